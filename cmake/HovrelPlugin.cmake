@@ -1,0 +1,38 @@
+# The plug-in: shared code (static library "Hovrel") and the VST3 bundle (Hovrel_VST3).
+juce_add_plugin(Hovrel
+    PRODUCT_NAME "Hovrel"
+    COMPANY_NAME "Corvelta Audio"
+    VERSION 1.0.5
+    PLUGIN_MANUFACTURER_CODE Wqnt
+    PLUGIN_CODE Hvxr
+    FORMATS VST3
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Instrument Sampler
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE HOVREL_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/processor/*.cpp
+    ${CMAKE_SOURCE_DIR}/engine/*.cpp
+    ${CMAKE_SOURCE_DIR}/content/*.cpp
+    ${CMAKE_SOURCE_DIR}/editor/*.cpp)
+target_sources(Hovrel PRIVATE ${HOVREL_SOURCES})
+target_include_directories(Hovrel PUBLIC ${CMAKE_SOURCE_DIR})
+
+target_compile_definitions(Hovrel PUBLIC ${HOVREL_JUCE_DEFINITIONS})
+
+target_link_libraries(Hovrel
+    PRIVATE
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_dsp
+        juce::juce_gui_extra
+    PUBLIC
+        HovrelResources
+        PkgConfig::SYSTEM_CODECS
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+hovrel_export_juce_usage(Hovrel)

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "content/PresetEntry.h"
+#include "engine/LaneCurves.h"
+#include "engine/PatternRecords.h"
+#include "engine/RenderEngine.h"
+#include "engine/SampleData.h"
+#include "processor/ParamRef.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class LofterisAudioProcessor : public juce::AudioProcessor,
+                               public juce::VST3ClientExtensions
+{
+public:
+    static constexpr int numLanes = LaneCurves::numLanes;
+    static constexpr int laneSize = LaneCurves::laneSize;
+    static constexpr int numSlots = 5;
+    static constexpr int numLaneLfoFields = 8;
+    static constexpr int numLockGroups = 6;
+    static constexpr int numChopRows = 5;
+    static constexpr int captureCapacity = 1024;
+
+    // One control point of a drawn line: position along the build, value, and the bend of
+    // the segment that starts here.
+    struct CurvePoint
+    {
+        float x = 0.0f, y = 0.0f, bend = 0.0f;
+    };
+
+    struct CapturedEvent
+    {
+        double beat = 0.0;
+        int note = 0;
+        bool isOn = false;
+    };
+
+    LofterisAudioProcessor();
+    ~LofterisAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Sets a parameter from a plain value (snapped to its range and step), notifying the host.
+    // An id that the tree does not hold does nothing.
+    void setParam (const juce::String& id, float value);
+
+    // Presets
+    void rebuildPresetList();
+    void scanUserPresets (const juce::File& folder, const juce::String& category);
+    juce::String currentPresetName() const;
+    juce::String currentPresetCategory() const;
+
+    // Sample slots
+    void selectBuiltinSample (int slot, int sound);
+    void setSlotSample (int slot, std::shared_ptr<const lft::SampleData> sample, const juce::String& reference);
+
+    //==============================================================================
+    // Parameters
+    juce::AudioProcessorValueTreeState parameters;
+    ParamRef laneOn[numLanes];
+    ParamRef masterOn;
+    ParamRef laneLfoRefs[numLanes][numLaneLfoFields];
+
+    // Lanes and sequence
+    std::atomic<float> lanes[numLanes][laneSize];
+    std::atomic<bool> laneCustom[numLanes];
+    std::vector<CurvePoint> lanePoints[numLanes];
+    bool lanePointsValid[numLanes] {};
+    int laneShape[numLanes] {};
+    int buildShape = 1;
+    int patternBeforeRate = 1;
+    std::atomic<int> seqSteps[16];
+    int seqPatternIndex = 0;
+    int melodyIndex = 0;
+    std::atomic<float> sidechainShapes[LaneCurves::numSidechainShapes][LaneCurves::sidechainShapeSize];
+    int shaperPresetIndex = 0;
+    int chopRowKind[numChopRows] { 2, 5, 7, 8, 10 };
+    int currentLane = 0;
+
+    // Shared records, samples and engine
+    std::shared_ptr<const lft::CustomPattern> hits;
+    std::shared_ptr<const lft::ChopPattern> chops;
+    std::shared_ptr<const lft::NotePattern> notes;
+    std::array<std::shared_ptr<const lft::SampleData>, numSlots> slotSamples;
+    juce::String slotRefs[numSlots];
+    int slotCount = 1;
+    int currentSlot = 0;
+    juce::AudioFormatManager formatManager;
+    RenderEngine engine;
+    juce::SpinLock engineLock;
+    LaneCurves engineLanes;
+
+    // Presets, undo and editor state
+    std::vector<PresetEntry> presets;
+    int currentPreset = 1;
+    juce::String cleanState;
+    std::vector<juce::String> undoStack, redoStack;
+    juce::String lastSnapshot;
+    bool locks[numLockGroups] {};
+    int themeIndex = 0;
+
+    // MIDI learn and melody capture
+    std::atomic<int> ccMap[128];
+    std::atomic<int> learnTarget { -1 };
+    std::array<CapturedEvent, captureCapacity> capture {};
+    std::atomic<int> captureState { 0 };
+    std::atomic<int> captureCount { 0 };
+    int captureBars = 1;
+    double captureStart = 0.0;
+
+    // Meters and change counters that the editor polls
+    std::atomic<double> buildBeat { 0.0 };
+    std::atomic<double> hostBeat { 0.0 };
+    std::atomic<double> hostBpm { 126.0 };
+    std::atomic<float> energyMeter { 0.0f };
+    std::atomic<float> limiterReductionDb { 0.0f };
+    std::atomic<float> compReductionDb { 0.0f };
+    std::atomic<bool> isPlaying { false };
+    std::atomic<int> slotsVersion { 0 };
+    std::atomic<int> stateVersion { 0 };
+    std::atomic<int> hitsVersion { 0 };
+    std::atomic<int> chopsVersion { 0 };
+    std::atomic<int> laneParamsVersion { 0 };
+
+    // "Sidechain" is an auxiliary input: hosts offer it as a side-chain, not as the track input.
+    bool getPluginHasMainInput() const override { return false; }
+
+private:
+    void bindParameterHandles();
+    void takeInitialLanes();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LofterisAudioProcessor)
+};

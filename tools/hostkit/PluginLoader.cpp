@@ -1,0 +1,49 @@
+#include "tools/hostkit/PluginLoader.h"
+
+namespace hostkit
+{
+juce::File builtBundle()
+{
+    return juce::File (HOVREL_VST3_BUNDLE);
+}
+
+juce::OwnedArray<juce::PluginDescription> describe (const juce::File& bundle)
+{
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    juce::VST3PluginFormat format;
+    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+    return descriptions;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+                                                 juce::String& error)
+{
+    const auto descriptions = describe (bundle);
+    if (descriptions.isEmpty())
+    {
+        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    juce::VST3PluginFormat format;
+    return format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() const
+{
+    PositionInfo info;
+    if (hasTempo)
+        info.setBpm (bpm);
+    if (hasPpq)
+        info.setPpqPosition (ppq);
+    info.setIsPlaying (playing);
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+    return info;
+}
+
+void TestPlayHead::advance (int samples, double sampleRate)
+{
+    if (playing)
+        ppq += samples / sampleRate * bpm / 60.0;
+}
+} // namespace hostkit

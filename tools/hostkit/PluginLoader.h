@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace hostkit
+{
+// The Hovrel.vst3 bundle that this build made.
+juce::File builtBundle();
+
+// What the VST3 factory describes for the bundle; empty when it cannot be scanned.
+juce::OwnedArray<juce::PluginDescription> describe (const juce::File& bundle);
+
+// Loads the bundle's instrument as a host would; null (with the reason in `error`) on failure.
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+                                                 juce::String& error);
+
+// A play head of the host's own: tempo, position and transport state set by the caller.
+class TestPlayHead : public juce::AudioPlayHead
+{
+public:
+    double bpm = 120.0;
+    double ppq = 0.0;
+    bool playing = true;
+    bool hasPpq = true;
+    bool hasTempo = true;
+
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    // Moves the position on by a block of `samples` at `sampleRate`.
+    void advance (int samples, double sampleRate);
+};
+} // namespace hostkit
