@@ -7,7 +7,8 @@ hovrel_add_juce_library(HovrelHostJuce
         juce::juce_gui_basics
         juce::juce_events
     DEFINITIONS
-        JUCE_PLUGINHOST_VST3=1)
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_MODAL_LOOPS_PERMITTED=1)
 
 # Loading the built module, rendering and writing WAV files, shared by tools and tests.
 file(GLOB HOVREL_HOSTKIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/hostkit/*.cpp)

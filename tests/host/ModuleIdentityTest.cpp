@@ -35,7 +35,7 @@ TEST (Module, DescribesItselfAsTheHovrelInstrument)
     EXPECT_EQ (d.uniqueId, expectedUniqueId());
 }
 
-TEST (Module, LoadsWithItsBusesMidiTailAndOneNamedProgram)
+TEST (Module, LoadsWithItsBusesMidiAndTail)
 {
     juce::String error;
     auto plugin = hostkit::load (hostkit::builtBundle(), 48000.0, 512, error);
@@ -54,8 +54,6 @@ TEST (Module, LoadsWithItsBusesMidiTailAndOneNamedProgram)
     EXPECT_TRUE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 4.0);
-    EXPECT_EQ (plugin->getNumPrograms(), 1);
-    EXPECT_EQ (plugin->getProgramName (0), "Default");
 }
 
 struct LayoutCase

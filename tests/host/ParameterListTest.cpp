@@ -22,13 +22,16 @@ float normalisedDefault (const ParamSpec& spec)
     }
 }
 
+// Floats reach a VST3 host as continuous, whatever their snapping interval.
 int expectedSteps (const ParamSpec& spec)
 {
-    if (spec.kind == ParamKind::toggle)
-        return 2;
-    if (spec.step <= 0.0f)
-        return juce::AudioProcessor::getDefaultNumParameterSteps();
-    return juce::roundToInt ((spec.max - spec.min) / spec.step) + 1;
+    switch (spec.kind)
+    {
+        case ParamKind::toggle: return 2;
+        case ParamKind::choice:
+        case ParamKind::integer: return juce::roundToInt (spec.max - spec.min) + 1;
+        default: return juce::AudioProcessor::getDefaultNumParameterSteps();
+    }
 }
 
 class HostedParameters : public ::testing::Test
@@ -51,8 +54,14 @@ TEST_F (HostedParameters, MatchTheLayoutTableInOrderFollowedByBypass)
 {
     const auto& table = parameterTable();
     ASSERT_EQ ((int) table.size(), numParameters);
-    ASSERT_EQ (plugin->getParameters().size(), numParameters + 1);
+    // After ours: the wrapper's "Bypass", then the 16 x 130 proxies through which VST3 hosts
+    // deliver MIDI controllers; those are not automatable.
+    constexpr int midiControllerProxies = 16 * 130;
+    ASSERT_EQ (plugin->getParameters().size(), numParameters + 1 + midiControllerProxies);
     EXPECT_EQ (hosted (numParameters).getName (64), "Bypass");
+    for (int i = numParameters + 1; i < plugin->getParameters().size(); ++i)
+        ASSERT_FALSE (hosted (i).isAutomatable()) << hosted (i).getName (64);
+    EXPECT_EQ (hosted (numParameters + 1).getName (64), "MIDI CC 0|0");
 
     for (int i = 0; i < numParameters; ++i)
     {

@@ -48,6 +48,7 @@ TEST (Module, ReportsTheLimiterLookAheadAsLatency)
         auto plugin = hostkit::load (hostkit::builtBundle(), rate, 512, error);
         ASSERT_NE (plugin, nullptr) << error;
         plugin->prepareToPlay (rate, 512);
+        hostkit::pumpMessages (100); // the wrapper tells the host about a new latency asynchronously
         EXPECT_EQ (plugin->getLatencySamples(), samples) << rate;
         plugin->releaseResources();
     }

@@ -29,6 +29,11 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
     return format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
 }
 
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() const
 {
     PositionInfo info;

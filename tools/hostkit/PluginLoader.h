@@ -16,6 +16,9 @@ juce::OwnedArray<juce::PluginDescription> describe (const juce::File& bundle);
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
                                                  juce::String& error);
 
+// Lets the message thread deliver what the plug-in posted to the host (latency, parameter info).
+void pumpMessages (int milliseconds);
+
 // A play head of the host's own: tempo, position and transport state set by the caller.
 class TestPlayHead : public juce::AudioPlayHead
 {

@@ -27,6 +27,8 @@ TEST (Processor, FreshInstanceStartsFromTheFirstFactorySettings)
     LofterisAudioProcessor p;
 
     EXPECT_EQ (p.getName(), "Hovrel");
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_EQ (p.currentPreset, 1);
     EXPECT_EQ (p.slotCount, 1);
     EXPECT_EQ (p.slotRefs[0], "builtin:0");
