@@ -4,11 +4,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 
 // Framework parameters that refuse values a host should never send: a non-finite
 // normalised value is ignored (the parameter keeps its value) and one outside 0..1 is
-// clamped. The framework's own setValue stores NaN as it comes (or rounds it to item 0),
-// so these classes replace it with the same one-line update on a checked value.
+// clamped. The framework's own setValue stores NaN as it comes (or rounds it to item 0).
 namespace guarded_detail
 {
 // Reaches the framework's private stored value; explicit instantiation is exempt from
@@ -40,65 +40,40 @@ inline bool sanitise (float& normalised)
 }
 } // namespace guarded_detail
 
-class GuardedFloat : public juce::AudioParameterFloat
+template <typename Base>
+class GuardedParameter : public Base
 {
 public:
-    using juce::AudioParameterFloat::AudioParameterFloat;
+    using Base::Base;
 
 private:
     void setValue (float normalised) override
     {
         if (! guarded_detail::sanitise (normalised))
             return;
-        this->*storedValue (guarded_detail::StoredValue<juce::AudioParameterFloat>{}) = convertFrom0to1 (normalised);
-        valueChanged (get());
+
+        // The same update as the framework's own setValue, on a checked value.
+        if constexpr (std::is_same_v<Base, juce::AudioParameterBool>)
+            this->*storedValue (guarded_detail::StoredValue<Base> {}) = normalised;
+        else
+            this->*storedValue (guarded_detail::StoredValue<Base> {}) = this->convertFrom0to1 (normalised);
+
+        if constexpr (std::is_same_v<Base, juce::AudioParameterChoice>)
+            this->valueChanged (this->getIndex());
+        else
+            this->valueChanged (this->get());
     }
 };
 
-class GuardedBool : public juce::AudioParameterBool
+using GuardedFloat = GuardedParameter<juce::AudioParameterFloat>;
+using GuardedBool = GuardedParameter<juce::AudioParameterBool>;
+using GuardedChoice = GuardedParameter<juce::AudioParameterChoice>;
+
+class GuardedInt : public GuardedParameter<juce::AudioParameterInt>
 {
 public:
-    using juce::AudioParameterBool::AudioParameterBool;
-
-private:
-    void setValue (float normalised) override
-    {
-        if (! guarded_detail::sanitise (normalised))
-            return;
-        this->*storedValue (guarded_detail::StoredValue<juce::AudioParameterBool>{}) = normalised;
-        valueChanged (get());
-    }
-};
-
-class GuardedChoice : public juce::AudioParameterChoice
-{
-public:
-    using juce::AudioParameterChoice::AudioParameterChoice;
-
-private:
-    void setValue (float normalised) override
-    {
-        if (! guarded_detail::sanitise (normalised))
-            return;
-        this->*storedValue (guarded_detail::StoredValue<juce::AudioParameterChoice>{}) = convertFrom0to1 (normalised);
-        valueChanged (getIndex());
-    }
-};
-
-class GuardedInt : public juce::AudioParameterInt
-{
-public:
-    using juce::AudioParameterInt::AudioParameterInt;
+    using GuardedParameter::GuardedParameter;
 
     // Whole numbers: hosts should offer the steps, not a continuous control.
     bool isDiscrete() const override { return true; }
-
-private:
-    void setValue (float normalised) override
-    {
-        if (! guarded_detail::sanitise (normalised))
-            return;
-        this->*storedValue (guarded_detail::StoredValue<juce::AudioParameterInt>{}) = convertFrom0to1 (normalised);
-        valueChanged (get());
-    }
 };
