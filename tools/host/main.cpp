@@ -42,8 +42,16 @@ bool parse (const juce::StringArray& args, Options& options)
 
 juce::String describeBus (const juce::AudioProcessor::Bus& bus)
 {
-    return "\"" + bus.getName() + "\" " + bus.getCurrentLayout().getDescription()
-           + (bus.isEnabled() ? " (on)" : " (off)");
+    const auto layout = bus.isEnabled() ? bus.getCurrentLayout() : bus.getDefaultLayout();
+    return "\"" + bus.getName() + "\" " + layout.getDescription() + (bus.isEnabled() ? " (on)" : " (off)");
+}
+
+int automatableCount (juce::AudioPluginInstance& plugin)
+{
+    int count = 0;
+    for (auto* parameter : plugin.getParameters())
+        count += parameter->isAutomatable() ? 1 : 0;
+    return count;
 }
 
 void report (const juce::PluginDescription& d, juce::AudioPluginInstance& plugin)
@@ -59,7 +67,8 @@ void report (const juce::PluginDescription& d, juce::AudioPluginInstance& plugin
 
     std::cout << "MIDI:        " << (plugin.acceptsMidi() ? "in" : "no in") << ", "
               << (plugin.producesMidi() ? "out" : "no out") << "\n"
-              << "Parameters:  " << plugin.getParameters().size() << "\n"
+              << "Parameters:  " << plugin.getParameters().size() << " (" << automatableCount (plugin)
+              << " automatable)\n"
               << "Latency:     " << plugin.getLatencySamples() << " samples\n"
               << "Tail:        " << plugin.getTailLengthSeconds() << " s\n";
 }
@@ -76,6 +85,7 @@ int run (const Options& options)
     }
 
     plugin->prepareToPlay (options.sampleRate, options.blockSize);
+    hostkit::pumpMessages (100); // the latency reaches the host asynchronously
     report (*descriptions[0], *plugin);
 
     hostkit::TestPlayHead playHead;
