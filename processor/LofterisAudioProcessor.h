@@ -77,9 +77,14 @@ public:
     juce::String currentPresetName() const;
     juce::String currentPresetCategory() const;
 
-    // Sample slots
+    // Sample slots. Message thread; a slot number outside 0..4 changes nothing (false or -1).
     void selectBuiltinSample (int slot, int sound);
     void setSlotSample (int slot, std::shared_ptr<const lft::SampleData> sample, const juce::String& reference);
+    bool loadSampleFile (int slot, const juce::File& file);
+    void stepSample (int slot, int direction);  // +1 next, -1 previous built-in sound or file in the folder
+    int addSlot();
+    void removeSlot (int slot);                 // later slots, with their parameters, move down by one
+    void clearSlot (int slot);
 
     //==============================================================================
     // Parameters
