@@ -250,3 +250,18 @@ TEST (SampleStepping, AFolderWithoutLoadableFilesLeavesTheSlotAsItWas)
         }
     }
 }
+
+TEST (SampleFileLoading, ASettingsFileThatCannotBeWrittenDoesNotStopALoad)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE (writeWav (scratch["hit.wav"], 48000.0, 1, 0.2, tone ({ 0.5f })));
+    const auto settings = settingsFile ("Trevanti");
+    settings.deleteRecursively();
+    ASSERT_TRUE (settings.getChildFile ("in the way").create());  // a folder where the file belongs
+
+    LofterisAudioProcessor p;
+    EXPECT_TRUE (p.loadSampleFile (0, scratch["hit.wav"]));
+    EXPECT_EQ (p.slotRefs[0], "file:" + scratch["hit.wav"].getFullPathName());
+    EXPECT_TRUE (recentFiles().isEmpty());
+    settings.deleteRecursively();
+}
