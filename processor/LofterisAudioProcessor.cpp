@@ -2,6 +2,7 @@
 
 #include "content/FactoryStandIns.h"
 #include "editor/LofterisAudioProcessorEditor.h"
+#include "engine/LaneEvaluation.h"
 #include "processor/ChoiceLists.h"
 #include "processor/ParameterTable.h"
 
@@ -12,8 +13,6 @@ constexpr const char* laneLfoFields[LofterisAudioProcessor::numLaneLfoFields] = 
 };
 constexpr int laneLfoSyncField = 1;
 constexpr int glitchLane = 12;
-
-bool laneHasSwitch (int lane) { return (lane >= 1 && lane <= 10) || lane == 14; }
 } // namespace
 
 LofterisAudioProcessor::LofterisAudioProcessor()
