@@ -45,14 +45,14 @@ void HitSyncedGate::process (float* left, float* right, int numSamples, const Po
             {
                 hitBeat = hit->beat;
                 count = 0;
-                envelope = 0.0;
+                envelope = 0.0f;
             }
             target = count < attackLength ? 1.0 : sustain;
             ++count;
         }
 
         const double rate = target > envelope ? attack : (target > 0.0 ? decay : release);
-        envelope += (target - envelope) * rate;
+        envelope += (float) ((target - envelope) * rate);
 
         const auto gain = (float) (envelope * mix + 1.0 - mix);
         left[i] *= gain;

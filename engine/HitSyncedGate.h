@@ -24,12 +24,12 @@ struct HitSyncedGate
         double fillEnd = 31.5;       // the end gap starts here
     };
 
-    double envelope = 0.0;
+    float envelope = 1.0f;
     double hitBeat = -1.0;       // beat of the hit the envelope follows
     long long count = 0;         // samples since that hit started
 
     void prepare (double newSampleRate) noexcept { sampleRate = newSampleRate; reset(); }
-    void reset() noexcept { envelope = 0.0; hitBeat = -1.0; count = 0; }
+    void reset() noexcept { envelope = 1.0f; hitBeat = -1.0; count = 0; }
 
     // Audio thread. `right` may be null for a mono output.
     void process (float* left, float* right, int numSamples, const Position& where,
