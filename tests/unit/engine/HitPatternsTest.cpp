@@ -128,7 +128,8 @@ const PatternRow patternRows[] = {
 std::unique_ptr<LaneCurves> rateLanes (float hitRateValue)
 {
     auto lanes = std::make_unique<LaneCurves>();
-    std::fill (std::begin (lanes->values[laneIndex::hitRate]), std::end (lanes->values[laneIndex::hitRate]), hitRateValue);
+    auto& lane = lanes->values[laneIndex::hitRate];
+    std::fill (std::begin (lane), std::end (lane), hitRateValue);
     lanes->custom[laneIndex::hitRate] = true;
     return lanes;
 }
@@ -329,7 +330,8 @@ TEST (HitPatterns, RatePatternSpacingFollowsTheHitRateLane)
         for (std::size_t i = 0; i < hits.size(); ++i)
         {
             EXPECT_NEAR (hits[i].beat, i * c.spacing, 1.0e-9);
-            EXPECT_FLOAT_EQ (hits[i].velocity, std::abs (hits[i].beat - std::round (hits[i].beat)) < 1.0e-6 ? 0.91f : 0.85f);
+            const bool onBeat = std::abs (hits[i].beat - std::round (hits[i].beat)) < 1.0e-6;
+            EXPECT_FLOAT_EQ (hits[i].velocity, onBeat ? 0.91f : 0.85f);
         }
         EXPECT_NEAR (hits.back().length, c.bars * 4.0 - hits.back().beat, 1.0e-9);
     }
