@@ -34,6 +34,7 @@ LofterisAudioProcessor::LofterisAudioProcessor()
     for (auto& cc : ccMap)
         cc.store (-1);
 
+    // WAV, AIFF, FLAC, Ogg Vorbis and, with JUCE_USE_MP3AUDIOFORMAT, JUCE's MP3 reader.
     formatManager.registerBasicFormats();
 
     bindParameterHandles();

@@ -77,9 +77,23 @@ public:
     juce::String currentPresetName() const;
     juce::String currentPresetCategory() const;
 
+    // MIDI learn and melody capture (message thread)
+    int indexOfParameterId (const juce::String& id) const;
+    void startMidiLearn (const juce::String& id);
+    juce::String learnTargetId() const;
+    int ccForParam (const juce::String& id) const;
+    void clearMidiMapping (const juce::String& id);
+    void armMidiRecording (bool arm);
+
     // Sample slots
+    // Message thread; a slot number outside 0..4 changes nothing (false or -1).
     void selectBuiltinSample (int slot, int sound);
     void setSlotSample (int slot, std::shared_ptr<const lft::SampleData> sample, const juce::String& reference);
+    bool loadSampleFile (int slot, const juce::File& file);
+    void stepSample (int slot, int direction);  // +1 next, -1 previous built-in sound or file in the folder
+    int addSlot();
+    void removeSlot (int slot);                 // later slots, with their parameters, move down by one
+    void clearSlot (int slot);
 
     //==============================================================================
     // Parameters
@@ -130,9 +144,10 @@ public:
     std::atomic<int> ccMap[128];
     std::atomic<int> learnTarget { -1 };
     std::array<CapturedEvent, captureCapacity> capture {};
-    std::atomic<int> captureState { 0 };
+    enum CaptureState { captureIdle = 0, captureArmed = 1, captureRecording = 2, captureDone = 3 };
+    std::atomic<int> captureState { captureIdle };
     std::atomic<int> captureCount { 0 };
-    int captureBars = 1;
+    std::atomic<int> captureBars { 1 };
     double captureStart = 0.0;
 
     // Meters and change counters that the editor polls
@@ -153,6 +168,12 @@ public:
     bool getPluginHasMainInput() const override { return false; }
 
 private:
+    // MIDI learn and melody capture (audio thread)
+    void handleController (int controller, int value) noexcept;
+    bool isCapturing() const noexcept;
+    void captureNote (double beat, int note, bool isOn) noexcept;
+    void endCaptureIfDue (bool hostPlaying, double blockEndBeat) noexcept;
+
     void bindParameterHandles();
     void takeInitialLanes();
 

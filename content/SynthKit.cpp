@@ -1,0 +1,133 @@
+#include "content/SynthKit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace synth
+{
+namespace
+{
+constexpr double lowestCutoff = 10.0;
+constexpr double highestCutoffRatio = 0.45;
+
+constexpr std::array<double, 4> combSeconds { 0.0297, 0.0371, 0.0411, 0.0437 };
+constexpr std::array<double, 2> allPassSeconds { 0.005, 0.0017 };
+constexpr double combSpreadSeconds = 0.0011;
+constexpr double allPassSpreadSeconds = 0.0003;
+
+// A delay line is never shorter than one sample, so even absurdly low rates stay in bounds.
+void resetLine (RoomReverb::Line& line, double seconds, double sampleRate)
+{
+    const auto length = std::max ((size_t) (seconds * sampleRate), (size_t) 1);
+    line.data.assign (length, 0.0);
+    line.position = 0;
+    line.damping = 0.0;
+}
+} // namespace
+
+SvfCoefficients svfCoefficients (double cutoff, double k, double sampleRate) noexcept
+{
+    // Upper bound last: at rates below ~22 Hz it wins over the lower one.
+    const double fc = std::min (std::max (cutoff, lowestCutoff), highestCutoffRatio * sampleRate);
+    SvfCoefficients c;
+    c.g = std::tan (pi * fc / sampleRate);
+    c.k = k;
+    c.a = 1.0 / (1.0 + c.g * (c.g + c.k));
+    return c;
+}
+
+double svfStep (SvfState& s, double x, const SvfCoefficients& c) noexcept
+{
+    s.band = c.a * s.ic1 + c.a * c.g * (x - s.ic2);
+    s.low = s.ic2 + c.g * s.band;
+    s.high = x - c.k * s.band - s.low;
+    s.ic1 = 2.0 * s.band - s.ic1;
+    s.ic2 = 2.0 * s.low - s.ic2;
+    return s.band;
+}
+
+double svfStep (SvfState& state, double x, double cutoff, double q, double sampleRate) noexcept
+{
+    return svfStep (state, x, svfCoefficients (cutoff, 1.0 / q, sampleRate));
+}
+
+double polyBlep (double t, double dt) noexcept
+{
+    if (t < dt)
+    {
+        const double x = t / dt;
+        return 2.0 * x - x * x - 1.0;
+    }
+    if (t > 1.0 - dt)
+    {
+        const double x = (t - 1.0) / dt;
+        return x * x + 2.0 * x + 1.0;
+    }
+    return 0.0;
+}
+
+double polyBlepSaw (double phase, double dt) noexcept
+{
+    return (2.0 * phase - 1.0) - polyBlep (phase, dt);
+}
+
+double polyBlepSquare (double phase, double dt) noexcept
+{
+    const double naive = phase < 0.5 ? 1.0 : -1.0;
+    return naive + polyBlep (phase, dt) - polyBlep (std::fmod (phase + 0.5, 1.0), dt);
+}
+
+ResonatorCoefficients resonatorCoefficients (double frequency, double bandwidth, double sampleRate) noexcept
+{
+    const double r = std::exp (-pi * bandwidth / sampleRate);
+    return { -2.0 * r * std::cos (twoPi * frequency / sampleRate), r * r, 1.0 - r };
+}
+
+double resonatorStep (ResonatorState& s, const ResonatorCoefficients& c, double input) noexcept
+{
+    const double y = c.gain * input - c.a1 * s.y1 - c.a2 * s.y2;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
+
+void RoomReverb::prepare (double sampleRate, int channel)
+{
+    for (size_t i = 0; i < combs.size(); ++i)
+        resetLine (combs[i], combSpreadSeconds * channel + combSeconds[i], sampleRate);
+    for (size_t i = 0; i < allPasses.size(); ++i)
+        resetLine (allPasses[i], allPassSpreadSeconds * channel + allPassSeconds[i], sampleRate);
+}
+
+double roomReverbStep (RoomReverb& room, double x, double feedback, double w) noexcept
+{
+    double sum = 0.0;
+    for (auto& comb : room.combs)
+    {
+        const double y = comb.read();
+        comb.damping += (y - comb.damping) * w;
+        comb.writeAndAdvance (comb.damping * feedback + x);
+        sum += y;
+    }
+
+    auto& first = room.allPasses[0];
+    const double z1 = first.read();
+    const double v1 = 0.5 * z1 + 0.25 * sum;
+    first.writeAndAdvance (v1);
+    const double out1 = z1 - 0.5 * v1;
+
+    auto& second = room.allPasses[1];
+    const double z2 = second.read();
+    const double v2 = 0.5 * z2 + out1;
+    second.writeAndAdvance (v2);
+    return z2 - 0.5 * v2;
+}
+
+int sizeAudio (lft::SampleData& sample, int channels, double duration)
+{
+    const auto length = (int) (duration * sample.sampleRate);
+    sample.audio.setSize (channels, length, false, true, false);
+    sample.audio.clear();
+    return length;
+}
+} // namespace synth

@@ -1,0 +1,125 @@
+#include "processor/LofterisAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double beatsPerBar = 4.0;
+constexpr double barEpsilon = 0.000001;
+} // namespace
+
+//==============================================================================
+// MIDI learn: message thread
+
+int LofterisAudioProcessor::indexOfParameterId (const juce::String& id) const
+{
+    const auto& list = getParameters();
+    for (int i = 0; i < list.size(); ++i)
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (list[i]); withId != nullptr && withId->paramID == id)
+            return i;
+    return -1;
+}
+
+void LofterisAudioProcessor::startMidiLearn (const juce::String& id)
+{
+    learnTarget.store (indexOfParameterId (id));
+}
+
+juce::String LofterisAudioProcessor::learnTargetId() const
+{
+    const int target = learnTarget.load();
+    if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (getParameters()[target]))
+        return withId->paramID;
+    return {};
+}
+
+int LofterisAudioProcessor::ccForParam (const juce::String& id) const
+{
+    const int index = indexOfParameterId (id);
+    if (index < 0)
+        return -1;
+    for (int cc = 0; cc < 128; ++cc)
+        if (ccMap[cc].load() == index)
+            return cc;
+    return -1;
+}
+
+void LofterisAudioProcessor::clearMidiMapping (const juce::String& id)
+{
+    const int index = indexOfParameterId (id);
+    if (index < 0)
+        return;
+    for (auto& entry : ccMap)
+        if (entry.load() == index)
+            entry.store (-1);
+}
+
+void LofterisAudioProcessor::armMidiRecording (bool arm)
+{
+    if (! arm)
+    {
+        captureState.store (captureIdle);
+        return;
+    }
+    captureBars.store (notes != nullptr ? std::max (notes->bars, 1) : 1);
+    captureCount.store (0);
+    captureState.store (captureArmed);
+}
+
+//==============================================================================
+// Audio thread
+
+void LofterisAudioProcessor::handleController (int controller, int value) noexcept
+{
+    if (! juce::isPositiveAndBelow (controller, 128))
+        return;
+
+    if (const int target = learnTarget.load(); target >= 0)
+    {
+        for (auto& entry : ccMap)
+            if (entry.load() == target)
+                entry.store (-1);
+        ccMap[controller].store (target);
+        learnTarget.store (-1);
+    }
+
+    const int index = ccMap[controller].load();
+    const auto& list = getParameters();
+    if (index >= 0 && index < list.size())
+        list.getUnchecked (index)->setValueNotifyingHost ((float) value / 127.0f);
+}
+
+bool LofterisAudioProcessor::isCapturing() const noexcept
+{
+    const int state = captureState.load();
+    return state == captureArmed || state == captureRecording;
+}
+
+void LofterisAudioProcessor::captureNote (double beat, int note, bool isOn) noexcept
+{
+    if (captureState.load() == captureArmed)
+    {
+        if (! isOn)
+            return;
+        captureStart = beatsPerBar * std::floor (beat / beatsPerBar + barEpsilon);
+        captureCount.store (0);
+        captureState.store (captureRecording);
+    }
+
+    if (captureState.load() != captureRecording)
+        return;
+
+    if (const int count = captureCount.load(); count < captureCapacity)
+    {
+        capture[(size_t) count] = { beat - captureStart, note, isOn };
+        captureCount.store (count + 1);
+    }
+}
+
+void LofterisAudioProcessor::endCaptureIfDue (bool hostPlaying, double blockEndBeat) noexcept
+{
+    if (captureState.load() != captureRecording)
+        return;
+    if (! hostPlaying || blockEndBeat - captureStart >= beatsPerBar * captureBars.load())
+        captureState.store (captureDone);
+}
