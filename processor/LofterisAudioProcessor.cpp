@@ -47,6 +47,7 @@ LofterisAudioProcessor::LofterisAudioProcessor()
     currentPreset = 1;
 
     selectBuiltinSample (0, 0);
+    markClean();
 }
 
 LofterisAudioProcessor::~LofterisAudioProcessor() = default;
@@ -142,8 +143,6 @@ const juce::String LofterisAudioProcessor::getProgramName (int) { return "Defaul
 
 void LofterisAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void LofterisAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void LofterisAudioProcessor::setStateInformation (const void*, int) {}
 
 bool LofterisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
