@@ -12,6 +12,7 @@ constexpr const char* laneLfoFields[LofterisAudioProcessor::numLaneLfoFields] = 
 };
 constexpr int laneLfoSyncField = 1;
 constexpr int glitchLane = 12;
+constexpr double fallbackTempo = 126.0;  // the "tempo" parameter's default
 
 bool laneHasSwitch (int lane) { return (lane >= 1 && lane <= 10) || lane == 14; }
 } // namespace
@@ -38,6 +39,7 @@ LofterisAudioProcessor::LofterisAudioProcessor()
     formatManager.registerBasicFormats();
 
     bindParameterHandles();
+    snapshotSources.bind (parameters);
     takeInitialLanes();
 
     notes = std::make_shared<const lft::NotePattern> (factoryMelody (0));
@@ -109,18 +111,29 @@ void LofterisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 {
     engine.prepare (sampleRate, samplesPerBlock);
 
-    const int latency = RenderEngine::lookAheadSamples (sampleRate);
-    if (latency != getLatencySamples())
-        setLatencySamples (latency);
+    if (engine.lookAheadLength != getLatencySamples())
+        setLatencySamples (engine.lookAheadLength);
 }
 
 void LofterisAudioProcessor::releaseResources() {}
 
 void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Audio thread. Until the engine renders, the plug-in plays silence.
+    // Audio thread: no allocation, and engineLock is only ever tried.
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+
+    EngineParams params;
+    snapshotParams (params);
+    snapshotLanes (engineLanes);
+
+    // While the message thread swaps a record into the engine, this block stays silent.
+    const juce::SpinLock::ScopedTryLockType lock (engineLock);
+    if (! lock.isLocked())
+        return;
+
+    const double tempo = snapshotSources.tempo != nullptr ? (double) snapshotSources.tempo->load() : fallbackTempo;
+    engine.process (buffer, 0, buffer.getNumSamples(), 0.0, tempo, false, params, engineLanes);
 }
 
 double LofterisAudioProcessor::getTailLengthSeconds() const { return 4.0; }

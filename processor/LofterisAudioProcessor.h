@@ -1,11 +1,13 @@
 #pragma once
 
 #include "content/PresetEntry.h"
+#include "engine/EngineParams.h"
 #include "engine/LaneCurves.h"
 #include "engine/PatternRecords.h"
 #include "engine/RenderEngine.h"
 #include "engine/SampleData.h"
 #include "processor/ParamRef.h"
+#include "processor/ParameterSnapshot.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,6 +82,18 @@ public:
     // Sample slots
     void selectBuiltinSample (int slot, int sound);
     void setSlotSample (int slot, std::shared_ptr<const lft::SampleData> sample, const juce::String& reference);
+
+    // Engine view and record hand-over (ParameterSnapshot.cpp, PatternHandOver.cpp).
+    // The snapshots read atomics only and may run on any thread; the setters run on the
+    // message thread and swap the record into the engine under engineLock.
+    void snapshotParams (EngineParams& out) const;
+    void snapshotLanes (LaneCurves& out) const;
+    LaneCurves laneCurves() const;
+    LaneLfo getLaneLfo (int lane) const;
+    void setHits (std::shared_ptr<const lft::CustomPattern> pattern);
+    void setChops (std::shared_ptr<const lft::ChopPattern> pattern);
+    void setNotes (std::shared_ptr<const lft::NotePattern> pattern);
+    SnapshotSources snapshotSources;
 
     //==============================================================================
     // Parameters
