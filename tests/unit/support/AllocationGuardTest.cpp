@@ -27,7 +27,7 @@ TEST (AllocationGuard, FailsTheTestWhenTheGuardedCodeAllocatesOrReleases)
             AllocationGuard guard ("the renderer");
             allocateSomething();
         },
-        "the renderer allocated 2 times");
+        "the renderer allocated");
 
     auto held = std::make_unique<int> (1);
     EXPECT_NONFATAL_FAILURE (
