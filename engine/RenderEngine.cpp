@@ -71,6 +71,7 @@ void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
     const double s = sampleRate;
 
     const juce::dsp::ProcessSpec spec { s, (juce::uint32) std::max (maximumBlockSize, 1), 2 };
+    hitGate.prepare (s);
     highPass.prepare (spec);
     lowPass.prepare (spec);
     bandSplitLow.prepare (spec);
@@ -142,16 +143,14 @@ void RenderEngine::reset() noexcept
                         &captureLeft, &captureRight, &lookAheadLeft, &lookAheadRight })
         clearLine (*line);
 
-    gateEnv = 1.0f;
-    gateHitBeat = -1.0;
-    gateCount = 0;
+    hitGate.reset();
 
     echoWrite = preDelayWrite = widthWrite = captureWrite = lookAheadWrite = 0;
     for (auto* state : { echoToneState, echoFilterState, echoLowCut, echoHighCut })
         state[0] = state[1] = 0.0f;
     tapeWowPhase = chorusPhase = 0.0;
     haasAmount = 0.0f;
-    std::fill (std::begin (modLfoPhase), std::end (modLfoPhase), 0.0);
+    modLfoPhases.reset();
 
     tapeStopActive = false;
     captureStep = -1;
@@ -172,15 +171,6 @@ void RenderEngine::reset() noexcept
     maxGainReduction = 0.0f;
     limiterHold = 0;
     limiterHeldGain = limiterGain = limiterMinGain = 1.0f;
-}
-
-void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count, double /*beat*/, double /*tempo*/,
-                            bool /*playing*/, const EngineParams& /*params*/, const LaneCurves& /*lanes*/) noexcept
-{
-    start = juce::jlimit (0, out.getNumSamples(), start);
-    count = juce::jlimit (0, out.getNumSamples() - start, count);
-    if (count > 0)
-        out.clear (start, count);
 }
 
 void RenderEngine::stopVoices() noexcept

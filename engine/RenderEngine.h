@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/EngineParams.h"
+#include "engine/HitSyncedGate.h"
 #include "engine/LaneCurves.h"
 #include "engine/PatternRecords.h"
 #include "engine/SampleData.h"
 #include "engine/SampleVoice.h"
+#include "engine/SubBlock.h"
+#include "engine/SubBlockControls.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -38,6 +41,13 @@ public:
     // Audio thread: renders samples start .. start + count - 1 of out.
     void process (juce::AudioBuffer<float>& out, int start, int count, double beat, double tempo, bool playing,
                   const EngineParams& params, const LaneCurves& lanes) noexcept;
+
+    // The hits that play in the current call (set at the start of `process`).
+    std::span<const lft::Hit> hitsInForce;
+
+    // One 32-sample step of `process`: the build position and the control values of the step.
+    SubBlock beginSubBlock (double beat, int offset, int numSamples, double tempo, bool playing,
+                            const EngineParams& params, const LaneCurves& lanes) noexcept;
 
     // Audio thread: started voices fade out within 8 ms, waiting ones are dropped.
     void stopVoices() noexcept;
@@ -101,13 +111,11 @@ public:
     int32_t widthWrite = 0;
     double chorusPhase = 0.0;
     float haasAmount = 0.0f;
-    double modLfoPhase[3] {};     // cycles
+    ModLfoPhases modLfoPhases;    // free-running modulation LFOs
     juce::dsp::LinkwitzRileyFilter<float> bandSplitLow, bandSplitHigh, bandAllpass;
     float lowCrossover = -1.0f, highCrossover = -1.0f;  // Hz; -1 forces a recompute
 
-    float gateEnv = 1.0f;
-    double gateHitBeat = -1.0;
-    int64_t gateCount = 0;
+    HitSyncedGate hitGate;
 
     std::vector<float> captureLeft, captureRight;
     int32_t captureWrite = 0;
