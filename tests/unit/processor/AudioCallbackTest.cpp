@@ -251,27 +251,37 @@ TEST (Transport, StopAndResyncReachTheEngineOnlyUnderItsLock)
     EXPECT_LT (voice.stopAge, SampleVoice::noStop);
 }
 
-TEST (Transport, DroppedBlockStillReleasesHeldNotes)
+TEST (Transport, ReleasedNotesStopTheBuildEvenInADroppedBlock)
 {
-    for (int release : { 0, 1 })
-    {
-        SCOPED_TRACE (release == 0 ? "note-off" : "all notes off");
-        Rig rig;
-        rig.noteOn (0);
-        rig.block();
-        ASSERT_TRUE (rig.plays());
-
-        if (release == 0)
-            rig.noteOff (10);
-        else
-            rig.controller (10, 120, 0, 7);
+    enum Release { noteOff, zeroVelocityNoteOn, allSoundOff };
+    for (bool lockHeld : { false, true })
+        for (auto release : { noteOff, zeroVelocityNoteOn, allSoundOff })
         {
-            const juce::SpinLock::ScopedLockType hold (rig.processor->engineLock);
+            SCOPED_TRACE (juce::String (lockHeld ? "dropped block, " : "rendered block, ") + juce::String ((int) release));
+            Rig rig;
+            rig.noteOn (0);
             rig.block();
+            ASSERT_TRUE (rig.plays());
+
+            if (release == noteOff)
+                rig.noteOff (10);
+            else if (release == zeroVelocityNoteOn)
+                rig.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 10);
+            else
+                rig.controller (10, 120, 0, 7);
+
+            if (lockHeld)
+            {
+                const juce::SpinLock::ScopedLockType hold (rig.processor->engineLock);
+                rig.block();
+            }
+            else
+            {
+                rig.block();
+            }
+            rig.block();
+            EXPECT_FALSE (rig.plays());
         }
-        rig.block();
-        EXPECT_FALSE (rig.plays());
-    }
 }
 
 TEST (MidiLearn, FirstControllerCompletesTheLearnAndMovesTheParameter)
