@@ -38,6 +38,8 @@ LofterisAudioProcessor::LofterisAudioProcessor()
     formatManager.registerBasicFormats();
 
     bindParameterHandles();
+    bindCallbackParameters();
+    snapshotSources.bind (parameters);
     takeInitialLanes();
 
     notes = std::make_shared<const lft::NotePattern> (factoryMelody (0));
@@ -109,20 +111,13 @@ const juce::String LofterisAudioProcessor::getName() const { return "Hovrel"; }
 void LofterisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     engine.prepare (sampleRate, samplesPerBlock);
+    transientDetector.prepare (sampleRate, samplesPerBlock);
 
-    const int latency = RenderEngine::lookAheadSamples (sampleRate);
-    if (latency != getLatencySamples())
-        setLatencySamples (latency);
+    if (engine.lookAheadLength != getLatencySamples())
+        setLatencySamples (engine.lookAheadLength);
 }
 
 void LofterisAudioProcessor::releaseResources() {}
-
-void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // Audio thread. Until the engine renders, the plug-in plays silence.
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-}
 
 double LofterisAudioProcessor::getTailLengthSeconds() const { return 4.0; }
 bool LofterisAudioProcessor::acceptsMidi() const { return true; }
@@ -142,7 +137,6 @@ void LofterisAudioProcessor::setCurrentProgram (int) {}
 const juce::String LofterisAudioProcessor::getProgramName (int) { return "Default"; }
 
 void LofterisAudioProcessor::changeProgramName (int, const juce::String&) {}
-
 
 bool LofterisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

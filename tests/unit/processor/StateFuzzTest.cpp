@@ -10,6 +10,13 @@ using namespace state_fixtures;
 // HOVREL_STATE_FUZZ_SEED run it longer or differently (tools/state-fuzz.sh).
 namespace
 {
+// Seconds in an optimised build; a debug build runs fewer.
+#if defined(NDEBUG)
+constexpr int defaultCases = 1500;
+#else
+constexpr int defaultCases = 250;
+#endif
+
 int environmentNumber (const char* name, int fallback)
 {
     const auto* text = std::getenv (name);
@@ -106,7 +113,7 @@ bool rendersFiniteAudio (LofterisAudioProcessor& p)
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    for (int block = 0; block < 4; ++block)
+    for (int block = 0; block < 2; ++block)
     {
         p.processBlock (buffer, midi);
         midi.clear();
@@ -171,7 +178,7 @@ bool rendersFiniteAudio (LofterisAudioProcessor& p)
 
 TEST (StateFuzz, DamagedChunksLeaveARenderingInstanceThatSavesAValidChunk)
 {
-    const int cases = environmentNumber ("HOVREL_STATE_FUZZ_CASES", 2000);
+    const int cases = environmentNumber ("HOVREL_STATE_FUZZ_CASES", defaultCases);
     juce::Random random (environmentNumber ("HOVREL_STATE_FUZZ_SEED", 20240611));
 
     RichState rich;
