@@ -1,5 +1,6 @@
 #include "StateFixtures.h"
 #include "processor/ChoiceLists.h"
+#include "processor/TextCodecs.h"
 
 using namespace state_fixtures;
 
@@ -113,6 +114,19 @@ TEST (StateWriter, PatternsListsAndFlagsUseTheirTextForms)
     p.setLaneLfo (1, lfo);
     xml = p.stateXml (false);
     EXPECT_EQ (laneLfoEntryOf (*xml, 1), "pitch:1:0:2:0.3333:0.5000:1:0.5556");
+}
+
+TEST (StateWriter, MissingMelodyLeavesOutItsAttributeAndReadsBackAsTheFirstFactoryMelody)
+{
+    LofterisAudioProcessor p;
+    const auto factory = notesText (*p.notes);
+    p.setNotes (nullptr);
+    const auto xml = p.stateXml (false);
+    EXPECT_FALSE (xml->hasAttribute ("notes"));
+
+    p.applyStateXml (*xml, false);
+    ASSERT_NE (p.notes, nullptr);
+    EXPECT_EQ (notesText (*p.notes), factory);
 }
 
 TEST (StateWriter, PresetOutsideTheListIsNamedInitInUser)
