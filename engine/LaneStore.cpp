@@ -4,6 +4,7 @@
 #include "engine/UnitRange.h"
 #include "processor/LofterisAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace

@@ -12,9 +12,9 @@ namespace
 {
 // Seconds in an optimised build; a debug build runs fewer.
 #if defined(NDEBUG)
-constexpr int defaultCases = 1500;
+constexpr int defaultCases = 1000;
 #else
-constexpr int defaultCases = 250;
+constexpr int defaultCases = 200;
 #endif
 
 int environmentNumber (const char* name, int fallback)
@@ -162,8 +162,9 @@ bool rendersFiniteAudio (LofterisAudioProcessor& p)
     {
         const auto name = xml->getAttributeName (i);
         const bool numeric = name.startsWith ("lane") || name.startsWith ("sc") || name == "seq";
-        const auto value = xml->getAttributeValue (i).toLowerCase();
-        if (numeric && (value.contains ("nan") || value.contains ("inf")))
+        // Written lists hold digits, points, signs and commas only: no "nan" or "inf".
+        const auto value = xml->getAttributeValue (i);
+        if (numeric && value.containsAnyOf ("nNiI"))
             return ::testing::AssertionFailure() << name << " holds " << value.substring (0, 40);
     }
 

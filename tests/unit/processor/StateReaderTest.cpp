@@ -350,3 +350,18 @@ TEST (StateReader, PresetAndUndoLoadsKeepThemeAndLocks)
     EXPECT_TRUE (p.locks[0]);
     EXPECT_FALSE (p.locks[4]);
 }
+
+TEST (StateReader, RestoringTheStateTextReproducesIt)
+{
+    // Undo and redo restore the state text and then compare the state with it.
+    RichState rich;
+    LofterisAudioProcessor p;
+    rich.applyTo (p);
+    restore (p, chunkOf (p));
+
+    const auto text = p.stateText();
+    p.setParam ("hp", 0.9f);
+    p.setHits (nullptr);
+    p.applyStateXml (*juce::parseXML (text), true);
+    EXPECT_EQ (p.stateText(), text);
+}
