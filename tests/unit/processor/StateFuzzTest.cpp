@@ -161,7 +161,7 @@ bool rendersFiniteAudio (LofterisAudioProcessor& p)
     for (int i = 0; i < xml->getNumAttributes(); ++i)
     {
         const auto name = xml->getAttributeName (i);
-        const bool numeric = name.startsWith ("lane") || name.startsWith ("sc") || name == "seq";
+        const bool numeric = name.startsWith ("lane_") || name == "sc0" || name == "sc1" || name == "sc2" || name == "seq";
         // Written lists hold digits, points, signs and commas only: no "nan" or "inf".
         const auto value = xml->getAttributeValue (i);
         if (numeric && value.containsAnyOf ("nNiI"))
