@@ -1,0 +1,67 @@
+#include "engine/SweepMaps.h"
+
+#include "engine/LaneEvaluation.h"
+#include "engine/UnitRange.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float steepStart = 0.85f;
+constexpr float steepSpan = 1.0f - steepStart;
+constexpr float fadeStart = 0.95f;
+constexpr float fadeSpan = 1.0f - fadeStart;
+constexpr float lfoFilterScale = 0.85f * 0.85f;
+} // namespace
+
+float hpCutoffHz (float x) noexcept
+{
+    x = clampUnit (x);
+    if (x <= steepStart)
+        return 20.0f * std::pow (400.0f, x / steepStart);
+    return 8000.0f * std::pow (2.5f, (x - steepStart) / steepSpan);
+}
+
+float lpCutoffHz (float x) noexcept
+{
+    x = clampUnit (x);
+    if (x <= steepStart)
+        return 20000.0f * std::pow (0.02f, x / steepStart);
+    return 400.0f * std::pow (0.05f, (x - steepStart) / steepSpan);
+}
+
+float sweepTopFade (float x) noexcept
+{
+    const float s = clampUnit ((clampUnit (x) - fadeStart) / fadeSpan);
+    return 1.0f - s * s * (3.0f - 2.0f * s);
+}
+
+float addSweepPush (float base, float push) noexcept
+{
+    if (! std::isfinite (push))
+        push = 0.0f;
+    if (push > 0.0f)
+        push = std::min (push, std::max (steepStart - base, 0.0f));
+    return clampUnit (base + push);
+}
+
+SweepPositions sweepPositions (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms)
+{
+    const auto& pair = terms.pairValue;
+    const auto& mod = terms.modSum;
+
+    SweepPositions s;
+    s.hp = addSweepPush (terms.lane (params, lanes, laneIndex::hp) * params.hp,
+                         pair[bomberPair::hpFilter] + mod[modTarget::hpSweep]);
+    s.lpBase = (1.0f - terms.lane (params, lanes, laneIndex::lp)) * params.lp;
+    s.lp = addSweepPush (s.lpBase, pair[bomberPair::lpFilter] + mod[modTarget::lpDarker]);
+    s.chopAmount = clampUnit (terms.lane (params, lanes, laneIndex::glitch) * params.glitch
+                              + pair[bomberPair::chop] + mod[modTarget::chop]);
+    return s;
+}
+
+float lpPositionWithMainLfo (float lpBase, float lpPosition, float lfoValue, float depth) noexcept
+{
+    return addSweepPush (lpBase, (lpPosition - lpBase) + (1.0f - lfoValue) * depth * lfoFilterScale);
+}
