@@ -27,9 +27,9 @@ struct FillRule
 };
 
 constexpr FillRule fillRules[] = {
-    { fillPitchUpDown, chopRow::pitch, 16 }, { fillRoll, chopRow::repeat, 16 },
-    { fillStutter, chopRow::repeat, 8 },     { fillReverse, chopRow::reverse, 4 },
-    { fillBreak, chopRow::envelope, 4 },
+    { fillPitchUpDown, chopRowIndex::pitch, 16 }, { fillRoll, chopRowIndex::repeat, 16 },
+    { fillStutter, chopRowIndex::repeat, 8 },     { fillReverse, chopRowIndex::reverse, 4 },
+    { fillBreak, chopRowIndex::envelope, 4 },
 };
 
 int fillAction (int endFill, int64_t stepsLeft) noexcept

@@ -26,7 +26,7 @@ enum : int
 };
 } // namespace chopCode
 
-namespace chopRow
+namespace chopRowIndex
 {
 enum : int
 {
@@ -36,7 +36,7 @@ enum : int
     envelope,  // "DECAY / MUTE / RELEASE"
     tape
 };
-} // namespace chopRow
+} // namespace chopRowIndex
 
 // The action 0..12 of sixteenth `step` (from the start of the build) in chop row `row`.
 // The ending fill of `endFill` decides within its row and window before the pattern does;

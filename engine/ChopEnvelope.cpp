@@ -34,7 +34,7 @@ void ChopEnvelope::startStep (int64_t step, const ChopEnvelopeSettings& s) noexc
     chopStep = step;
     const auto& t = *s.terms;
     auto lookUp = [&] (int64_t sixteenth) {
-        return chopActionFor (s.pattern, sixteenth, s.chopAmount, t.fillEnd, chopRow::envelope, *s.params);
+        return chopActionFor (s.pattern, sixteenth, s.chopAmount, t.fillEnd, chopRowIndex::envelope, *s.params);
     };
 
     const int a = lookUp (step);

@@ -28,23 +28,22 @@ Frame* lowestSwitchedBand (Bands& b, const BandSwitches& on) noexcept
 
 StereoAmounts stereoAmounts (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms)
 {
-    const auto& pair = terms.pairValue;
-    const auto& mod = terms.modSum;
     auto lane = [&] (int n) { return terms.lane (params, lanes, n); };
 
     StereoAmounts a;
-    a.width = std::clamp ((lane (laneIndex::width) - 0.5f) * 2.0f * params.width + pair[bomberPair::width]
-                              + mod[modTarget::width],
+    a.width = std::clamp ((lane (laneIndex::width) - 0.5f) * 2.0f * params.width
+                              + terms.push (params, bomberTarget::width, modTarget::width),
                           -1.0f, 1.0f);
     if (! std::isfinite (a.width))
         a.width = 0.0f;
-    a.echo = clampUnit (std::pow (clampUnit (lane (laneIndex::delay) * params.delay), 0.75f) + pair[bomberPair::echo]
-                        + mod[modTarget::echo]);
-    a.echoFeedback = std::clamp (params.echoFb + 0.5f * mod[modTarget::echoFeedback], 0.0f, maxFeedback);
+    a.echo = clampUnit (std::pow (clampUnit (lane (laneIndex::delay) * params.delay), 0.75f)
+                        + terms.push (params, bomberTarget::echo, modTarget::echo));
+    a.echoFeedback = std::clamp (params.echoFb + 0.5f * terms.mod (modTarget::echoFeedback), 0.0f, maxFeedback);
     if (! std::isfinite (a.echoFeedback))
         a.echoFeedback = 0.0f;
-    a.reverb = clampUnit (lane (laneIndex::reverb) * params.reverb + pair[bomberPair::reverb] + mod[modTarget::reverb]);
-    a.reverbSize = clampUnit (params.revSize + 0.5f * mod[modTarget::reverbDecay]);
+    a.reverb = clampUnit (lane (laneIndex::reverb) * params.reverb
+                          + terms.push (params, bomberTarget::reverb, modTarget::reverb));
+    a.reverbSize = clampUnit (params.revSize + 0.5f * terms.mod (modTarget::reverbDecay));
     return a;
 }
 

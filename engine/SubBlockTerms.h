@@ -2,52 +2,13 @@
 
 #include "engine/EngineParams.h"
 #include "engine/LaneCurves.h"
+#include "engine/SubBlockControls.h"
 
-#include <array>
 #include <cmath>
 
 // The render engine works in sub-blocks of this many samples; every lane, parameter, BOMBER
 // pair and LFO value is evaluated once per sub-block, at its first sample.
 inline constexpr int subBlockSize = 32;
-
-// Targets of the modulation LFOs, by number.
-namespace modTarget
-{
-enum : int
-{
-    hpSweep,
-    lpDarker,
-    reverb,
-    echo,
-    width,
-    pan,
-    volume,
-    pitch,
-    gate,
-    chop,
-    bomber,
-    echoFeedback,
-    reverbDecay,
-    count
-};
-} // namespace modTarget
-
-// The eight BOMBER pairs, in the order of `EngineParams::bomber`.
-namespace bomberPair
-{
-enum : int
-{
-    pitch,
-    hpFilter,
-    lpFilter,
-    reverb,
-    echo,
-    gate,
-    width,
-    chop,
-    count
-};
-} // namespace bomberPair
 
 // What the pipeline hands every effect stage for one sub-block.
 struct SubBlockTerms
@@ -61,8 +22,7 @@ struct SubBlockTerms
     double fraction = 0.0;      // position / build length: where lanes are read
     float buildValue = 0.0f;
     float bomberLevel = 0.0f;
-    std::array<float, modTarget::count> modSum {};
-    std::array<float, bomberPair::count> pairValue {};
+    Modulation modulation;
 
     // Build position of sample i of the sub-block, wrapped into the build.
     double positionAt (int i) const noexcept
@@ -75,4 +35,12 @@ struct SubBlockTerms
     {
         return params.laneValue (lanes, laneNumber, fraction, buildValue, tempo);
     }
+
+    // BOMBER pair value plus modulation sum: how far a target is pushed beyond its lane.
+    float push (const EngineParams& params, int pair, int target) const noexcept
+    {
+        return bomberPairValue (params, pair, bomberLevel) + modulation.sums[(size_t) target];
+    }
+
+    float mod (int target) const noexcept { return modulation.sums[(size_t) target]; }
 };

@@ -48,16 +48,13 @@ float addSweepPush (float base, float push) noexcept
 
 SweepPositions sweepPositions (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms)
 {
-    const auto& pair = terms.pairValue;
-    const auto& mod = terms.modSum;
-
     SweepPositions s;
     s.hp = addSweepPush (terms.lane (params, lanes, laneIndex::hp) * params.hp,
-                         pair[bomberPair::hpFilter] + mod[modTarget::hpSweep]);
+                         terms.push (params, bomberTarget::hp, modTarget::hp));
     s.lpBase = (1.0f - terms.lane (params, lanes, laneIndex::lp)) * params.lp;
-    s.lp = addSweepPush (s.lpBase, pair[bomberPair::lpFilter] + mod[modTarget::lpDarker]);
+    s.lp = addSweepPush (s.lpBase, terms.push (params, bomberTarget::lp, modTarget::lp));
     s.chopAmount = clampUnit (terms.lane (params, lanes, laneIndex::glitch) * params.glitch
-                              + pair[bomberPair::chop] + mod[modTarget::chop]);
+                              + terms.push (params, bomberTarget::chop, modTarget::chop));
     return s;
 }
 

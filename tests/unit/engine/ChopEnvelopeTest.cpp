@@ -77,35 +77,35 @@ TEST (ChopActions, EndingFillsDecideInTheirRowAndWindow)
 
     // A switched-off row takes no fill.
     params.endFill = 2;
-    params.chopRowOn[chopRow::pitch] = false;
-    EXPECT_EQ (chopActionFor (nullptr, 110, 0.0f, fillEnd, chopRow::pitch, params), 0);
+    params.chopRowOn[chopRowIndex::pitch] = false;
+    EXPECT_EQ (chopActionFor (nullptr, 110, 0.0f, fillEnd, chopRowIndex::pitch, params), 0);
 }
 
 TEST (ChopActions, PatternStepsActFromTheirThresholdAndRepeatOverTheBuild)
 {
     EngineParams params;
-    const auto pattern = patternWith (chopRow::envelope, chopCode::mute, { 3 }, 16, 0.5f);
+    const auto pattern = patternWith (chopRowIndex::envelope, chopCode::mute, { 3 }, 16, 0.5f);
     struct StepCase { int64_t step; float amount; int expected; };
     constexpr StepCase cases[] = {
         { 3, 0.5f, 9 }, { 3, 1.0f, 9 }, { 3, 0.49f, 0 }, { 3, 0.0f, 0 }, { 19, 0.6f, 9 }, { 4, 1.0f, 0 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (chopActionFor (&pattern, c.step, c.amount, 32.0, chopRow::envelope, params), c.expected)
+        EXPECT_EQ (chopActionFor (&pattern, c.step, c.amount, 32.0, chopRowIndex::envelope, params), c.expected)
             << "step " << c.step << " amount " << c.amount;
 
     // Without a threshold the step acts at any chop amount; the other rows stay empty.
-    const auto always = patternWith (chopRow::envelope, chopCode::mute, { 3 }, 16);
-    EXPECT_EQ (chopActionFor (&always, 3, 0.0f, 32.0, chopRow::envelope, params), 9);
-    EXPECT_EQ (chopActionFor (&always, 3, 0.0f, 32.0, chopRow::repeat, params), 0);
+    const auto always = patternWith (chopRowIndex::envelope, chopCode::mute, { 3 }, 16);
+    EXPECT_EQ (chopActionFor (&always, 3, 0.0f, 32.0, chopRowIndex::envelope, params), 9);
+    EXPECT_EQ (chopActionFor (&always, 3, 0.0f, 32.0, chopRowIndex::repeat, params), 0);
 
     // A fill wins within its row; a corrupt code reads as none.
     params.endFill = 6;
-    const auto release = patternWith (chopRow::envelope, chopCode::release, { 126 });
-    EXPECT_EQ (chopActionFor (&release, 126, 0.0f, 32.0, chopRow::envelope, params), 9);
-    auto corrupt = patternWith (chopRow::envelope, 200, { 2 }, 16);
-    EXPECT_EQ (chopActionFor (&corrupt, 2, 1.0f, 32.0, chopRow::envelope, params), 0);
+    const auto release = patternWith (chopRowIndex::envelope, chopCode::release, { 126 });
+    EXPECT_EQ (chopActionFor (&release, 126, 0.0f, 32.0, chopRowIndex::envelope, params), 9);
+    auto corrupt = patternWith (chopRowIndex::envelope, 200, { 2 }, 16);
+    EXPECT_EQ (chopActionFor (&corrupt, 2, 1.0f, 32.0, chopRowIndex::envelope, params), 0);
     const lft::ChopPattern empty;
-    EXPECT_EQ (chopActionFor (&empty, 2, 1.0f, 32.0, chopRow::envelope, params), 0);
+    EXPECT_EQ (chopActionFor (&empty, 2, 1.0f, 32.0, chopRowIndex::envelope, params), 0);
 }
 
 TEST (ChopActions, TapeStopStartsItsLengthBeforeTheFillEnd)
@@ -127,7 +127,7 @@ TEST (ChopActions, TapeStopStartsItsLengthBeforeTheFillEnd)
 TEST (ChopEnvelope, MuteSilencesItsSixteenthWithFourMillisecondEdges)
 {
     EnvelopeRun run;
-    run.pattern = patternWith (chopRow::envelope, chopCode::mute, { 2 });
+    run.pattern = patternWith (chopRowIndex::envelope, chopCode::mute, { 2 });
     const auto g = run.gains (1.0);
     const size_t start = 2 * sixteenth;
 
@@ -154,7 +154,7 @@ TEST (ChopEnvelope, EnvelopeShapesFollowTheirActions)
     {
         SCOPED_TRACE (testing::Message() << "code " << c.code << " at " << c.at);
         EnvelopeRun run;
-        run.pattern = patternWith (chopRow::envelope, c.code, c.steps);
+        run.pattern = patternWith (chopRowIndex::envelope, c.code, c.steps);
         const auto g = run.gains (1.0);
         const auto length = (double) (c.steps.size() * sixteenth);
         EXPECT_NEAR (g[4 * sixteenth + (size_t) (c.at * length)], c.expected, 2e-3);
@@ -164,7 +164,7 @@ TEST (ChopEnvelope, EnvelopeShapesFollowTheirActions)
 TEST (ChopEnvelope, ShortDecayRestartsOnEverySixteenth)
 {
     EnvelopeRun run;
-    run.pattern = patternWith (chopRow::envelope, chopCode::shortDecay, { 4, 5 });
+    run.pattern = patternWith (chopRowIndex::envelope, chopCode::shortDecay, { 4, 5 });
     const auto g = run.gains (1.0);
     const auto mid = sixteenth / 2;
     EXPECT_NEAR (g[4 * sixteenth + mid], g[5 * sixteenth + mid], 1e-3);
@@ -177,7 +177,7 @@ TEST (ChopEnvelope, RunsLongerThanSixtyFourSixteenthsActForTheFirstSixtyFour)
     run.params.bars = 32;
     run.pattern.steps.resize (512);
     for (int s = 0; s < 100; ++s)
-        run.pattern.steps[(size_t) s].action[chopRow::envelope] = chopCode::mute;
+        run.pattern.steps[(size_t) s].action[chopRowIndex::envelope] = chopCode::mute;
 
     const auto g = run.gains (14.0);
     EXPECT_EQ (peak (g, sixteenth, 63 * sixteenth), 0.0);
@@ -188,7 +188,7 @@ TEST (ChopEnvelope, RunsLongerThanSixtyFourSixteenthsActForTheFirstSixtyFour)
 TEST (ChopEnvelope, StoppedTransportRestoresTheLevelAtOnce)
 {
     EnvelopeRun run;
-    run.pattern = patternWith (chopRow::envelope, chopCode::mute, { 2 });
+    run.pattern = patternWith (chopRowIndex::envelope, chopCode::mute, { 2 });
     const size_t stopAt = 2 * sixteenth + 3008; // a sub-block boundary inside the mute
     run.playingAt = [&] (size_t offset) { return offset < stopAt; };
     const auto g = run.gains (0.5);

@@ -93,8 +93,8 @@ TEST (Echo, FeedbackNeverPassesNinetyPercent)
     rig.params.echoFb = 0.85f;
     rig.params.echoTime = 0;
     auto terms = termsAt (0, 120.0, 8, 0.0);
-    terms.modSum[modTarget::echoFeedback] = 1.0f;
-    terms.pairValue[bomberPair::echo] = 0.5f;
+    terms.modulation.sums[modTarget::echoFeedback] = 1.0f;
+    rig.params.bomber[bomberTarget::echo] = { true, 0.5f, 0.5f };
     rig.amounts = stereoAmounts (rig.params, *lanes, terms);
     EXPECT_EQ (rig.amounts.echo, 1.0f);
     EXPECT_EQ (rig.amounts.echoFeedback, 0.9f);
