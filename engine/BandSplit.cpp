@@ -49,9 +49,8 @@ void BandSplit::reset() noexcept
 
 void BandSplit::setCrossovers (float low, float high) noexcept
 {
-    low = std::isfinite (low) ? std::clamp (low, minLow, maxLow) : defaultLow;
-    if (! std::isfinite (high))
-        high = defaultHigh;
+    // A value that is not a number fails every comparison below and so changes no filter.
+    low = std::clamp (low, minLow, maxLow);
     if (high < minHighRatio * low)
         high = minHighRatio * low;
     else

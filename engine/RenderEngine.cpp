@@ -1,5 +1,7 @@
 #include "engine/RenderEngine.h"
 
+#include "engine/UnitRange.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -12,20 +14,10 @@ constexpr double minSampleRate = 8000.0;
 constexpr double maxSampleRate = 768000.0;
 constexpr double fallbackSampleRate = 44100.0;
 
-constexpr double echoSeconds = 4.0;
-constexpr double preDelaySeconds = 0.2;
+constexpr double beatsPerBar = 4.0;
 constexpr double captureSeconds = 8.0;
-constexpr double widthSeconds = 0.06;
-constexpr int widthExtraSamples = 4;
 constexpr double lookAheadSeconds = 0.0015;
 constexpr double stopFadeSeconds = 0.008;
-
-constexpr float defaultLowCrossover = 150.0f;
-constexpr float defaultHighCrossover = 2500.0f;
-constexpr float minLowCrossover = 30.0f;
-constexpr float maxLowCrossover = 2000.0f;
-constexpr float maxHighCrossover = 16000.0f;
-constexpr float crossoverTolerance = 0.5f;
 
 constexpr float maxReductionDb = 60.0f;
 constexpr int64_t noHitSample = -(int64_t (1) << 40);
@@ -60,9 +52,6 @@ void setRamp (RenderEngine::Smoother& smoother, double seconds, double rate) noe
 RenderEngine::RenderEngine()
 {
     patternHits.reserve (reservedHits);
-    highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    bandAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
 }
 
 void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
@@ -70,43 +59,19 @@ void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
     sampleRate = usableSampleRate (newSampleRate);
     const double s = sampleRate;
 
-    const juce::dsp::ProcessSpec spec { s, (juce::uint32) std::max (maximumBlockSize, 1), 2 };
-    highPass.prepare (spec);
-    lowPass.prepare (spec);
-    bandSplitLow.prepare (spec);
-    bandSplitHigh.prepare (spec);
-    bandAllpass.prepare (spec);
-    lowCrossover = highCrossover = -1.0f;
-    setCrossovers (defaultLowCrossover, defaultHighCrossover);
+    filterStage.prepare (s, maximumBlockSize);
+    chopEnvelope.prepare (s);
+    endGap.prepare (s);
+    stereoStage.prepare (s);
 
-    juce::Reverb::Parameters room;
-    room.roomSize = 0.5f;
-    room.damping = 0.5f;
-    room.wetLevel = 0.0f;
-    room.dryLevel = 0.0f;
-    room.width = 1.0f;
-    room.freezeMode = 0.0f;
-    reverb.setParameters (room);
-    reverb.setSampleRate (s);
-
-    sizeLine (echoLeft, s, echoSeconds, 1);
-    sizeLine (echoRight, s, echoSeconds, 1);
-    sizeLine (preDelayLeft, s, preDelaySeconds, 1);
-    sizeLine (preDelayRight, s, preDelaySeconds, 1);
     sizeLine (captureLeft, s, captureSeconds, 1);
     sizeLine (captureRight, s, captureSeconds, 1);
-    sizeLine (widthLeft, s, widthSeconds, widthExtraSamples);
-    sizeLine (widthRight, s, widthSeconds, widthExtraSamples);
     lookAheadLength = lookAheadSamples (s);
     lookAheadLeft.assign ((size_t) lookAheadLength, 0.0f);
     lookAheadRight.assign ((size_t) lookAheadLength, 0.0f);
 
     setRamp (outputGain, 0.005, s);
-    setRamp (densityGain, 0.08, s);
     setRamp (lfoGain, 0.0015, s);
-    setRamp (filterMix, 0.03, s);
-    setRamp (filterTopFade, 0.02, s);
-    filterTopFade.setCurrentAndTargetValue (1.0f);
 
     autoLevelPowerCoef = followerCoef (0.3, s);
     autoLevelPeakDecay = (float) std::exp (-1.0 / (2.0 * s));
@@ -127,37 +92,25 @@ void RenderEngine::reset() noexcept
     for (auto& voice : voices)
         voice = SampleVoice {};
 
-    endGapGain = 1.0f;
-    echoMixPrev = reverbMixPrev = 0.0f;
-    filterTopFade.setCurrentAndTargetValue (1.0f);
     smoothersFresh = true;
+    filterStage.reset();
+    chopEnvelope.reset();
+    endGap.reset();
+    stereoStage.reset();
 
-    highPass.reset();
-    lowPass.reset();
-    bandSplitLow.reset();
-    bandSplitHigh.reset();
-    bandAllpass.reset();
-    reverb.reset();
-    for (auto* line : { &echoLeft, &echoRight, &preDelayLeft, &preDelayRight, &widthLeft, &widthRight,
-                        &captureLeft, &captureRight, &lookAheadLeft, &lookAheadRight })
+    for (auto* line : { &captureLeft, &captureRight, &lookAheadLeft, &lookAheadRight })
         clearLine (*line);
 
     gateEnv = 1.0f;
     gateHitBeat = -1.0;
     gateCount = 0;
 
-    echoWrite = preDelayWrite = widthWrite = captureWrite = lookAheadWrite = 0;
-    for (auto* state : { echoToneState, echoFilterState, echoLowCut, echoHighCut })
-        state[0] = state[1] = 0.0f;
-    tapeWowPhase = chorusPhase = 0.0;
-    haasAmount = 0.0f;
+    captureWrite = lookAheadWrite = 0;
     std::fill (std::begin (modLfoPhase), std::end (modLfoPhase), 0.0);
 
     tapeStopActive = false;
     captureStep = -1;
     captureAction = 0;
-    chopAction = 0;
-    chopStep = -1;
     mainLfoPhase = 0.0;
     mainLfoCycle = 0;
 
@@ -174,13 +127,59 @@ void RenderEngine::reset() noexcept
     limiterHeldGain = limiterGain = limiterMinGain = 1.0f;
 }
 
-void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count, double /*beat*/, double /*tempo*/,
-                            bool /*playing*/, const EngineParams& /*params*/, const LaneCurves& /*lanes*/) noexcept
+void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count, double beat, double tempo,
+                            bool playing, const EngineParams& params, const LaneCurves& lanes) noexcept
 {
     start = juce::jlimit (0, out.getNumSamples(), start);
     count = juce::jlimit (0, out.getNumSamples() - start, count);
-    if (count > 0)
-        out.clear (start, count);
+    if (count <= 0)
+        return;
+    out.clear (start, count);
+
+    const double bpm = tempoAtLeastOne (tempo);
+    const double beatsPerSample = bpm / 60.0 / sampleRate;
+    float* const left = out.getWritePointer (0, start);
+    float* const right = out.getNumChannels() > 1 ? out.getWritePointer (1, start) : nullptr;
+    setCrossovers (params.bandLow, params.bandHigh);
+
+    SubBlockTerms terms;
+    terms.playing = playing;
+    terms.tempo = bpm;
+    terms.beatsPerSample = beatsPerSample;
+    terms.buildLength = std::max (params.bars, 1) * beatsPerBar;
+    terms.fillEnd = terms.buildLength - params.gapBeats;
+
+    for (int offset = 0; offset < count; offset += subBlockSize)
+    {
+        const int n = std::min (subBlockSize, count - offset);
+
+        double p = std::fmod (beat + offset * beatsPerSample, terms.buildLength);
+        if (! std::isfinite (p))
+            p = 0.0;
+        if (p < 0.0)
+            p += terms.buildLength;
+        if (p < lastPosition - 1.0e-9)
+            mainLfoPhase = 0.0; // the build wrapped or jumped back
+        lastPosition = p;
+        terms.position = p;
+        terms.fraction = p / terms.buildLength;
+        buildValue = params.buildValueAt (lanes, terms.fraction, bpm);
+        terms.buildValue = buildValue;
+
+        ModLfoPhases phases;
+        std::copy (std::begin (modLfoPhase), std::end (modLfoPhase), phases.cycles.begin());
+        terms.modulation = evaluateModulation (params, p, n, sampleRate, phases);
+        std::copy (phases.cycles.begin(), phases.cycles.end(), std::begin (modLfoPhase));
+        terms.bomberLevel = bomberLevel (params, lanes, terms.fraction, buildValue, bpm, terms.modulation);
+
+        const StereoBlock block { left + offset, right != nullptr ? right + offset : nullptr, n };
+        renderFilterStage (block, terms, params, lanes);
+        renderStereoStage (block, terms, params, lanes);
+
+        // The output stage ends the fresh sub-block; until it is in the chain, it ends here.
+        smoothersFresh = false;
+    }
+    samplePosition += count;
 }
 
 void RenderEngine::stopVoices() noexcept
@@ -242,24 +241,7 @@ void RenderEngine::setSlotSample (int slot, std::shared_ptr<const lft::SampleDat
 
 void RenderEngine::setCrossovers (float low, float high) noexcept
 {
-    low = std::clamp (low, minLowCrossover, maxLowCrossover);
-    if (high < 1.5f * low)
-        high = 1.5f * low;
-    else
-        high = std::min ({ high, (float) (0.45 * sampleRate), maxHighCrossover });
-
-    if (std::abs (low - lowCrossover) > crossoverTolerance)
-    {
-        bandSplitLow.setCutoffFrequency (low);
-        lowCrossover = low;
-    }
-
-    if (std::abs (high - highCrossover) > crossoverTolerance)
-    {
-        bandSplitHigh.setCutoffFrequency (high);
-        bandAllpass.setCutoffFrequency (high);
-        highCrossover = high;
-    }
+    stereoStage.setCrossovers (low, high);
 }
 
 float RenderEngine::takeCompReduction() noexcept

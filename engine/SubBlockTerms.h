@@ -23,6 +23,7 @@ struct SubBlockTerms
     float buildValue = 0.0f;
     float bomberLevel = 0.0f;
     Modulation modulation;
+    float densityTarget = 2.0f; // gain of the voice sum from the hit spacing
 
     // Build position of sample i of the sub-block, wrapped into the build.
     double positionAt (int i) const noexcept

@@ -53,9 +53,14 @@ SweepPositions sweepPositions (const EngineParams& params, const LaneCurves& lan
                          terms.push (params, bomberTarget::hp, modTarget::hp));
     s.lpBase = (1.0f - terms.lane (params, lanes, laneIndex::lp)) * params.lp;
     s.lp = addSweepPush (s.lpBase, terms.push (params, bomberTarget::lp, modTarget::lp));
-    s.chopAmount = clampUnit (terms.lane (params, lanes, laneIndex::glitch) * params.glitch
-                              + terms.push (params, bomberTarget::chop, modTarget::chop));
+    s.chopAmount = chopAmount (params, lanes, terms);
     return s;
+}
+
+float chopAmount (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms)
+{
+    return clampUnit (terms.lane (params, lanes, laneIndex::glitch) * params.glitch
+                      + terms.push (params, bomberTarget::chop, modTarget::chop));
 }
 
 float lpPositionWithMainLfo (float lpBase, float lpPosition, float lfoValue, float depth) noexcept

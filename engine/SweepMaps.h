@@ -30,6 +30,9 @@ struct SweepPositions
 
 SweepPositions sweepPositions (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms);
 
+// The chop amount of a sub-block, 0..1: from it on, chop steps with a threshold act.
+float chopAmount (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms);
+
 // The main LFO in Filter mode moves the low-pass only: lfoValue 0..1 at the sub-block's
 // first sample, depth 0..1 the main LFO depth of the sub-block.
 float lpPositionWithMainLfo (float lpBase, float lpPosition, float lfoValue, float depth) noexcept;
