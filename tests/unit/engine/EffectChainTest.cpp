@@ -1,0 +1,137 @@
+#include "EffectMeasures.h"
+
+#include "engine/LaneEvaluation.h"
+#include "engine/RenderEngine.h"
+
+#include <gtest/gtest.h>
+
+using namespace fxtest;
+
+namespace
+{
+constexpr double bpm = 120.0;
+
+// Drives the engine's filter and stereo stages over a test signal, as its sub-block loop does.
+struct ChainRun
+{
+    EngineParams params;
+    std::unique_ptr<LaneCurves> lanes = offLanes();
+    float bomber = 0.0f;
+
+    ChainRun()
+    {
+        params.bars = 1;
+        params.gapBeats = 1.0; // the fill end is beat 3, sample 72000
+        params.echoTone = 1.0f;
+        params.echoHp = 20.0f;
+        params.echoLp = 20000.0f;
+    }
+
+    Stereo render (Stereo io)
+    {
+        auto engine = std::make_unique<RenderEngine>();
+        engine->prepare (rate, 512);
+        forEachSubBlock (io, true, [&] (size_t offset, StereoBlock block) {
+            auto terms = termsAt (offset, bpm, params.bars, params.gapBeats);
+            terms.densityTarget = 1.0f;
+            terms.bomberLevel = bomber;
+            engine->renderFilterStage (block, terms, params, *lanes);
+            engine->renderStereoStage (block, terms, params, *lanes);
+            engine->smoothersFresh = false;
+        });
+        return io;
+    }
+};
+
+constexpr size_t fillEnd = 72000;
+constexpr size_t gapSettled = fillEnd + 1920; // 40 ms: the 4 ms fade has run ten time constants
+} // namespace
+
+TEST (EffectChain, DryPathFallsSilentInTheEndGapWhileTailsRing)
+{
+    const auto n = samples (2.0);
+    const Stereo input (noise (n, 41), noise (n, 42));
+    Stereo stopsAtGap = input;
+    std::fill (stopsAtGap.left.begin() + (long) fillEnd, stopsAtGap.left.end(), 0.0f);
+    std::fill (stopsAtGap.right.begin() + (long) fillEnd, stopsAtGap.right.end(), 0.0f);
+
+    struct GapCase { bool tail; float reverb; bool silent; };
+    constexpr GapCase cases[] = { { true, 0.0f, true }, { true, 0.6f, false }, { false, 0.0f, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "tail " << c.tail << " reverb " << c.reverb);
+        ChainRun run;
+        run.params.gapTail = c.tail;
+        run.params.reverb = c.reverb;
+        run.params.revType = 1;
+        drawLane (*run.lanes, laneIndex::reverb, [] (double) { return 1.0f; });
+        const auto out = run.render (input);
+
+        EXPECT_GT (rms (out.left, fillEnd - 4800, fillEnd), 0.1);
+        if (c.silent)
+        {
+            EXPECT_LT (peak (out.left, gapSettled, n), 1e-4);
+        }
+        else
+        {
+            EXPECT_GT (rms (out.left, gapSettled, n), 1e-3);
+        }
+
+        if (c.tail && c.reverb > 0.0f)
+        {
+            // What rings in the gap is the tail of what came before, as if the sound had stopped
+            // there; only the 4 ms fade differs. A dry path left open would be several times the tail.
+            const auto tailOnly = run.render (stopsAtGap);
+            EXPECT_LT (rms (difference (out.left, tailOnly.left), gapSettled, n), 0.25 * rms (out.left, gapSettled, n));
+        }
+        if (! c.tail)
+        {
+            EXPECT_NEAR (rms (out.left, gapSettled, n), rms (input.left, gapSettled, n), 0.01);
+        }
+    }
+}
+
+TEST (EffectChain, BomberPushStopsTheHighPassAtTheStartOfItsTopSegment)
+{
+    // Lane 0.5 x `hp` 1 and a BOMBER pair pushing 0.6: the sweep stops at 0.85 (8 kHz) instead
+    // of running into the top fade, so the build is not silenced by the push.
+    const auto n = samples (0.5);
+    for (const double hz : { 8000.0, 2000.0 })
+    {
+        ChainRun run;
+        run.params.hp = 1.0f;
+        run.params.bomber[bomberTarget::hp] = { true, 0.0f, 0.6f };
+        run.bomber = 1.0f;
+        drawLane (*run.lanes, laneIndex::hp, [] (double) { return 0.5f; });
+        const auto out = run.render (Stereo (sine (n, hz), sine (n, hz)));
+        const double gain = rms (out.left, samples (0.2), samples (0.4)) / (0.5 / std::sqrt (2.0));
+        if (hz == 8000.0)
+        {
+            EXPECT_NEAR (gain, 1.0 / std::sqrt (2.0), 0.03);
+        }
+        else
+        {
+            EXPECT_LT (gain, 0.1);
+        }
+    }
+}
+
+TEST (EffectChain, EngineEndsTheFreshSubBlockSoLaterChangesRamp)
+{
+    auto engine = std::make_unique<RenderEngine>();
+    engine->prepare (rate, 512);
+    EngineParams params;
+    const auto lanes = offLanes();
+    juce::AudioBuffer<float> buffer (2, 64);
+    engine->process (buffer, 0, 64, 0.0, bpm, true, params, *lanes);
+    EXPECT_FALSE (engine->smoothersFresh);
+    EXPECT_EQ (engine->filterStage.densityGain.getCurrentValue(), 2.0f); // snapped on the first sub-block
+
+    // A new density target now ramps over 80 ms instead of jumping.
+    Stereo io (constant (64, 0.25f), constant (64, 0.25f));
+    auto terms = termsAt (0, bpm, params.bars, params.gapBeats);
+    terms.densityTarget = 1.0f;
+    engine->renderFilterStage ({ io.left.data(), io.right.data(), 64 }, terms, params, *lanes);
+    EXPECT_NEAR (io.left[0], 0.25f * (2.0f - 1.0f / 3840.0f), 1e-6);
+    EXPECT_GT (io.left[63], 0.49f);
+}
