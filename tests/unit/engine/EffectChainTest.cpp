@@ -2,6 +2,7 @@
 
 #include "engine/LaneEvaluation.h"
 #include "engine/RenderEngine.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,51 @@ TEST (EffectChain, EngineEndsTheFreshSubBlockSoLaterChangesRamp)
     engine->renderFilterStage ({ io.left.data(), io.right.data(), 64 }, terms, params, *lanes);
     EXPECT_NEAR (io.left[0], 0.25f * (2.0f - 1.0f / 3840.0f), 1e-6);
     EXPECT_GT (io.left[63], 0.49f);
+}
+
+TEST (EffectChain, EveryEffectRunsWithoutAllocating)
+{
+    // Band split, each width type, Tape echo, the longest pre-delay and reverb, both sweeps and a
+    // running chop envelope, on a stereo and a mono output, in the engine call and on signal.
+    auto engine = std::make_unique<RenderEngine>();
+    engine->prepare (rate, 256);
+    auto chops = std::make_shared<lft::ChopPattern>();
+    chops->steps.resize (128);
+    for (size_t i = 0; i < chops->steps.size(); i += 3)
+        chops->steps[i].action[chopRowIndex::envelope] = chopCode::release;
+    engine->setChops (chops);
+
+    ChainRun run;
+    run.params.revBand[1] = false;
+    run.params.echoType = echoType::tape;
+    run.params.echoTone = 0.3f;
+    run.params.revType = 5;
+    run.params.revPre = 150.0f;
+    run.params.hp = run.params.lp = 0.5f;
+    run.params.gapTail = true;
+    for (const int lane : { laneIndex::width, laneIndex::delay, laneIndex::reverb, laneIndex::hp, laneIndex::lp })
+        drawLane (*run.lanes, lane, [] (double x) { return (float) x; });
+
+    const auto input = noise (256, 51);
+    for (const int type : { 0, 1, 2, 3 })
+        for (const int channels : { 2, 1 })
+        {
+            run.params.widthType = type;
+            juce::AudioBuffer<float> buffer (channels, 256);
+            AllocationGuard guard ("the effect stages");
+            for (int block = 0; block < 40; ++block)
+            {
+                engine->process (buffer, 0, 256, block * 0.7, bpm, true, run.params, *run.lanes);
+                for (int ch = 0; ch < channels; ++ch)
+                    std::copy (input.begin(), input.end(), buffer.getWritePointer (ch));
+                for (int offset = 0; offset < 256; offset += subBlockSize)
+                {
+                    const auto terms = termsAt ((size_t) (block * 256 + offset), bpm, 1, 1.0);
+                    const StereoBlock io { buffer.getWritePointer (0, offset),
+                                           channels > 1 ? buffer.getWritePointer (1, offset) : nullptr, subBlockSize };
+                    engine->renderFilterStage (io, terms, run.params, *run.lanes);
+                    engine->renderStereoStage (io, terms, run.params, *run.lanes);
+                }
+            }
+        }
 }
