@@ -79,7 +79,7 @@ void effectChain (benchmark::State& state)
     const auto noise = noiseBlock (block);
     juce::AudioBuffer<float> buffer (2, block);
 
-    SubBlockTerms terms;
+    SubBlock terms;
     terms.playing = true;
     terms.tempo = bpm;
     terms.beatsPerSample = bpm / 60.0 / rate;
@@ -91,15 +91,17 @@ void effectChain (benchmark::State& state)
     for (auto _ : state)
     {
         buffer.makeCopyOf (noise, true);
-        for (int offset = 0; offset < block; offset += subBlockSize)
+        for (int offset = 0; offset < block; offset += SubBlock::maxSamples)
         {
-            const int n = std::min (subBlockSize, block - offset);
+            const int n = std::min (SubBlock::maxSamples, block - offset);
             terms.position = std::fmod (beat, terms.fillEnd - 1.0); // stay out of the end gap
             terms.fraction = terms.position / terms.buildLength;
             terms.buildValue = heavy.params.buildValueAt (*heavy.lanes, terms.fraction, bpm);
-            const StereoBlock io { buffer.getWritePointer (0, offset), buffer.getWritePointer (1, offset), n };
-            engine->renderFilterStage (io, terms, heavy.params, *heavy.lanes);
-            engine->renderStereoStage (io, terms, heavy.params, *heavy.lanes);
+            terms.left = buffer.getWritePointer (0, offset);
+            terms.right = buffer.getWritePointer (1, offset);
+            terms.numSamples = n;
+            engine->renderFilterStage (terms, heavy.params, *heavy.lanes);
+            engine->renderStereoStage (terms, heavy.params, *heavy.lanes);
             engine->smoothersFresh = false;
             beat += n * terms.beatsPerSample;
         }

@@ -1,5 +1,7 @@
 #include "engine/ChopEnvelope.h"
 
+#include "engine/SubBlockReads.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +34,7 @@ void ChopEnvelope::stop() noexcept
 void ChopEnvelope::startStep (int64_t step, const ChopEnvelopeSettings& s) noexcept
 {
     chopStep = step;
-    const auto& t = *s.terms;
+    const auto& t = *s.block;
     auto lookUp = [&] (int64_t sixteenth) {
         return chopActionFor (s.pattern, sixteenth, s.chopAmount, t.fillEnd, chopRowIndex::envelope, *s.params);
     };
@@ -77,7 +79,7 @@ float ChopEnvelope::nextGain() noexcept
 // Audio thread: no allocation, no locks.
 void ChopEnvelope::process (StereoBlock io, const ChopEnvelopeSettings& s) noexcept
 {
-    const auto& t = *s.terms;
+    const auto& t = *s.block;
     for (int i = 0; i < io.numSamples; ++i)
     {
         if (! t.playing)
@@ -85,7 +87,7 @@ void ChopEnvelope::process (StereoBlock io, const ChopEnvelopeSettings& s) noexc
             stop();
             continue;
         }
-        const double p = t.positionAt (i);
+        const double p = positionAt (t, i);
         if (s.tapeStopStart >= 0.0 && p >= s.tapeStopStart)
         {
             stop(); // the tape stop takes over

@@ -2,14 +2,14 @@
 
 #include "engine/ChopActions.h"
 #include "engine/StereoBlock.h"
-#include "engine/SubBlockTerms.h"
+#include "engine/SubBlock.h"
 
 #include <cstdint>
 
 // What the envelope chop row needs of one sub-block.
 struct ChopEnvelopeSettings
 {
-    const SubBlockTerms* terms = nullptr;
+    const SubBlock* block = nullptr;
     const EngineParams* params = nullptr;
     const lft::ChopPattern* pattern = nullptr;
     float chopAmount = 0.0f;

@@ -11,7 +11,7 @@ constexpr float openThreshold = 0.0005f;  // a sweep position above this engages
 int rampSteps (double seconds, double sampleRate) { return (int) std::floor (seconds * sampleRate); }
 } // namespace
 
-FilterSettings FilterSettings::make (const SweepPositions& positions, float densityTarget, double sampleRate) noexcept
+FilterSettings FilterSettings::make (const SweepPositions& positions, double sampleRate) noexcept
 {
     const auto ceiling = (float) (maxCutoffRatio * sampleRate);
     FilterSettings s;
@@ -19,7 +19,6 @@ FilterSettings FilterSettings::make (const SweepPositions& positions, float dens
     s.highPassHz = std::min (hpCutoffHz (positions.hp), ceiling);
     s.topFadeTarget = std::min (sweepTopFade (positions.hp), sweepTopFade (positions.lp));
     s.mixTarget = (positions.hp > openThreshold || positions.lp > openThreshold) ? 1.0f : 0.0f;
-    s.densityTarget = densityTarget;
     return s;
 }
 
@@ -49,12 +48,11 @@ void FilterStage::process (StereoBlock io, const FilterSettings& s, bool fresh) 
 {
     lowPass.setCutoffFrequency (s.lowPassHz);
     highPass.setCutoffFrequency (s.highPassHz);
-    densityGain.setTargetValue (s.densityTarget);
     filterMix.setTargetValue (s.mixTarget);
     filterTopFade.setTargetValue (s.topFadeTarget);
     if (fresh)
     {
-        densityGain.setCurrentAndTargetValue (s.densityTarget);
+        densityGain.setCurrentAndTargetValue (densityGain.getTargetValue());
         filterMix.setCurrentAndTargetValue (s.mixTarget);
         filterTopFade.setCurrentAndTargetValue (s.topFadeTarget);
     }

@@ -13,9 +13,8 @@ struct FilterSettings
     float highPassHz = 20.0f;
     float topFadeTarget = 1.0f;  // fades the whole signal as a sweep nears its top
     float mixTarget = 0.0f;      // weight of the filtered signal: 1 once either sweep moves
-    float densityTarget = 2.0f;  // gain of the voice sum from the hit spacing
 
-    static FilterSettings make (const SweepPositions& positions, float densityTarget, double sampleRate) noexcept;
+    static FilterSettings make (const SweepPositions& positions, double sampleRate) noexcept;
 };
 
 // Density gain, then the low-pass and high-pass sweeps, then the fade at the top of a sweep.
@@ -35,6 +34,7 @@ struct FilterStage
     void prepare (double sampleRate, int maximumBlockSize);
     // Clears the filters and opens the top fade; keeps the other smoothers' values.
     void reset() noexcept;
-    // Audio thread. `fresh` sets every smoother straight to its target.
+    // Audio thread. `densityGain` takes its target from the pipeline before the call; `fresh`
+    // sets every smoother straight to its target.
     void process (StereoBlock io, const FilterSettings& settings, bool fresh) noexcept;
 };

@@ -1,7 +1,5 @@
 #include "engine/RenderEngine.h"
 
-#include "engine/UnitRange.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -14,7 +12,6 @@ constexpr double minSampleRate = 8000.0;
 constexpr double maxSampleRate = 768000.0;
 constexpr double fallbackSampleRate = 44100.0;
 
-constexpr double beatsPerBar = 4.0;
 constexpr double captureSeconds = 8.0;
 constexpr double lookAheadSeconds = 0.0015;
 constexpr double stopFadeSeconds = 0.008;
@@ -59,6 +56,7 @@ void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
     sampleRate = usableSampleRate (newSampleRate);
     const double s = sampleRate;
 
+    hitGate.prepare (s);
     filterStage.prepare (s, maximumBlockSize);
     chopEnvelope.prepare (s);
     endGap.prepare (s);
@@ -101,12 +99,10 @@ void RenderEngine::reset() noexcept
     for (auto* line : { &captureLeft, &captureRight, &lookAheadLeft, &lookAheadRight })
         clearLine (*line);
 
-    gateEnv = 1.0f;
-    gateHitBeat = -1.0;
-    gateCount = 0;
+    hitGate.reset();
 
     captureWrite = lookAheadWrite = 0;
-    std::fill (std::begin (modLfoPhase), std::end (modLfoPhase), 0.0);
+    modLfoPhases.reset();
 
     tapeStopActive = false;
     captureStep = -1;
@@ -125,61 +121,6 @@ void RenderEngine::reset() noexcept
     maxGainReduction = 0.0f;
     limiterHold = 0;
     limiterHeldGain = limiterGain = limiterMinGain = 1.0f;
-}
-
-void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count, double beat, double tempo,
-                            bool playing, const EngineParams& params, const LaneCurves& lanes) noexcept
-{
-    start = juce::jlimit (0, out.getNumSamples(), start);
-    count = juce::jlimit (0, out.getNumSamples() - start, count);
-    if (count <= 0)
-        return;
-    out.clear (start, count);
-
-    const double bpm = tempoAtLeastOne (tempo);
-    const double beatsPerSample = bpm / 60.0 / sampleRate;
-    float* const left = out.getWritePointer (0, start);
-    float* const right = out.getNumChannels() > 1 ? out.getWritePointer (1, start) : nullptr;
-    setCrossovers (params.bandLow, params.bandHigh);
-
-    SubBlockTerms terms;
-    terms.playing = playing;
-    terms.tempo = bpm;
-    terms.beatsPerSample = beatsPerSample;
-    terms.buildLength = std::max (params.bars, 1) * beatsPerBar;
-    terms.fillEnd = terms.buildLength - params.gapBeats;
-
-    for (int offset = 0; offset < count; offset += subBlockSize)
-    {
-        const int n = std::min (subBlockSize, count - offset);
-
-        double p = std::fmod (beat + offset * beatsPerSample, terms.buildLength);
-        if (! std::isfinite (p))
-            p = 0.0;
-        if (p < 0.0)
-            p += terms.buildLength;
-        if (p < lastPosition - 1.0e-9)
-            mainLfoPhase = 0.0; // the build wrapped or jumped back
-        lastPosition = p;
-        terms.position = p;
-        terms.fraction = p / terms.buildLength;
-        buildValue = params.buildValueAt (lanes, terms.fraction, bpm);
-        terms.buildValue = buildValue;
-
-        ModLfoPhases phases;
-        std::copy (std::begin (modLfoPhase), std::end (modLfoPhase), phases.cycles.begin());
-        terms.modulation = evaluateModulation (params, p, n, sampleRate, phases);
-        std::copy (phases.cycles.begin(), phases.cycles.end(), std::begin (modLfoPhase));
-        terms.bomberLevel = bomberLevel (params, lanes, terms.fraction, buildValue, bpm, terms.modulation);
-
-        const StereoBlock block { left + offset, right != nullptr ? right + offset : nullptr, n };
-        renderFilterStage (block, terms, params, lanes);
-        renderStereoStage (block, terms, params, lanes);
-
-        // The output stage ends the fresh sub-block; until it is in the chain, it ends here.
-        smoothersFresh = false;
-    }
-    samplePosition += count;
 }
 
 void RenderEngine::stopVoices() noexcept

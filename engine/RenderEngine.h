@@ -4,11 +4,14 @@
 #include "engine/EndGap.h"
 #include "engine/EngineParams.h"
 #include "engine/FilterStage.h"
+#include "engine/HitSyncedGate.h"
 #include "engine/LaneCurves.h"
 #include "engine/PatternRecords.h"
 #include "engine/SampleData.h"
 #include "engine/SampleVoice.h"
 #include "engine/StereoStage.h"
+#include "engine/SubBlock.h"
+#include "engine/SubBlockControls.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -43,6 +46,13 @@ public:
     void process (juce::AudioBuffer<float>& out, int start, int count, double beat, double tempo, bool playing,
                   const EngineParams& params, const LaneCurves& lanes) noexcept;
 
+    // The hits that play in the current call (set at the start of `process`).
+    std::span<const lft::Hit> hitsInForce;
+
+    // One 32-sample step of `process`: the build position and the control values of the step.
+    SubBlock beginSubBlock (double beat, int offset, int numSamples, double tempo, bool playing,
+                            const EngineParams& params, const LaneCurves& lanes) noexcept;
+
     // Audio thread: started voices fade out within 8 ms, waiting ones are dropped.
     void stopVoices() noexcept;
 
@@ -66,10 +76,8 @@ public:
     // Effects I: the filter stage (density gain, sweeps, envelope chop row, end gap with tail)
     // and the stereo stage (band split, width, echo, pre-delay, reverb).
     int chopActionAt (int64_t step, float chopAmount, double fillEnd, int row, const EngineParams& params) const noexcept;
-    void renderFilterStage (StereoBlock block, const SubBlockTerms& terms, const EngineParams& params,
-                            const LaneCurves& lanes) noexcept;
-    void renderStereoStage (StereoBlock block, const SubBlockTerms& terms, const EngineParams& params,
-                            const LaneCurves& lanes) noexcept;
+    void renderFilterStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
+    void renderStereoStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
     FilterStage filterStage;
     ChopEnvelope chopEnvelope;
     EndGap endGap;
@@ -105,11 +113,9 @@ public:
 
     std::array<SampleVoice, numVoices> voices;
 
-    double modLfoPhase[3] {};     // cycles
+    ModLfoPhases modLfoPhases;    // free-running modulation LFOs
 
-    float gateEnv = 1.0f;
-    double gateHitBeat = -1.0;
-    int64_t gateCount = 0;
+    HitSyncedGate hitGate;
 
     std::vector<float> captureLeft, captureRight;
     int32_t captureWrite = 0;

@@ -9,24 +9,24 @@ int RenderEngine::chopActionAt (int64_t step, float chopAmount, double fillEnd, 
 }
 
 // Audio thread: density gain, low-pass then high-pass sweep, envelope chop row, end gap.
-void RenderEngine::renderFilterStage (StereoBlock block, const SubBlockTerms& terms, const EngineParams& params,
-                                      const LaneCurves& lanes) noexcept
+void RenderEngine::renderFilterStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept
 {
-    const auto positions = sweepPositions (params, lanes, terms);
-    filterStage.process (block, FilterSettings::make (positions, terms.densityTarget, sampleRate), smoothersFresh);
+    const StereoBlock io { block.left, block.right, block.numSamples };
+    const auto positions = sweepPositions (params, lanes, block);
+    filterStage.process (io, FilterSettings::make (positions, sampleRate), smoothersFresh);
 
-    const ChopEnvelopeSettings chop { &terms, &params, chopPattern.get(), positions.chopAmount,
-                                      tapeStopStart (params, terms.fillEnd) };
-    chopEnvelope.process (block, chop);
+    const ChopEnvelopeSettings chop { &block, &params, chopPattern.get(), positions.chopAmount,
+                                      tapeStopStart (params, block.fillEnd) };
+    chopEnvelope.process (io, chop);
 
-    const bool inGap = terms.playing && params.gapBeats > 0.0 && terms.position >= terms.fillEnd;
-    endGap.process (block, params.gapTail, inGap);
+    const bool inGap = block.playing && params.gapBeats > 0.0 && block.position >= block.fillEnd;
+    endGap.process (io, params.gapTail, inGap);
 }
 
 // Audio thread: band split, width, echo, pre-delay and reverb.
-void RenderEngine::renderStereoStage (StereoBlock block, const SubBlockTerms& terms, const EngineParams& params,
-                                      const LaneCurves& lanes) noexcept
+void RenderEngine::renderStereoStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept
 {
-    const auto amounts = stereoAmounts (params, lanes, terms);
-    stereoStage.process (block, StereoSettings::make (params, amounts, terms.beatsPerSample, sampleRate));
+    const auto amounts = stereoAmounts (params, lanes, block);
+    stereoStage.process ({ block.left, block.right, block.numSamples },
+                         StereoSettings::make (params, amounts, block.beatsPerSample, sampleRate));
 }

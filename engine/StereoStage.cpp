@@ -1,6 +1,7 @@
 #include "engine/StereoStage.h"
 
 #include "engine/LaneEvaluation.h"
+#include "engine/SubBlockReads.h"
 #include "engine/UnitRange.h"
 
 #include <algorithm>
@@ -26,24 +27,24 @@ Frame* lowestSwitchedBand (Bands& b, const BandSwitches& on) noexcept
 }
 } // namespace
 
-StereoAmounts stereoAmounts (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms)
+StereoAmounts stereoAmounts (const EngineParams& params, const LaneCurves& lanes, const SubBlock& block)
 {
-    auto lane = [&] (int n) { return terms.lane (params, lanes, n); };
+    auto lane = [&] (int n) { return laneAt (params, lanes, block, n); };
 
     StereoAmounts a;
     a.width = std::clamp ((lane (laneIndex::width) - 0.5f) * 2.0f * params.width
-                              + terms.push (params, bomberTarget::width, modTarget::width),
+                              + pushOf (params, block, bomberTarget::width, modTarget::width),
                           -1.0f, 1.0f);
     if (! std::isfinite (a.width))
         a.width = 0.0f;
     a.echo = clampUnit (std::pow (clampUnit (lane (laneIndex::delay) * params.delay), 0.75f)
-                        + terms.push (params, bomberTarget::echo, modTarget::echo));
-    a.echoFeedback = std::clamp (params.echoFb + 0.5f * terms.mod (modTarget::echoFeedback), 0.0f, maxFeedback);
+                        + pushOf (params, block, bomberTarget::echo, modTarget::echo));
+    a.echoFeedback = std::clamp (params.echoFb + 0.5f * block.modulation.sums[modTarget::echoFeedback], 0.0f, maxFeedback);
     if (! std::isfinite (a.echoFeedback))
         a.echoFeedback = 0.0f;
     a.reverb = clampUnit (lane (laneIndex::reverb) * params.reverb
-                          + terms.push (params, bomberTarget::reverb, modTarget::reverb));
-    a.reverbSize = clampUnit (params.revSize + 0.5f * terms.mod (modTarget::reverbDecay));
+                          + pushOf (params, block, bomberTarget::reverb, modTarget::reverb));
+    a.reverbSize = clampUnit (params.revSize + 0.5f * block.modulation.sums[modTarget::reverbDecay]);
     return a;
 }
 
@@ -119,9 +120,9 @@ void StereoStage::applyWidth (Bands& b, const StereoSettings& s) noexcept
 // Audio thread: no allocation, no locks.
 void StereoStage::process (StereoBlock io, const StereoSettings& s) noexcept
 {
-    for (int offset = 0; offset < io.numSamples; offset += subBlockSize)
+    for (int offset = 0; offset < io.numSamples; offset += SubBlock::maxSamples)
     {
-        const int n = std::min (subBlockSize, io.numSamples - offset);
+        const int n = std::min (SubBlock::maxSamples, io.numSamples - offset);
         processPiece ({ io.left + offset, io.isStereo() ? io.right + offset : nullptr, n }, s);
     }
 }

@@ -3,7 +3,9 @@
 #include "engine/BandSplit.h"
 #include "engine/Echo.h"
 #include "engine/ReverbStage.h"
-#include "engine/SubBlockTerms.h"
+#include "engine/EngineParams.h"
+#include "engine/LaneCurves.h"
+#include "engine/SubBlock.h"
 #include "engine/Width.h"
 
 #include <array>
@@ -18,7 +20,7 @@ struct StereoAmounts
     float reverbSize = 0.5f;    // 0..1
 };
 
-StereoAmounts stereoAmounts (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms);
+StereoAmounts stereoAmounts (const EngineParams& params, const LaneCurves& lanes, const SubBlock& block);
 
 // Settings of the stereo stage for one sub-block.
 struct StereoSettings
@@ -50,12 +52,12 @@ struct StereoStage
     void reset() noexcept;
     void setCrossovers (float low, float high) noexcept { bandSplit.setCrossovers (low, high); }
 
-    // Audio thread. One sub-block of at most `subBlockSize` samples (longer blocks run in
+    // Audio thread. One sub-block of at most `SubBlock::maxSamples` samples (longer blocks run in
     // pieces with the same settings).
     void process (StereoBlock io, const StereoSettings& settings) noexcept;
 
 private:
-    using SendBuffer = std::array<float, subBlockSize>;
+    using SendBuffer = std::array<float, SubBlock::maxSamples>;
     SendBuffer echoSendLeft {}, echoSendRight {}, reverbSendLeft {}, reverbSendRight {};
 
     void processPiece (StereoBlock io, const StereoSettings& settings) noexcept;

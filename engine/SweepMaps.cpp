@@ -1,6 +1,7 @@
 #include "engine/SweepMaps.h"
 
 #include "engine/LaneEvaluation.h"
+#include "engine/SubBlockReads.h"
 #include "engine/UnitRange.h"
 
 #include <algorithm>
@@ -46,21 +47,21 @@ float addSweepPush (float base, float push) noexcept
     return clampUnit (base + push);
 }
 
-SweepPositions sweepPositions (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms)
+SweepPositions sweepPositions (const EngineParams& params, const LaneCurves& lanes, const SubBlock& block)
 {
     SweepPositions s;
-    s.hp = addSweepPush (terms.lane (params, lanes, laneIndex::hp) * params.hp,
-                         terms.push (params, bomberTarget::hp, modTarget::hp));
-    s.lpBase = (1.0f - terms.lane (params, lanes, laneIndex::lp)) * params.lp;
-    s.lp = addSweepPush (s.lpBase, terms.push (params, bomberTarget::lp, modTarget::lp));
-    s.chopAmount = chopAmount (params, lanes, terms);
+    s.hp = addSweepPush (laneAt (params, lanes, block, laneIndex::hp) * params.hp,
+                         pushOf (params, block, bomberTarget::hp, modTarget::hp));
+    s.lpBase = (1.0f - laneAt (params, lanes, block, laneIndex::lp)) * params.lp;
+    s.lp = addSweepPush (s.lpBase, pushOf (params, block, bomberTarget::lp, modTarget::lp));
+    s.chopAmount = chopAmount (params, lanes, block);
     return s;
 }
 
-float chopAmount (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms)
+float chopAmount (const EngineParams& params, const LaneCurves& lanes, const SubBlock& block)
 {
-    return clampUnit (terms.lane (params, lanes, laneIndex::glitch) * params.glitch
-                      + terms.push (params, bomberTarget::chop, modTarget::chop));
+    return clampUnit (laneAt (params, lanes, block, laneIndex::glitch) * params.glitch
+                      + pushOf (params, block, bomberTarget::chop, modTarget::chop));
 }
 
 float lpPositionWithMainLfo (float lpBase, float lpPosition, float lfoValue, float depth) noexcept

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/SubBlockTerms.h"
+#include "engine/EngineParams.h"
+#include "engine/LaneCurves.h"
+#include "engine/SubBlock.h"
 
 // Filter sweep positions and the maps from a position to a cutoff. A position of 0 leaves
 // its filter open, 1 closes it; both maps reach 20 Hz or 20 kHz at their ends and enter a
@@ -28,10 +30,10 @@ struct SweepPositions
     float chopAmount = 0.0f;
 };
 
-SweepPositions sweepPositions (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms);
+SweepPositions sweepPositions (const EngineParams& params, const LaneCurves& lanes, const SubBlock& block);
 
 // The chop amount of a sub-block, 0..1: from it on, chop steps with a threshold act.
-float chopAmount (const EngineParams& params, const LaneCurves& lanes, const SubBlockTerms& terms);
+float chopAmount (const EngineParams& params, const LaneCurves& lanes, const SubBlock& block);
 
 // The main LFO in Filter mode moves the low-pass only: lfoValue 0..1 at the sub-block's
 // first sample, depth 0..1 the main LFO depth of the sub-block.

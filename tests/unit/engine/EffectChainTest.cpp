@@ -33,11 +33,11 @@ struct ChainRun
         auto engine = std::make_unique<RenderEngine>();
         engine->prepare (rate, 512);
         forEachSubBlock (io, true, [&] (size_t offset, StereoBlock block) {
-            auto terms = termsAt (offset, bpm, params.bars, params.gapBeats);
-            terms.densityTarget = 1.0f;
-            terms.bomberLevel = bomber;
-            engine->renderFilterStage (block, terms, params, *lanes);
-            engine->renderStereoStage (block, terms, params, *lanes);
+            auto terms = withSamples (termsAt (offset, bpm, params.bars, params.gapBeats), block);
+            terms.bomber = bomber;
+            engine->filterStage.densityGain.setTargetValue (1.0f);
+            engine->renderFilterStage (terms, params, *lanes);
+            engine->renderStereoStage (terms, params, *lanes);
             engine->smoothersFresh = false;
         });
         return io;
@@ -130,9 +130,9 @@ TEST (EffectChain, EngineEndsTheFreshSubBlockSoLaterChangesRamp)
 
     // A new density target now ramps over 80 ms instead of jumping.
     Stereo io (constant (64, 0.25f), constant (64, 0.25f));
-    auto terms = termsAt (0, bpm, params.bars, params.gapBeats);
-    terms.densityTarget = 1.0f;
-    engine->renderFilterStage ({ io.left.data(), io.right.data(), 64 }, terms, params, *lanes);
+    const auto terms = withSamples (termsAt (0, bpm, params.bars, params.gapBeats), { io.left.data(), io.right.data(), 64 });
+    engine->filterStage.densityGain.setTargetValue (1.0f);
+    engine->renderFilterStage (terms, params, *lanes);
     EXPECT_NEAR (io.left[0], 0.25f * (2.0f - 1.0f / 3840.0f), 1e-6);
     EXPECT_GT (io.left[63], 0.49f);
 }
@@ -172,13 +172,14 @@ TEST (EffectChain, EveryEffectRunsWithoutAllocating)
                 engine->process (buffer, 0, 256, block * 0.7, bpm, true, run.params, *run.lanes);
                 for (int ch = 0; ch < channels; ++ch)
                     std::copy (input.begin(), input.end(), buffer.getWritePointer (ch));
-                for (int offset = 0; offset < 256; offset += subBlockSize)
+                for (int offset = 0; offset < 256; offset += SubBlock::maxSamples)
                 {
-                    const auto terms = termsAt ((size_t) (block * 256 + offset), bpm, 1, 1.0);
                     const StereoBlock io { buffer.getWritePointer (0, offset),
-                                           channels > 1 ? buffer.getWritePointer (1, offset) : nullptr, subBlockSize };
-                    engine->renderFilterStage (io, terms, run.params, *run.lanes);
-                    engine->renderStereoStage (io, terms, run.params, *run.lanes);
+                                           channels > 1 ? buffer.getWritePointer (1, offset) : nullptr,
+                                           SubBlock::maxSamples };
+                    const auto terms = withSamples (termsAt ((size_t) (block * 256 + offset), bpm, 1, 1.0), io);
+                    engine->renderFilterStage (terms, run.params, *run.lanes);
+                    engine->renderStereoStage (terms, run.params, *run.lanes);
                 }
             }
         }

@@ -4,7 +4,7 @@
 
 #include "engine/LaneCurves.h"
 #include "engine/StereoBlock.h"
-#include "engine/SubBlockTerms.h"
+#include "engine/SubBlock.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>
@@ -61,20 +61,20 @@ inline Signal impulse (size_t n, size_t at = 0, float level = 1.0f)
 
 inline Signal constant (size_t n, float level) { return Signal (n, level); }
 
-// Runs `process` on every sub-block of `subBlockSize` samples: (offset, block).
+// Runs `process` on every sub-block of `SubBlock::maxSamples` samples: (offset, block).
 inline void forEachSubBlock (Stereo& io, bool stereo, const std::function<void (size_t, StereoBlock)>& process)
 {
-    for (size_t offset = 0; offset < io.size(); offset += subBlockSize)
+    for (size_t offset = 0; offset < io.size(); offset += SubBlock::maxSamples)
     {
-        const int n = (int) std::min ((size_t) subBlockSize, io.size() - offset);
+        const int n = (int) std::min ((size_t) SubBlock::maxSamples, io.size() - offset);
         process (offset, { io.left.data() + offset, stereo ? io.right.data() + offset : nullptr, n });
     }
 }
 
-// Terms of the sub-block at `offset` samples into a build that started at sample 0.
-inline SubBlockTerms termsAt (size_t offset, double bpm, int bars, double gapBeats, bool playing = true)
+// The sub-block at `offset` samples into a build that started at sample 0 (no samples attached).
+inline SubBlock termsAt (size_t offset, double bpm, int bars, double gapBeats, bool playing = true)
 {
-    SubBlockTerms t;
+    SubBlock t;
     t.playing = playing;
     t.tempo = bpm;
     t.beatsPerSample = bpm / 60.0 / rate;
@@ -82,6 +82,15 @@ inline SubBlockTerms termsAt (size_t offset, double bpm, int bars, double gapBea
     t.fillEnd = t.buildLength - gapBeats;
     t.position = std::fmod ((double) offset * t.beatsPerSample, t.buildLength);
     t.fraction = t.position / t.buildLength;
+    return t;
+}
+
+// The same sub-block with its samples.
+inline SubBlock withSamples (SubBlock t, StereoBlock io)
+{
+    t.left = io.left;
+    t.right = io.right;
+    t.numSamples = io.numSamples;
     return t;
 }
 

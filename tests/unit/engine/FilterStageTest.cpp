@@ -14,22 +14,23 @@ constexpr double bpm = 120.0;
 // Renders `input` (both channels) through the filter stage, settings made afresh every
 // sub-block from `settingsAt` (sample offset of the sub-block).
 Stereo renderFilter (const Signal& input, const std::function<FilterSettings (size_t)>& settingsAt,
-                     bool stereo = true)
+                     const std::function<float (size_t)>& densityAt = [] (size_t) { return 1.0f; }, bool stereo = true)
 {
     FilterStage stage;
     stage.prepare (rate, 512);
     Stereo io (input, input);
     bool fresh = true;
     forEachSubBlock (io, stereo, [&] (size_t offset, StereoBlock block) {
+        stage.densityGain.setTargetValue (densityAt (offset));
         stage.process (block, settingsAt (offset), fresh);
         fresh = false;
     });
     return io;
 }
 
-FilterSettings heldSettings (float hp, float lp, float density = 1.0f)
+FilterSettings heldSettings (float hp, float lp)
 {
-    return FilterSettings::make ({ hp, 0.0f, lp, 0.0f }, density, rate);
+    return FilterSettings::make ({ hp, 0.0f, lp, 0.0f }, rate);
 }
 
 // Noise that falls with frequency, as most build material does, so a high-pass moves its centroid too.
@@ -60,7 +61,7 @@ struct LpSweep
     FilterSettings at (size_t offset) const
     {
         const auto terms = termsAt (offset, bpm, params.bars, 0.0);
-        return FilterSettings::make (sweepPositions (params, *lanes, terms), 1.0f, rate);
+        return FilterSettings::make (sweepPositions (params, *lanes, terms), rate);
     }
 };
 
@@ -130,7 +131,7 @@ TEST (FilterStage, HighPassSweepBrightensTheBuild)
 
     const auto n = samples (2.0);
     const auto out = renderFilter (darkNoise (n, 8), [&] (size_t offset) {
-        return FilterSettings::make (sweepPositions (params, *lanes, termsAt (offset, bpm, 1, 0.0)), 1.0f, rate);
+        return FilterSettings::make (sweepPositions (params, *lanes, termsAt (offset, bpm, 1, 0.0)), rate);
     });
     const auto window = n / 8;
     double previous = 0.0;
@@ -162,9 +163,9 @@ TEST (FilterStage, LowPassReachesTheMappedCutoffAtAQuarterHalfAndThreeQuarters)
 
 TEST (FilterStage, CutoffsStayBelowFortyFivePercentOfTheRate)
 {
-    const auto s = FilterSettings::make ({ 1.0f, 0.0f, 0.0f, 0.0f }, 1.0f, 44100.0);
+    const auto s = FilterSettings::make ({ 1.0f, 0.0f, 0.0f, 0.0f }, 44100.0);
     EXPECT_NEAR (s.highPassHz, 19845.0f, 0.01f);
-    EXPECT_NEAR (FilterSettings::make ({ 0.0f, 0.0f, 0.0f, 0.0f }, 1.0f, 44100.0).lowPassHz, 19845.0f, 0.01f);
+    EXPECT_NEAR (FilterSettings::make ({ 0.0f, 0.0f, 0.0f, 0.0f }, 44100.0).lowPassHz, 19845.0f, 0.01f);
 }
 
 TEST (FilterStage, SweepEndFadesToSilenceOverTwentyMilliseconds)
@@ -212,9 +213,9 @@ TEST (FilterStage, DensityGainRampsOverEightyMillisecondsWithoutSteps)
 {
     const auto n = samples (0.3);
     const auto switchAt = samples (0.1);
-    const auto out = renderFilter (constant (n, 0.25f), [&] (size_t offset) {
-        return heldSettings (0.0f, 0.0f, offset < switchAt ? 2.0f : 1.149f);
-    });
+    const auto out = renderFilter (
+        constant (n, 0.25f), [&] (size_t) { return heldSettings (0.0f, 0.0f); },
+        [&] (size_t offset) { return offset < switchAt ? 2.0f : 1.149f; });
     EXPECT_NEAR (out.left[switchAt - 1], 0.5f, 1e-6);                          // fresh: at its target at once
     EXPECT_NEAR (out.left[switchAt + samples (0.04)], 0.25f * 1.5745f, 2e-3);    // half-way
     EXPECT_NEAR (out.left[switchAt + samples (0.081)], 0.25f * 1.149f, 1e-6);
@@ -231,7 +232,8 @@ TEST (FilterStage, MonoOutputLeavesTheRightChannelAlone)
     FilterStage stage;
     stage.prepare (rate, 512);
     Stereo io (constant (n, 0.25f), constant (n, 0.7f));
-    forEachSubBlock (io, false, [&] (size_t, StereoBlock block) { stage.process (block, heldSettings (0.0f, 0.0f, 2.0f), true); });
+    stage.densityGain.setTargetValue (2.0f);
+    forEachSubBlock (io, false, [&] (size_t, StereoBlock block) { stage.process (block, heldSettings (0.0f, 0.0f), true); });
     EXPECT_NEAR (io.left[100], 0.5f, 1e-6);
     EXPECT_EQ (io.right[100], 0.7f);
 }

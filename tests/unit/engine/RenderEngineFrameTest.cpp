@@ -166,7 +166,7 @@ TEST (RenderEngine, ResetSilencesEverythingButKeepsRecordsAndCaches)
     engine->voices[7] = playing (sample.get());
     engine->stereoStage.echo.echoLeft[10] = engine->captureRight[20] = engine->lookAheadLeft[3] = 0.5f;
     engine->stereoStage.echo.echoWrite = engine->captureWrite = engine->lookAheadWrite = 9;
-    engine->gateEnv = 0.2f;
+    engine->hitGate.envelope = 0.2f;
     engine->lastPosition = engine->lastHitBeat = 5.0;
     engine->limiterMinGain = 0.3f;
     engine->maxGainReduction = 4.0f;
@@ -183,7 +183,7 @@ TEST (RenderEngine, ResetSilencesEverythingButKeepsRecordsAndCaches)
     EXPECT_FALSE (engine->voices[7].active);
     EXPECT_TRUE (allZero (engine->stereoStage.echo.echoLeft) && allZero (engine->captureRight) && allZero (engine->lookAheadLeft));
     EXPECT_EQ (engine->stereoStage.echo.echoWrite + engine->captureWrite + engine->lookAheadWrite, 0);
-    EXPECT_EQ (engine->gateEnv, 1.0f);
+    EXPECT_EQ (engine->hitGate.envelope, 1.0f);
     EXPECT_EQ (engine->lastPosition, -1.0);
     EXPECT_EQ (engine->lastHitBeat, -1.0);
     EXPECT_EQ (engine->lastHitSample, -(int64_t (1) << 40));
