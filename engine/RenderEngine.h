@@ -76,6 +76,8 @@ public:
     // Effects I: the filter stage (density gain, sweeps, envelope chop row, end gap with tail)
     // and the stereo stage (band split, width, echo, pre-delay, reverb).
     int chopActionAt (int64_t step, float chopAmount, double fillEnd, int row, const EngineParams& params) const noexcept;
+    // 0.5 or 2 while the pitch chop row (or its ending fill) acts on the sub-block, else 1.
+    float chopPitchFactor (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) const noexcept;
     void renderFilterStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
     void renderStereoStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
     FilterStage filterStage;

@@ -2,10 +2,26 @@
 
 #include "engine/RenderEngine.h"
 
+#include <cmath>
+
 int RenderEngine::chopActionAt (int64_t step, float chopAmount, double fillEnd, int row,
                                 const EngineParams& params) const noexcept
 {
     return chopActionFor (chopPattern.get(), step, chopAmount, fillEnd, row, params);
+}
+
+float RenderEngine::chopPitchFactor (const SubBlock& block, const EngineParams& params,
+                                     const LaneCurves& lanes) const noexcept
+{
+    if (! block.playing)
+        return 1.0f;
+    const auto step = (int64_t) std::floor (block.position * 4.0);
+    switch (chopActionAt (step, chopAmount (params, lanes, block), block.fillEnd, chopRowIndex::pitch, params))
+    {
+        case chopCode::pitchDown: return 0.5f;
+        case chopCode::pitchUp: return 2.0f;
+        default: return 1.0f;
+    }
 }
 
 // Audio thread: density gain, low-pass then high-pass sweep, envelope chop row, end gap.

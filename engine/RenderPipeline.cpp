@@ -81,6 +81,7 @@ SubBlock RenderEngine::beginSubBlock (double beat, int offset, int numSamples, d
     block.pitch = voicePitch (params, lanes, block.fraction, block.buildValue, block.tempo, block.modulation, block.bomber);
     block.gateAmount = gateAmount (params, lanes, block.fraction, block.buildValue, block.tempo, block.modulation, block.bomber);
     block.glideRatio = params.glide ? std::exp2 (block.pitch / 12.0f) : 0.0f;
+    block.chopPitchFactor = chopPitchFactor (block, params, lanes);
 
     filterStage.densityGain.setTargetValue (densityGainTarget (hitsInForce, block.position));
     return block;

@@ -184,3 +184,33 @@ TEST (EffectChain, EveryEffectRunsWithoutAllocating)
             }
         }
 }
+
+TEST (EffectChain, PitchRowAndItsFillSetTheVoicesPitchFactor)
+{
+    // One bar, no gap: the fill end is beat 4, sixteenth 16. "+12 then -12" runs over the last bar.
+    auto engine = std::make_unique<RenderEngine>();
+    engine->prepare (rate, 512);
+    const auto lanes = offLanes();
+    auto chops = std::make_shared<lft::ChopPattern>();
+    chops->steps.resize (16);
+    chops->steps[1].action[chopRowIndex::pitch] = chopCode::pitchDown;
+    engine->setChops (chops);
+
+    struct PitchCase { int endFill; bool rowOn; bool playing; double beat; float factor; };
+    constexpr PitchCase cases[] = {
+        { 0, true, true, 0.3, 0.5f },  { 0, true, true, 0.6, 1.0f },  { 0, true, false, 0.3, 1.0f },
+        { 2, true, true, 0.3, 2.0f },  { 2, true, true, 1.9, 2.0f },  { 2, true, true, 2.1, 0.5f },
+        { 2, true, true, 3.9, 0.5f },  { 2, false, true, 0.3, 1.0f }, { 3, true, true, 2.5, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        EngineParams params;
+        params.bars = 1;
+        params.gapBeats = 0.0;
+        params.endFill = c.endFill;
+        params.chopRowOn[chopRowIndex::pitch] = c.rowOn;
+        const auto block = engine->beginSubBlock (c.beat, 0, 32, bpm, c.playing, params, *lanes);
+        EXPECT_EQ (block.chopPitchFactor, c.factor)
+            << "fill " << c.endFill << " row " << c.rowOn << " playing " << c.playing << " beat " << c.beat;
+    }
+}
