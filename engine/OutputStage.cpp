@@ -1,0 +1,179 @@
+#include "engine/OutputStage.h"
+
+#include "engine/EngineParams.h"
+#include "engine/LaneEvaluation.h"
+#include "engine/OnePole.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+constexpr double outputRampSeconds = 0.005;
+constexpr double lfoRampSeconds = 0.0015;
+constexpr float volumeFadeStart = 0.04f;   // below this lane value the level fades linearly to 0
+constexpr float silenceDb = -100.0f;
+constexpr float panDeadZone = 0.001f;
+constexpr float lfoDepthFloor = 0.001f;
+constexpr int chunkSize = 32;
+constexpr float sqrt2 = 1.41421356f;
+constexpr float quarterPi = 0.785398163f;
+
+float finiteOr (float v, float fallback) noexcept
+{
+    return std::isfinite (v) ? v : fallback;
+}
+
+// Equal-power pan of one stereo sample: the centre leaves it alone; at either end the side is
+// gone and the mid sits on one channel at sqrt 2 x mid.
+void panSample (float& l, float& r, float p) noexcept
+{
+    const float theta = (p + 1.0f) * quarterPi;
+    const float mid = (l + r) * 0.5f;
+    const float side = (l - r) * 0.5f * (1.0f - std::abs (p));
+    l = sqrt2 * std::cos (theta) * mid + side;
+    r = sqrt2 * std::sin (theta) * mid - side;
+}
+} // namespace
+
+float decibelsToGainOrZero (float db) noexcept
+{
+    return db <= silenceDb ? 0.0f : std::pow (10.0f, db / 20.0f);
+}
+
+float volumeLaneGain (float rangeDb, float v) noexcept
+{
+    if (! (v >= 0.0f))
+        return 0.0f;   // below 0, or not a number
+
+    const float c = std::min (v, 1.0f);
+    const auto gainAt = [rangeDb] (float lane)
+    { return decibelsToGainOrZero ((1.0f - lane) * rangeDb / (1.0f - volumeFadeStart)); };
+
+    if (c >= volumeFadeStart)
+        return gainAt (c);
+    return gainAt (volumeFadeStart) * c / volumeFadeStart;
+}
+
+OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves& lanes,
+                                   const OutputStageInputs& in) noexcept
+{
+    OutputSettings s;
+
+    const bool gapMuted = in.playing && params.gapBeats > 0.0 && in.position >= in.fillEnd && ! params.gapTail;
+    if (! gapMuted)
+    {
+        const float lane = params.laneValue (lanes, laneIndex::vol, in.fraction, in.buildValue, in.tempo);
+        s.volumeTarget = finiteOr (volumeLaneGain (params.volStart, lane) * in.volumeModulation
+                                       * decibelsToGainOrZero (params.outDb),
+                                   0.0f);
+    }
+    else
+    {
+        s.volumeTarget = 0.0f;
+    }
+
+    s.lfo = mainLfoSettings (params, lanes, in.fraction, in.buildValue, in.tempo, in.position, in.beatsPerSample);
+    if (s.lfo.depth > lfoDepthFloor)
+    {
+        if (params.lfoTarget == 0)
+            s.lfoMode = MainLfoMode::volume;
+        else if (params.lfoTarget == 2)
+            s.lfoMode = MainLfoMode::pan;
+    }
+    s.fastLfo = ! s.lfo.synced && s.lfo.freeHz > fastMainLfoHz;
+
+    const float lanePan = params.laneValue (lanes, laneIndex::pan, in.fraction, in.buildValue, in.tempo);
+    s.pan = std::clamp (finiteOr ((lanePan - 0.5f) * 2.0f + params.pan + in.panModulation, 0.0f), -1.0f, 1.0f);
+
+    s.compressor = { params.compOn, params.compThresh, params.compRatio };
+    s.limiter = { params.limOn, decibelsToGainOrZero (params.ceiling) };
+    return s;
+}
+
+void OutputStage::prepare (double newSampleRate)
+{
+    sampleRate = validSampleRate (newSampleRate);
+    outputGain.reset (sampleRate, outputRampSeconds);
+    lfoGain.reset (sampleRate, lfoRampSeconds);
+    autoLevel.prepare (sampleRate);
+    compressor.prepare (sampleRate);
+    limiter.prepare (sampleRate);
+    reset();
+}
+
+void OutputStage::reset() noexcept
+{
+    mainLfo.reset();
+    autoLevel.reset();
+    compressor.reset();
+    limiter.reset();
+}
+
+void OutputStage::process (float* left, float* right, int numSamples, const OutputSettings& settings,
+                           bool snapSmoothers) noexcept
+{
+    if (snapSmoothers)
+    {
+        outputGain.setCurrentAndTargetValue (settings.volumeTarget);
+        lfoGain.setCurrentAndTargetValue (1.0f);
+    }
+    else
+    {
+        outputGain.setTargetValue (settings.volumeTarget);
+    }
+
+    for (int offset = 0; offset < numSamples; offset += chunkSize)
+        processChunk (left + offset, right != nullptr ? right + offset : nullptr,
+                      std::min (chunkSize, numSamples - offset), settings);
+}
+
+void OutputStage::processChunk (float* left, float* right, int numSamples, const OutputSettings& settings) noexcept
+{
+    // The gains of the LFO and the volume are worked out with the pan, then applied after the
+    // level and compressor have measured the sample: the products are the same in either order.
+    std::array<float, chunkSize> gains;
+    const float depth = settings.lfo.depth;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float v = mainLfo.valueAt (settings.lfo, i);
+        mainLfo.advance (settings.lfo, sampleRate);
+
+        if (right != nullptr)
+        {
+            float p = settings.pan;
+            if (settings.lfoMode == MainLfoMode::pan)
+                p = std::clamp ((2.0f * v - 1.0f) * depth + p, -1.0f, 1.0f);
+            if (std::abs (p) > panDeadZone)
+                panSample (left[i], right[i], p);
+        }
+
+        const float lfoTarget = settings.lfoMode == MainLfoMode::volume ? 1.0f - (1.0f - v) * depth : 1.0f;
+        float lfo = lfoTarget;
+        if (settings.fastLfo)
+        {
+            lfoGain.setCurrentAndTargetValue (lfoTarget);
+        }
+        else
+        {
+            lfoGain.setTargetValue (lfoTarget);
+            lfo = lfoGain.getNextValue();
+        }
+
+        gains[(size_t) i] = lfo * outputGain.getNextValue();
+    }
+
+    autoLevel.process (left, right, numSamples);
+    compressor.process (left, right, numSamples, settings.compressor);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] *= gains[(size_t) i];
+        if (right != nullptr)
+            right[i] *= gains[(size_t) i];
+    }
+
+    limiter.process (left, right, numSamples, settings.limiter);
+}
