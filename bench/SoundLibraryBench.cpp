@@ -19,6 +19,15 @@ void allDrumSounds (benchmark::State& state)
 }
 BENCHMARK (allDrumSounds)->Unit (benchmark::kMillisecond);
 
+// The recipes alone, without trimming, levelling and period detection.
+void allDrumSoundsUnprepared (benchmark::State& state)
+{
+    for (auto _ : state)
+        for (const int sound : drumSounds)
+            benchmark::DoNotOptimize (SoundLibrary::synthesise (sound, 48000.0));
+}
+BENCHMARK (allDrumSoundsUnprepared)->Unit (benchmark::kMillisecond);
+
 void oneSound (benchmark::State& state)
 {
     const auto sound = (int) state.range (0);

@@ -72,7 +72,8 @@ float rateLanePosition (const LaneCurves& lanes, double x, float buildValue) noe
     return lanes.masterOn ? buildValue : (float) clampUnit (x);
 }
 
-float lfoRateValue (const EngineParams& params, const LaneCurves& lanes, double x, float buildValue, double bpm) noexcept
+float lfoRateValue (const EngineParams& params, const LaneCurves& lanes, double x, float buildValue,
+                    double bpm) noexcept
 {
     return clampUnit (params.laneValue (lanes, laneIndex::lfoRate, x, buildValue, bpm));
 }

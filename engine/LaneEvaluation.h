@@ -51,7 +51,8 @@ bool isBipolarLane (int lane) noexcept;
 float rateLanePosition (const LaneCurves& lanes, double x, float buildValue) noexcept;
 
 // The main LFO's rate value 0..1 at build position x (the LFO-rate lane).
-float lfoRateValue (const EngineParams& params, const LaneCurves& lanes, double x, float buildValue, double bpm) noexcept;
+float lfoRateValue (const EngineParams& params, const LaneCurves& lanes, double x, float buildValue,
+                    double bpm) noexcept;
 
 // Spacing in beats between hits of the rate pattern for a hit-rate value 0..1: a synced
 // division, or free 0.5 .. 30 hits per second.

@@ -98,7 +98,8 @@ std::shared_ptr<lft::SampleData> renderOrFail (int sound, double sampleRate)
 
 TEST (DrumSounds, SynthesiseTheirFullLengthAtAnyRate)
 {
-    for (const double sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0 })
+    // 20 Hz leaves a few samples, filters clamped to their lowest cutoff and one-sample rooms.
+    for (const double sampleRate : { 20.0, 22050.0, 44100.0, 48000.0, 96000.0 })
         for (const auto& drum : drums)
         {
             const auto raw = SoundLibrary::synthesise (drum.sound, sampleRate);

@@ -163,7 +163,11 @@ TEST (LaneEvaluation, AnInactiveLfoLeavesTheValueUntouched)
 {
     const LaneLfo off = [] { auto l = beatSine (1.0f); l.on = false; return l; }();
     const LaneLfo shallow = beatSine (0.001f);
-    const LaneLfo undefinedDepth = [] { auto l = beatSine (1.0f); l.depth = std::numeric_limits<float>::quiet_NaN(); return l; }();
+    const LaneLfo undefinedDepth = [] {
+        auto l = beatSine (1.0f);
+        l.depth = std::numeric_limits<float>::quiet_NaN();
+        return l;
+    }();
 
     for (const auto* lfo : { &off, &shallow, &undefinedDepth })
         for (const int lane : { laneIndex::pitch, laneIndex::vol, laneIndex::width })

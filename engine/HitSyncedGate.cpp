@@ -1,0 +1,62 @@
+#include "engine/HitSyncedGate.h"
+
+#include "engine/SubBlockControls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double shortestStageSeconds = 0.0003;
+constexpr double holdEpsilon = 1.0e-6;
+
+// Brings the envelope 95 % of the way to its target in the stage's time.
+double coefficient (double seconds, double sampleRate) noexcept
+{
+    return 1.0 - std::exp (-3.0 / (std::max (seconds, shortestStageSeconds) * sampleRate));
+}
+
+double gateLength (const lft::Hit& hit) noexcept
+{
+    return hit.hold > holdEpsilon ? hit.hold : std::max (hit.length * 0.55, 0.03);
+}
+} // namespace
+
+void HitSyncedGate::process (float* left, float* right, int numSamples, const Position& where,
+                             std::span<const lft::Hit> hits, const Settings& settings) noexcept
+{
+    const auto attackLength = (long long) (std::max (settings.attackSeconds, shortestStageSeconds) * sampleRate);
+    const double attack = coefficient (settings.attackSeconds, sampleRate);
+    const double decay = coefficient (settings.decaySeconds, sampleRate);
+    const double release = coefficient (settings.releaseSeconds, sampleRate);
+    const double sustain = std::clamp ((double) settings.sustain, 0.0, 1.0);
+    const double mix = std::clamp ((double) settings.mix, 0.0, 1.0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double q = std::fmod (where.beat + i * where.beatsPerSample, where.buildLength);
+        if (q < 0.0)
+            q += where.buildLength;
+
+        double target = 0.0;
+        if (const auto* hit = lastHitAtOrBefore (hits, q); hit != nullptr && q < where.fillEnd && q - hit->beat < gateLength (*hit))
+        {
+            if (hit->beat != hitBeat)
+            {
+                hitBeat = hit->beat;
+                count = 0;
+                envelope = 0.0f;
+            }
+            target = count < attackLength ? 1.0 : sustain;
+            ++count;
+        }
+
+        const double rate = target > envelope ? attack : (target > 0.0 ? decay : release);
+        envelope += (float) ((target - envelope) * rate);
+
+        const auto gain = (float) (envelope * mix + 1.0 - mix);
+        left[i] *= gain;
+        if (right != nullptr)
+            right[i] *= gain;
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/EngineParams.h"
+#include "engine/LaneCurves.h"
+#include "engine/PatternRecords.h"
+
+#include <array>
+#include <span>
+
+// The targets of the three modulation LFOs.
+namespace modTarget
+{
+enum : int { hp, lp, reverb, echo, width, pan, volume, pitch, gate, chop, bomber, echoFeedback, reverbDecay, count };
+} // namespace modTarget
+
+// The eight BOMBER pairs, in the order of the BOMBER keys.
+namespace bomberTarget
+{
+enum : int { pitch, hp, lp, reverb, echo, gate, width, chop };
+} // namespace bomberTarget
+
+// What the three modulation LFOs add in one sub-block.
+struct Modulation
+{
+    std::array<float, modTarget::count> sums {};
+    float volume = 1.0f; // gain factor from the LFOs aimed at "Volume"
+};
+
+// Free-running phases of the modulation LFOs; synced ones follow the build position.
+struct ModLfoPhases
+{
+    std::array<double, EngineParams::numModLfos> cycles {};
+    void reset() noexcept { cycles.fill (0.0); }
+};
+
+// Evaluates the modulation LFOs once for a sub-block of `numSamples` at build position `position`.
+Modulation evaluateModulation (const EngineParams& params, double position, int numSamples, double sampleRate,
+                               ModLfoPhases& phases) noexcept;
+
+// lo + (hi - lo) x level for a pair that is on, else 0.
+float bomberPairValue (const EngineParams& params, int pair, float bomberLevel) noexcept;
+
+// The BOMBER amount of the sub-block: the bomber lane while it is on, else the knob, plus modulation.
+float bomberLevel (const EngineParams& params, const LaneCurves& lanes, double fraction, float buildValue,
+                   double bpm, const Modulation& modulation) noexcept;
+
+// Pitch of new (and, with glide, running) voices in semitones, -48..48.
+float voicePitch (const EngineParams& params, const LaneCurves& lanes, double fraction, float buildValue,
+                  double bpm, const Modulation& modulation, float bomber) noexcept;
+
+// How soon new voices are cut, 0..1.
+float gateAmount (const EngineParams& params, const LaneCurves& lanes, double fraction, float buildValue,
+                  double bpm, const Modulation& modulation, float bomber) noexcept;
+
+// Gain that evens out the level of sparse and dense hit patterns: 2 x clamp(spacing^0.4, 0.35, 1.25).
+float densityGainTarget (std::span<const lft::Hit> hits, double position) noexcept;
+
+// The last hit at or before `beat`, or nullptr.
+const lft::Hit* lastHitAtOrBefore (std::span<const lft::Hit> hits, double beat) noexcept;

@@ -1,0 +1,158 @@
+#include "engine/HitSyncedGate.h"
+#include "engine/SubBlockControls.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+std::unique_ptr<LaneCurves> neutralLanes()
+{
+    auto lanes = std::make_unique<LaneCurves>();
+    for (auto& lane : lanes->values)
+        std::fill (std::begin (lane), std::end (lane), 0.0f);
+    return lanes;
+}
+
+// Range of one modulation sum (or the volume factor) over many synced positions.
+std::pair<float, float> modulationRange (const EngineParams& params, int target)
+{
+    float lo = 1.0e9f, hi = -1.0e9f;
+    ModLfoPhases phases;
+    for (int i = 0; i < 4000; ++i)
+    {
+        const auto m = evaluateModulation (params, i * 0.001, 32, 48000.0, phases);
+        const float v = target < 0 ? m.volume : m.sums[(size_t) target];
+        lo = std::min (lo, v);
+        hi = std::max (hi, v);
+    }
+    return { lo, hi };
+}
+
+std::vector<lft::Hit> evenHits (double spacing, double buildLength)
+{
+    std::vector<lft::Hit> hits;
+    for (double b = 0.0; b < buildLength - 1.0e-9; b += spacing)
+        hits.push_back ({ b, spacing, 1.0f, 0.0 });
+    return hits;
+}
+} // namespace
+
+TEST (Modulation, DepthSetsTheSwingOfEachTarget)
+{
+    struct Case { const char* what; int target; float depth; float lo, hi; };
+    const Case cases[] = {
+        { "pan is bipolar", modTarget::pan, 0.5f, -0.5f, 0.5f },
+        { "hp is unipolar", modTarget::hp, 0.5f, 0.0f, 0.5f },
+        { "volume dips to half", -1, 0.5f, 0.5f, 1.0f },
+        { "negative volume depth dips too", -1, -0.5f, 0.5f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EngineParams params;
+        params.mod[0] = { true, true, 0, c.target < 0 ? modTarget::volume : c.target, 1.0f / 3.0f, c.depth };
+        const auto [lo, hi] = modulationRange (params, c.target);
+        EXPECT_NEAR (lo, c.lo, 0.01f);
+        EXPECT_NEAR (hi, c.hi, 0.01f);
+    }
+}
+
+TEST (Modulation, VolumeDipFollowsTheSignOfTheDepth)
+{
+    // The sine shape starts a cycle at its top: a positive depth leaves the level alone there,
+    // a negative one dips it fully.
+    EngineParams params;
+    params.mod[0] = { true, true, 0, modTarget::volume, 0.0f, 1.0f }; // synced 1 bar: 0.25 cycles per beat
+    ModLfoPhases phases;
+    const double top = 4.0; // one whole cycle into the build
+    const float positive = evaluateModulation (params, top, 32, 48000.0, phases).volume;
+    params.mod[0].depth = -1.0f;
+    const float negative = evaluateModulation (params, top, 32, 48000.0, phases).volume;
+    EXPECT_GT (positive, 0.99f);
+    EXPECT_LT (negative, 0.01f);
+}
+
+TEST (Modulation, FreeLfoAdvancesOncePerSubBlock)
+{
+    EngineParams params;
+    params.mod[1] = { true, false, 0, modTarget::hp, 1.0f, 0.5f };
+    ModLfoPhases phases;
+    evaluateModulation (params, 0.0, 32, 44100.0, phases);
+    EXPECT_NEAR (phases.cycles[1], 2000.0 * 32 / 44100.0, 1.0e-3); // about 1.45 cycles
+
+    params.mod[1].on = false;
+    evaluateModulation (params, 0.0, 32, 44100.0, phases);
+    EXPECT_NEAR (phases.cycles[1], 2000.0 * 32 / 44100.0, 1.0e-3); // an idle LFO holds its phase
+}
+
+TEST (SubBlockControls, BomberPitchAndGate)
+{
+    auto lanes = neutralLanes();
+    EngineParams params;
+    Modulation none;
+
+    params.transition = 1.0f;
+    params.bomber[bomberTarget::pitch] = { true, 0.0f, 1.0f };
+    const float level = bomberLevel (params, *lanes, 0.5, 0.0f, 120.0, none);
+    EXPECT_FLOAT_EQ (level, 1.0f);
+
+    // The pitch lane is off, so it sits at its neutral middle: only BOMBER pushes.
+    EXPECT_FLOAT_EQ (voicePitch (params, *lanes, 0.5, 0.0f, 120.0, none, level), 24.0f);
+
+    lanes->enabled[1] = true;
+    std::fill (std::begin (lanes->values[1]), std::end (lanes->values[1]), 1.0f);
+    lanes->custom[1] = true;
+    params.bendRange = 48.0f;
+    EXPECT_FLOAT_EQ (voicePitch (params, *lanes, 0.5, 0.0f, 120.0, none, level), 48.0f);
+
+    params.gate = 1.0f;
+    EXPECT_FLOAT_EQ (gateAmount (params, *lanes, 0.5, 0.0f, 120.0, none, level), 0.0f);
+    params.bomber[bomberTarget::gate] = { true, 0.2f, 0.6f };
+    EXPECT_FLOAT_EQ (gateAmount (params, *lanes, 0.5, 0.0f, 120.0, none, 0.5f), 0.4f);
+}
+
+TEST (SubBlockControls, DensityGainFollowsHitSpacing)
+{
+    struct Case { double spacing; float target; };
+    const Case cases[] = { { 1.0, 2.0f }, { 0.25, 1.1487f }, { 0.01, 0.7f }, { 16.0, 2.5f } };
+    for (const auto& c : cases)
+    {
+        const auto hits = evenHits (c.spacing, 32.0);
+        EXPECT_NEAR (densityGainTarget (hits, 5.3), c.target, 1.0e-3f) << c.spacing;
+    }
+    EXPECT_FLOAT_EQ (densityGainTarget ({}, 3.0), 2.0f);
+}
+
+TEST (HitSyncedGate, RestartsFromSilenceAtEveryHit)
+{
+    constexpr double rate = 48000.0;
+    const auto hits = evenHits (1.0, 32.0);
+    HitSyncedGate gate;
+    gate.prepare (rate);
+
+    HitSyncedGate::Settings settings;
+    settings.sustain = 0.0f;
+    settings.mix = 1.0f;
+    settings.decaySeconds = 0.05;
+
+    HitSyncedGate::Position where;
+    where.beatsPerSample = 120.0 / 60.0 / rate; // a beat is 24000 samples
+
+    std::vector<float> left (48000, 1.0f);
+    for (int offset = 0; offset < 48000; offset += 32)
+    {
+        where.beat = offset * where.beatsPerSample;
+        gate.process (left.data() + offset, nullptr, 32, where, hits, settings);
+    }
+
+    EXPECT_LT (left[0], 0.02f);          // starts from silence
+    EXPECT_GT (left[200], 0.9f);         // 4.5 ms attack has risen
+    EXPECT_LT (left[20000], 1.0e-3f);    // decayed to silence well before the next hit
+    EXPECT_LT (left[24000], 0.02f);      // next hit restarts from 0
+    EXPECT_GT (left[24200], 0.9f);
+}
