@@ -1,5 +1,6 @@
 #include "engine/CaptureBuffer.h"
 
+#include "engine/ChopPatterns.h"
 #include "engine/OnePole.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace action
 constexpr int repeat8 = 1, repeat64 = 4, reverse = 7, tapeSlow = 10;
 }
 
-constexpr double repeatSliceBeats[] = { 0.5, 0.25, 0.125, 0.0625 };   // "Repeat 1/8" .. "Repeat 1/64"
 constexpr int64_t shortestSlice = 16;
 constexpr float sliceEdgeSamples = 48.0f;     // fade at each end of a repeated slice
 constexpr double crossfadeSeconds = 0.003;     // fade between live and captured sound
@@ -120,8 +120,7 @@ float CaptureBuffer::wetSample (const std::vector<float>& buffer, int64_t n, con
 
     if (captureAction >= action::repeat8 && captureAction <= action::repeat64)
     {
-        const double sliceBeats = repeatSliceBeats[captureAction - action::repeat8];
-        auto slice = (int64_t) (sliceBeats / std::max (settings.beatsPerSample, 1.0e-12));
+        auto slice = (int64_t) (repeatBeats (captureAction) / std::max (settings.beatsPerSample, 1.0e-12));
         slice = slice < shortestSlice ? shortestSlice : std::min (slice, len / 4);
         const int64_t v = n % slice;
         float gain = std::min (1.0f, (float) (slice - v) / sliceEdgeSamples);
