@@ -1,26 +1,282 @@
 #include "engine/RenderEngine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+
+namespace
+{
+// Rates outside this span are not audio rates; they are pulled into it so that no line is
+// sized from a nonsense rate.
+constexpr double minSampleRate = 8000.0;
+constexpr double maxSampleRate = 768000.0;
+constexpr double fallbackSampleRate = 44100.0;
+
+constexpr double echoSeconds = 4.0;
+constexpr double preDelaySeconds = 0.2;
+constexpr double captureSeconds = 8.0;
+constexpr double widthSeconds = 0.06;
+constexpr int widthExtraSamples = 4;
+constexpr double lookAheadSeconds = 0.0015;
+constexpr double stopFadeSeconds = 0.008;
+
+constexpr float defaultLowCrossover = 150.0f;
+constexpr float defaultHighCrossover = 2500.0f;
+constexpr float minLowCrossover = 30.0f;
+constexpr float maxLowCrossover = 2000.0f;
+constexpr float maxHighCrossover = 16000.0f;
+constexpr float crossoverTolerance = 0.5f;
+
+constexpr float maxReductionDb = 60.0f;
+constexpr int64_t noHitSample = -(int64_t (1) << 40);
+
+double usableSampleRate (double rate) noexcept
+{
+    if (! std::isfinite (rate))
+        return fallbackSampleRate;
+    return std::clamp (rate, minSampleRate, maxSampleRate);
+}
+
+// A line of floor(seconds x rate) + extra samples, all zero.
+void sizeLine (std::vector<float>& line, double rate, double seconds, int extra)
+{
+    line.assign ((size_t) (rate * seconds) + (size_t) extra, 0.0f);
+}
+
+void clearLine (std::vector<float>& line) noexcept { std::fill (line.begin(), line.end(), 0.0f); }
+
+// One-pole coefficient for a time constant: 1 - e^(-1 / (seconds x rate)).
+float followerCoef (double seconds, double rate) noexcept
+{
+    return (float) (1.0 - std::exp (-1.0 / (seconds * rate)));
+}
+
+void setRamp (RenderEngine::Smoother& smoother, double seconds, double rate) noexcept
+{
+    smoother.reset ((int) std::floor (seconds * rate));
+}
+} // namespace
+
+RenderEngine::RenderEngine()
+{
+    patternHits.reserve (reservedHits);
+    highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    bandAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+}
 
 void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
 {
-    sampleRate = newSampleRate;
-    maxBlock = maximumBlockSize;
+    sampleRate = usableSampleRate (newSampleRate);
+    const double s = sampleRate;
+
+    const juce::dsp::ProcessSpec spec { s, (juce::uint32) std::max (maximumBlockSize, 1), 2 };
+    highPass.prepare (spec);
+    lowPass.prepare (spec);
+    bandSplitLow.prepare (spec);
+    bandSplitHigh.prepare (spec);
+    bandAllpass.prepare (spec);
+    lowCrossover = highCrossover = -1.0f;
+    setCrossovers (defaultLowCrossover, defaultHighCrossover);
+
+    juce::Reverb::Parameters room;
+    room.roomSize = 0.5f;
+    room.damping = 0.5f;
+    room.wetLevel = 0.0f;
+    room.dryLevel = 0.0f;
+    room.width = 1.0f;
+    room.freezeMode = 0.0f;
+    reverb.setParameters (room);
+    reverb.setSampleRate (s);
+
+    sizeLine (echoLeft, s, echoSeconds, 1);
+    sizeLine (echoRight, s, echoSeconds, 1);
+    sizeLine (preDelayLeft, s, preDelaySeconds, 1);
+    sizeLine (preDelayRight, s, preDelaySeconds, 1);
+    sizeLine (captureLeft, s, captureSeconds, 1);
+    sizeLine (captureRight, s, captureSeconds, 1);
+    sizeLine (widthLeft, s, widthSeconds, widthExtraSamples);
+    sizeLine (widthRight, s, widthSeconds, widthExtraSamples);
+    lookAheadLength = lookAheadSamples (s);
+    lookAheadLeft.assign ((size_t) lookAheadLength, 0.0f);
+    lookAheadRight.assign ((size_t) lookAheadLength, 0.0f);
+
+    setRamp (outputGain, 0.005, s);
+    setRamp (densityGain, 0.08, s);
+    setRamp (lfoGain, 0.0015, s);
+    setRamp (filterMix, 0.03, s);
+    setRamp (filterTopFade, 0.02, s);
+    filterTopFade.setCurrentAndTargetValue (1.0f);
+
+    autoLevelPowerCoef = followerCoef (0.3, s);
+    autoLevelPeakDecay = (float) std::exp (-1.0 / (2.0 * s));
+    autoLevelUpCoef = followerCoef (0.5, s);
+    autoLevelDownCoef = followerCoef (0.05, s);
+    autoLevelFastDownCoef = followerCoef (0.005, s);
+    compPowerCoef = followerCoef (0.04, s);
+    compAttackCoef = followerCoef (0.02, s);
+    compReleaseCoef = followerCoef (0.25, s);
+    limiterAttackCoef = (float) (1.0 - std::exp (-5.0 / lookAheadLength));
+    limiterReleaseCoef = followerCoef (0.08, s);
+
+    reset();
+}
+
+void RenderEngine::reset() noexcept
+{
+    for (auto& voice : voices)
+        voice = SampleVoice {};
+
+    endGapGain = 1.0f;
+    echoMixPrev = reverbMixPrev = 0.0f;
+    filterTopFade.setCurrentAndTargetValue (1.0f);
+    smoothersFresh = true;
+
+    highPass.reset();
+    lowPass.reset();
+    bandSplitLow.reset();
+    bandSplitHigh.reset();
+    bandAllpass.reset();
+    reverb.reset();
+    for (auto* line : { &echoLeft, &echoRight, &preDelayLeft, &preDelayRight, &widthLeft, &widthRight,
+                        &captureLeft, &captureRight, &lookAheadLeft, &lookAheadRight })
+        clearLine (*line);
+
+    gateEnv = 1.0f;
+    gateHitBeat = -1.0;
+    gateCount = 0;
+
+    echoWrite = preDelayWrite = widthWrite = captureWrite = lookAheadWrite = 0;
+    for (auto* state : { echoToneState, echoFilterState, echoLowCut, echoHighCut })
+        state[0] = state[1] = 0.0f;
+    tapeWowPhase = chorusPhase = 0.0;
+    haasAmount = 0.0f;
+    std::fill (std::begin (modLfoPhase), std::end (modLfoPhase), 0.0);
+
+    tapeStopActive = false;
+    captureStep = -1;
+    captureAction = 0;
+    chopAction = 0;
+    chopStep = -1;
+    mainLfoPhase = 0.0;
+    mainLfoCycle = 0;
+
+    lastHitSample = noHitSample;
+    lastHitBeat = -1.0;
+    lastPosition = -1.0;
+
+    autoLevelPower = autoLevelPeak = 0.0f;
+    autoLevelGain = 1.0f;
+    autoLevelCountdown = -1;
+    compPower = compReduction = 0.0f;
+    maxGainReduction = 0.0f;
+    limiterHold = 0;
+    limiterHeldGain = limiterGain = limiterMinGain = 1.0f;
+}
+
+void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count, double /*beat*/, double /*tempo*/,
+                            bool /*playing*/, const EngineParams& /*params*/, const LaneCurves& /*lanes*/) noexcept
+{
+    start = juce::jlimit (0, out.getNumSamples(), start);
+    count = juce::jlimit (0, out.getNumSamples() - start, count);
+    if (count > 0)
+        out.clear (start, count);
+}
+
+void RenderEngine::stopVoices() noexcept
+{
+    const double fadeStep = 1.0 / (sampleRate * stopFadeSeconds);
+
+    for (auto& voice : voices)
+    {
+        if (! voice.active)
+            continue;
+
+        if (voice.delay == 0)
+        {
+            voice.stopAge = std::min (voice.age, voice.stopAge);
+            voice.releaseStep = std::max (voice.releaseStep, fadeStep);
+        }
+        else
+        {
+            voice.active = false;
+        }
+    }
+    lastHitBeat = -1.0;
+}
+
+void RenderEngine::setHits (std::shared_ptr<const lft::CustomPattern> pattern)
+{
+    if (pattern != customPattern)
+        ++hitVersion;
+    customPattern = std::move (pattern);
+}
+
+void RenderEngine::setChops (std::shared_ptr<const lft::ChopPattern> pattern)
+{
+    chopPattern = std::move (pattern);
 }
 
 void RenderEngine::setNotes (std::shared_ptr<const lft::NotePattern> pattern)
 {
-    notes = std::move (pattern);
+    if (pattern != notePattern)
+        ++hitVersion;
+    notePattern = std::move (pattern);
 }
 
 void RenderEngine::setSlotSample (int slot, std::shared_ptr<const lft::SampleData> sample)
 {
-    if (slot >= 0 && slot < numSlots)
-        slots[(size_t) slot] = std::move (sample);
+    if (! juce::isPositiveAndBelow (slot, numSlots))
+        return;
+
+    auto& held = slots[(size_t) slot];
+
+    // Voices read the record through plain pointers: none may outlive the slot's reference.
+    if (held != nullptr)
+        for (auto& voice : voices)
+            if (voice.sample == held.get())
+                voice = SampleVoice {};
+
+    held = std::move (sample);
+}
+
+void RenderEngine::setCrossovers (float low, float high) noexcept
+{
+    low = std::clamp (low, minLowCrossover, maxLowCrossover);
+    if (high < 1.5f * low)
+        high = 1.5f * low;
+    else
+        high = std::min ({ high, (float) (0.45 * sampleRate), maxHighCrossover });
+
+    if (std::abs (low - lowCrossover) > crossoverTolerance)
+    {
+        bandSplitLow.setCutoffFrequency (low);
+        lowCrossover = low;
+    }
+
+    if (std::abs (high - highCrossover) > crossoverTolerance)
+    {
+        bandSplitHigh.setCutoffFrequency (high);
+        bandAllpass.setCutoffFrequency (high);
+        highCrossover = high;
+    }
+}
+
+float RenderEngine::takeCompReduction() noexcept
+{
+    return std::exchange (maxGainReduction, 0.0f);
+}
+
+float RenderEngine::takeLimiterReduction() noexcept
+{
+    const float lowest = std::exchange (limiterMinGain, 1.0f);
+    if (! (lowest > 0.0f))
+        return maxReductionDb;
+    // Adding 0 turns the -0 of an untouched limiter into 0.
+    return std::min (-20.0f * std::log10 (lowest), maxReductionDb) + 0.0f;
 }
 
 int RenderEngine::lookAheadSamples (double rate) noexcept
 {
-    constexpr double lookAheadSeconds = 0.0015;
     return std::max (1, (int) std::lround (lookAheadSeconds * rate));
 }

@@ -1,30 +1,143 @@
 #pragma once
 
+#include "engine/EngineParams.h"
+#include "engine/LaneCurves.h"
 #include "engine/PatternRecords.h"
 #include "engine/SampleData.h"
+#include "engine/SampleVoice.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
-// Renders one build. Setters run on the message thread under the processor's engine lock.
+// Renders one build from a parameter snapshot, a lane block and the host's position.
+//
+// A plain engine: no base class, no lock of its own. Its owner serialises the calls: the
+// setters run on the message thread while the owner holds its engine lock, and `process`,
+// `stopVoices` and the meter reads run on the audio thread only while that lock is held.
+// `prepare` runs while processing is stopped.
 class RenderEngine
 {
 public:
     static constexpr int numSlots = 5;
+    static constexpr int numVoices = 96;
+    static constexpr size_t reservedHits = 8192;
+    static constexpr int noPattern = 25;
 
+    RenderEngine();
+
+    // Sizes every line and resets the state; keeps patterns, samples and hit caches.
     void prepare (double sampleRate, int maximumBlockSize);
+    // Silences everything that rings; no allocation.
+    void reset() noexcept;
 
+    // Audio thread: renders samples start .. start + count - 1 of out.
+    void process (juce::AudioBuffer<float>& out, int start, int count, double beat, double tempo, bool playing,
+                  const EngineParams& params, const LaneCurves& lanes) noexcept;
+
+    // Audio thread: started voices fade out within 8 ms, waiting ones are dropped.
+    void stopVoices() noexcept;
+
+    // Message thread, under the owner's engine lock.
+    void setHits (std::shared_ptr<const lft::CustomPattern> pattern);
+    void setChops (std::shared_ptr<const lft::ChopPattern> pattern);
     void setNotes (std::shared_ptr<const lft::NotePattern> pattern);
     void setSlotSample (int slot, std::shared_ptr<const lft::SampleData> sample);
 
-    // The limiter's look-ahead, which the processor reports as its latency.
+    void setCrossovers (float low, float high) noexcept;
+
+    // Audio thread: the meters since the last take, in dB.
+    float takeCompReduction() noexcept;
+    float takeLimiterReduction() noexcept;
+
+    // The limiter's look-ahead at a sample rate, which the processor reports as its latency.
     static int lookAheadSamples (double sampleRate) noexcept;
 
-    double getSampleRate() const noexcept { return sampleRate; }
+    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-private:
     double sampleRate = 44100.0;
-    int maxBlock = 512;
-    std::shared_ptr<const lft::NotePattern> notes;
     std::array<std::shared_ptr<const lft::SampleData>, numSlots> slots;
+    std::shared_ptr<const lft::CustomPattern> customPattern;
+    std::shared_ptr<const lft::ChopPattern> chopPattern;
+    std::shared_ptr<const lft::NotePattern> notePattern;  // kept alive here, not read while rendering
+
+    // Swung copy of the hit list in force, and the keys of that cache.
+    std::vector<lft::Hit> effectiveHits;
+    const std::vector<lft::Hit>* effSourceHits = nullptr;
+    size_t effSourceCount = 0;
+    int32_t hitVersion = 0;
+    int32_t effHitVersion = -1;
+    int32_t effSwingGrid = -1;
+    float effSwing = -1.0f;
+    double effPatternBeats = -1.0;
+
+    // Hits generated from the pattern parameter, and what they were generated for.
+    std::vector<lft::Hit> patternHits;
+    int32_t cachedPattern = noPattern;
+    int32_t cachedBars = -1;
+    double cachedRateFingerprint = -1.0;
+
+    double lastHitBeat = -1.0;
+    double lastPosition = -1.0;   // build position of the previous sub-block, beats
+    bool resyncPending = false;
+    int64_t samplePosition = 0;   // samples rendered since construction; never reset
+    int64_t lastHitSample = 0;
+
+    std::array<SampleVoice, numVoices> voices;
+
+    juce::dsp::StateVariableTPTFilter<float> highPass;
+    juce::dsp::StateVariableTPTFilter<float> lowPass;
+    juce::Reverb reverb;
+    std::vector<float> echoLeft, echoRight;
+    std::vector<float> preDelayLeft, preDelayRight;
+    int32_t echoWrite = 0, preDelayWrite = 0;
+    float echoToneState[2] {}, echoFilterState[2] {}, echoLowCut[2] {}, echoHighCut[2] {};
+    double tapeWowPhase = 0.0;
+    std::vector<float> widthLeft, widthRight;
+    int32_t widthWrite = 0;
+    double chorusPhase = 0.0;
+    float haasAmount = 0.0f;
+    double modLfoPhase[3] {};     // cycles
+    juce::dsp::LinkwitzRileyFilter<float> bandSplitLow, bandSplitHigh, bandAllpass;
+    float lowCrossover = -1.0f, highCrossover = -1.0f;  // Hz; -1 forces a recompute
+
+    float gateEnv = 1.0f;
+    double gateHitBeat = -1.0;
+    int64_t gateCount = 0;
+
+    std::vector<float> captureLeft, captureRight;
+    int32_t captureWrite = 0;
+    bool tapeStopActive = false;
+    double tapeStopRead = 0.0;
+    int64_t captureStep = -1;
+    int32_t captureAction = 0, captureStart = 0, captureCount = 0, captureStepLength = 1;
+    double tapeSlowRead = 0.0;
+    int32_t chopAction = 0, chopCount = 0, chopStepLength = 1;
+    int64_t chopStep = -1;
+    double mainLfoPhase = 0.0;
+    int64_t mainLfoCycle = 0;
+
+    Smoother outputGain, densityGain, lfoGain, filterMix, filterTopFade;
+    bool smoothersFresh = true;   // the next sub-block snaps the smoothers to their targets
+
+    float buildValue = 0.0f;      // build value of the last sub-block: the energy meter
+    float endGapGain = 1.0f;
+    float echoMixPrev = 0.0f, reverbMixPrev = 0.0f;
+    float autoLevelPower = 0.0f, autoLevelPeak = 0.0f, autoLevelGain = 1.0f;
+    float autoLevelPowerCoef = 0.0f, autoLevelPeakDecay = 0.0f, autoLevelUpCoef = 0.0f,
+          autoLevelDownCoef = 0.0f, autoLevelFastDownCoef = 0.0f;
+    int32_t autoLevelCountdown = -1;
+    float compPower = 0.0f, compReduction = 0.0f;
+    float compPowerCoef = 0.0f, compAttackCoef = 0.0f, compReleaseCoef = 0.0f;
+    float maxGainReduction = 0.0f;  // dB, largest since the last take
+    std::vector<float> lookAheadLeft, lookAheadRight;
+    int32_t lookAheadLength = 1;
+    int32_t lookAheadWrite = 0, limiterHold = 0;
+    float limiterHeldGain = 1.0f, limiterGain = 1.0f;
+    float limiterAttackCoef = 0.0f, limiterReleaseCoef = 0.0f;
+    float limiterMinGain = 1.0f;    // lowest since the last take
 };

@@ -38,6 +38,8 @@ LofterisAudioProcessor::LofterisAudioProcessor()
     formatManager.registerBasicFormats();
 
     bindParameterHandles();
+    bindCallbackParameters();
+    snapshotSources.bind (parameters);
     takeInitialLanes();
 
     notes = std::make_shared<const lft::NotePattern> (factoryMelody (0));
@@ -108,20 +110,13 @@ const juce::String LofterisAudioProcessor::getName() const { return "Hovrel"; }
 void LofterisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     engine.prepare (sampleRate, samplesPerBlock);
+    transientDetector.prepare (sampleRate, samplesPerBlock);
 
-    const int latency = RenderEngine::lookAheadSamples (sampleRate);
-    if (latency != getLatencySamples())
-        setLatencySamples (latency);
+    if (engine.lookAheadLength != getLatencySamples())
+        setLatencySamples (engine.lookAheadLength);
 }
 
 void LofterisAudioProcessor::releaseResources() {}
-
-void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    // Audio thread. Until the engine renders, the plug-in plays silence.
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-}
 
 double LofterisAudioProcessor::getTailLengthSeconds() const { return 4.0; }
 bool LofterisAudioProcessor::acceptsMidi() const { return true; }

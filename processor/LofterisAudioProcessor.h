@@ -1,11 +1,16 @@
 #pragma once
 
 #include "content/PresetEntry.h"
+#include "engine/EngineParams.h"
 #include "engine/LaneCurves.h"
 #include "engine/PatternRecords.h"
 #include "engine/RenderEngine.h"
 #include "engine/SampleData.h"
+#include "processor/HostPosition.h"
 #include "processor/ParamRef.h"
+#include "processor/ShortMidiMessage.h"
+#include "processor/TransientDetector.h"
+#include "processor/ParameterSnapshot.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -95,6 +100,18 @@ public:
     void removeSlot (int slot);                 // later slots, with their parameters, move down by one
     void clearSlot (int slot);
 
+    // Engine view and record hand-over (ParameterSnapshot.cpp, PatternHandOver.cpp).
+    // The snapshots read atomics only and may run on any thread; the setters run on the
+    // message thread and swap the record into the engine under engineLock.
+    void snapshotParams (EngineParams& out) const;
+    void snapshotLanes (LaneCurves& out) const;
+    LaneCurves laneCurves() const;
+    LaneLfo getLaneLfo (int lane) const;
+    void setHits (std::shared_ptr<const lft::CustomPattern> pattern);
+    void setChops (std::shared_ptr<const lft::ChopPattern> pattern);
+    void setNotes (std::shared_ptr<const lft::NotePattern> pattern);
+    SnapshotSources snapshotSources;
+
     //==============================================================================
     // Parameters
     juce::AudioProcessorValueTreeState parameters;
@@ -168,6 +185,52 @@ public:
     bool getPluginHasMainInput() const override { return false; }
 
 private:
+    // One host block as the audio callback sees it.
+    struct BlockContext
+    {
+        int numSamples = 0;
+        int triggerMode = 0;
+        double tempo = 126.0;
+        bool playing = false;
+        double hostBeat = 0.0;
+        double beatsPerSample = 0.0;
+        double gridOffset = 0.0;
+        bool preview = false;
+        EngineParams params;
+        int renderedUpTo = 0;
+    };
+
+    // The parameters the audio callback reads itself.
+    struct CallbackParameters
+    {
+        ParamRef trigMode, trigThresh, tempo, offset, preview, pattern, buildOn;
+    };
+
+    void bindCallbackParameters();
+    void detectTransients (const juce::AudioBuffer<float>&, BlockContext&) noexcept;
+    void followTransport (const BlockContext&) noexcept;
+    void followPreview (BlockContext&) noexcept;
+    void applyPendingTransportReactions() noexcept;
+    void countReleasedNotes (const juce::MidiBuffer&, const BlockContext&) noexcept;
+    void renderBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, BlockContext&) noexcept;
+    void handleMidiEvent (juce::AudioBuffer<float>&, BlockContext&, const ShortMidiMessage&, int position) noexcept;
+    void renderSegment (juce::AudioBuffer<float>&, BlockContext&, int end) noexcept;
+
+    // Transport and triggers: audio thread only.
+    CallbackParameters callbackParams;
+    bool wasPlaying = false;
+    double expectedBeat = 0.0;
+    double freeBeat = 0.0;
+    bool triggered = false;
+    double triggerBeat = 0.0;
+    int heldNotes = 0;
+    bool lastPreview = false;
+    int lastPattern = -1;
+    bool lastBuildOn = false;
+    TransientDetector transientDetector;
+    bool stopWaiting = false;   // a stop that has not reached the engine yet
+    bool resyncWaiting = false; // a start or jump that has not reached the engine yet
+
     // MIDI learn and melody capture (audio thread)
     void handleController (int controller, int value) noexcept;
     bool isCapturing() const noexcept;

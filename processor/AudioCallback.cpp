@@ -1,0 +1,256 @@
+#include "processor/ChoiceLists.h"
+#include "processor/LofterisAudioProcessor.h"
+#include "processor/ShortMidiMessage.h"
+
+#include <cmath>
+
+namespace
+{
+enum TriggerMode { syncedTrigger = 0, midiTrigger = 1, audioTrigger = 2 };
+
+constexpr double jumpToleranceBeats = 0.02;
+
+int truncated (const ParamRef& ref) noexcept { return (int) ref.value(); }
+
+double gridOffset (const ParamRef& offset) noexcept
+{
+    constexpr int last = (int) std::size (choices::gridOffsetBeats) - 1;
+    return choices::gridOffsetBeats[std::clamp (truncated (offset), 0, last)];
+}
+} // namespace
+
+void LofterisAudioProcessor::bindCallbackParameters()
+{
+    callbackParams.trigMode.bind (parameters, "trigMode");
+    callbackParams.trigThresh.bind (parameters, "trigThresh");
+    callbackParams.tempo.bind (parameters, "tempo");
+    callbackParams.offset.bind (parameters, "offset");
+    callbackParams.preview.bind (parameters, "preview");
+    callbackParams.pattern.bind (parameters, "pattern");
+    callbackParams.buildOn.bind (parameters, "buildOn");
+}
+
+void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // Audio thread: no allocation, no waiting.
+    juce::ScopedNoDenormals noDenormals;
+
+    BlockContext block;
+    block.numSamples = buffer.getNumSamples();
+    block.triggerMode = truncated (callbackParams.trigMode);
+
+    detectTransients (buffer, block);
+    buffer.clear();
+
+    const auto position = HostPosition::read (getPlayHead(), callbackParams.tempo.value());
+    block.tempo = position.tempo;
+    block.playing = position.playing;
+    block.hostBeat = position.beat;
+    block.beatsPerSample = block.tempo / 60.0 / (getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    hostBpm.store (block.tempo);
+
+    followTransport (block);
+    block.gridOffset = gridOffset (callbackParams.offset);
+    followPreview (block);
+
+    snapshotParams (block.params);
+    snapshotLanes (engineLanes);
+
+    const bool buildOn = callbackParams.buildOn.isOn();
+    if (buildOn && ! lastBuildOn && ! block.playing)
+        freeBeat = 0.0;
+    lastBuildOn = buildOn;
+
+    const juce::SpinLock::ScopedTryLockType lock (engineLock);
+    if (! lock.isLocked())
+    {
+        countReleasedNotes (midi, block);
+        return;
+    }
+
+    applyPendingTransportReactions();
+    renderBlock (buffer, midi, block);
+}
+
+void LofterisAudioProcessor::detectTransients (const juce::AudioBuffer<float>& buffer, BlockContext& block) noexcept
+{
+    transientDetector.points.clear();
+
+    const int inputs = getTotalNumInputChannels();
+    if (block.triggerMode != audioTrigger || inputs < 1)
+        return;
+
+    const int channels = std::min ({ inputs, 2, buffer.getNumChannels() });
+    transientDetector.process (buffer, channels, block.numSamples, callbackParams.trigThresh.value());
+}
+
+void LofterisAudioProcessor::followTransport (const BlockContext& block) noexcept
+{
+    if (block.playing)
+    {
+        const bool starting = ! wasPlaying;
+        const bool jumped = wasPlaying && std::abs (block.hostBeat - expectedBeat) > jumpToleranceBeats;
+
+        if (starting)
+            triggered = false;
+        if ((starting || jumped) && block.triggerMode == syncedTrigger)
+            resyncWaiting = true;
+    }
+    else if (wasPlaying)
+    {
+        stopWaiting = true;
+        triggered = false;
+    }
+
+    wasPlaying = block.playing;
+    expectedBeat = block.hostBeat + block.numSamples * block.beatsPerSample;
+}
+
+void LofterisAudioProcessor::followPreview (BlockContext& block) noexcept
+{
+    const bool preview = callbackParams.preview.isOn();
+    const int pattern = truncated (callbackParams.pattern);
+
+    if (preview && (! lastPreview || (! block.playing && pattern != lastPattern)))
+        freeBeat = 0.0;
+
+    block.preview = preview;
+    lastPreview = preview;
+    lastPattern = pattern;
+}
+
+// The transport's stop and restart reach the engine only while the lock is held; when a
+// block could not take it, they wait for the next one that does.
+void LofterisAudioProcessor::applyPendingTransportReactions() noexcept
+{
+    if (std::exchange (stopWaiting, false))
+        engine.stopVoices();
+    if (std::exchange (resyncWaiting, false))
+        engine.resyncPending = true;
+}
+
+// A block whose events are dropped still lets go of the notes it releases, so that a build
+// held by a note never outlives the note.
+void LofterisAudioProcessor::countReleasedNotes (const juce::MidiBuffer& midi, const BlockContext& block) noexcept
+{
+    const bool capturing = block.playing && isCapturing();
+
+    for (const auto metadata : midi)
+    {
+        const ShortMidiMessage message (metadata);
+        if (message.isAllNotesReset())
+            heldNotes = 0;
+        else if (message.isNoteOff() && ! capturing)
+            heldNotes = std::max (heldNotes - 1, 0);
+    }
+}
+
+void LofterisAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, BlockContext& block) noexcept
+{
+    if (block.playing)
+        for (const int point : transientDetector.points)
+        {
+            renderSegment (buffer, block, point);
+            triggerBeat = block.hostBeat + point * block.beatsPerSample;
+            triggered = true;
+        }
+
+    for (const auto metadata : midi)
+        handleMidiEvent (buffer, block, ShortMidiMessage (metadata), std::clamp (metadata.samplePosition, 0, block.numSamples));
+
+    renderSegment (buffer, block, block.numSamples);
+    midi.clear();
+
+    endCaptureIfDue (block.playing, block.hostBeat + block.numSamples * block.beatsPerSample);
+
+    energyMeter.store (engine.buildValue);
+    limiterReductionDb.store (std::max (limiterReductionDb.load(), engine.takeLimiterReduction()));
+    compReductionDb.store (std::max (compReductionDb.load(), engine.takeCompReduction()));
+}
+
+void LofterisAudioProcessor::handleMidiEvent (juce::AudioBuffer<float>& buffer, BlockContext& block,
+                                              const ShortMidiMessage& message, int position) noexcept
+{
+    if (message.isController() && ! message.isAllNotesReset())
+    {
+        handleController (message.data1, message.data2);
+        return;
+    }
+
+    const bool noteOn = message.isNoteOn();
+    const bool noteOff = message.isNoteOff();
+
+    if ((noteOn || noteOff) && block.playing && isCapturing())
+    {
+        captureNote (block.hostBeat + position * block.beatsPerSample, message.data1, noteOn);
+        return;
+    }
+
+    if (noteOn)
+    {
+        renderSegment (buffer, block, position);
+        ++heldNotes;
+        if (block.playing && block.triggerMode == midiTrigger)
+        {
+            triggerBeat = block.hostBeat + position * block.beatsPerSample;
+            triggered = true;
+        }
+        if (! block.playing)
+            freeBeat = 0.0;
+    }
+    else if (noteOff)
+    {
+        renderSegment (buffer, block, position);
+        heldNotes = std::max (heldNotes - 1, 0);
+    }
+    else if (message.isAllNotesReset())
+    {
+        renderSegment (buffer, block, position);
+        heldNotes = 0;
+    }
+}
+
+void LofterisAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, BlockContext& block, int end) noexcept
+{
+    const int start = block.renderedUpTo;
+    if (end <= start)
+        return;
+
+    const int count = end - start;
+    double beat = freeBeat;
+    double segmentHostBeat = freeBeat;
+    bool plays = false;
+
+    if (block.playing)
+    {
+        const double hostBeatHere = block.hostBeat + start * block.beatsPerSample;
+
+        if (block.triggerMode == syncedTrigger)
+        {
+            segmentHostBeat = hostBeatHere;
+            beat = hostBeatHere - block.gridOffset;
+            plays = true;
+        }
+        else
+        {
+            if (triggered && hostBeatHere < triggerBeat)
+                triggered = false; // the host went back before the trigger
+
+            plays = triggered;
+            beat = triggered ? hostBeatHere - triggerBeat : 0.0;
+            segmentHostBeat = triggered ? beat : hostBeatHere;
+        }
+    }
+    else if (block.preview || heldNotes > 0)
+    {
+        plays = true;
+        freeBeat += count * block.beatsPerSample;
+    }
+
+    engine.process (buffer, start, count, beat, block.tempo, plays, block.params, engineLanes);
+
+    buildBeat.store (beat);
+    hostBeat.store (segmentHostBeat);
+    isPlaying.store (plays);
+    block.renderedUpTo = end;
+}
