@@ -79,8 +79,8 @@ void CaptureBuffer::playTapeStop (float& l, float& r, double p, const CaptureSet
         tapeStopRead = captureWrite;
     }
 
-    const auto& span = settings.tapeStop;
-    const double speed = 1.0 - (p - span.start) / (settings.fillEnd - span.start);
+    const double start = settings.tapeStopStart;
+    const double speed = 1.0 - (p - start) / (settings.fillEnd - start);
     const auto level = (float) std::min (speed / tapeStopFadePart, 1.0);
     l = readAt (captureLeft, tapeStopRead) * level;
     r = readAt (captureRight, tapeStopRead) * level;
@@ -144,7 +144,7 @@ void CaptureBuffer::process (float* left, float* right, int numSamples, const Ca
     if (len == 0 || captureRight.size() != (size_t) len)
         return;   // not prepared
 
-    const bool tapeStop = settings.playing && settings.tapeStop.exists();
+    const bool tapeStop = settings.playing && settings.tapeStopStart >= 0.0;
     const double fadeSamples = crossfadeSeconds * sampleRate;
 
     for (int i = 0; i < numSamples; ++i)
@@ -156,7 +156,7 @@ void CaptureBuffer::process (float* left, float* right, int numSamples, const Ca
 
         const double p = buildPositionAt (settings, i);
 
-        if (tapeStop && p >= settings.tapeStop.start && p < settings.fillEnd)
+        if (tapeStop && p >= settings.tapeStopStart && p < settings.fillEnd)
         {
             playTapeStop (l, r, p, settings);
         }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/EndingFills.h"
-
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +22,19 @@ private:
     int (*call) (const void*, int64_t) noexcept;
 };
 
+// The capture rows in order of priority: "TAPE" wins over "REPEAT", "REPEAT" over "REVERSE".
+inline constexpr int captureRowOrder[] = { 4, 0, 2 };
+
+// The first action that is not 0 among `actionInRow (row)` for the capture rows, or 0.
+template <typename ActionInRow>
+int firstCaptureAction (ActionInRow&& actionInRow) noexcept
+{
+    for (const int row : captureRowOrder)
+        if (const int action = actionInRow (row); action != 0)
+            return action;
+    return 0;
+}
+
 // What the capture stage reads of one sub-block.
 struct CaptureSettings
 {
@@ -32,7 +43,7 @@ struct CaptureSettings
     double beatsPerSample = 0.0;
     double buildLength = 32.0;     // beats
     double fillEnd = 31.5;         // beats
-    TapeStopSpan tapeStop;
+    double tapeStopStart = -1.0;   // build position where the ending tape stop starts; -1 none
 };
 
 // The capture buffer: every output sample is recorded for eight seconds, and the "TAPE",

@@ -98,7 +98,8 @@ float Limiter::takeReductionDb() noexcept
 {
     const float m = minGain;
     minGain = 1.0f;
-    if (m <= 0.0f)
+    if (! (m > 0.0f))
         return maxReductionDb;
-    return std::min (-20.0f * std::log10 (m), maxReductionDb);
+    // Adding 0 turns the -0 of an untouched limiter into 0.
+    return std::min (-20.0f * std::log10 (m), maxReductionDb) + 0.0f;
 }

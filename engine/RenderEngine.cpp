@@ -14,10 +14,8 @@ constexpr double fallbackSampleRate = 44100.0;
 
 constexpr double echoSeconds = 4.0;
 constexpr double preDelaySeconds = 0.2;
-constexpr double captureSeconds = 8.0;
 constexpr double widthSeconds = 0.06;
 constexpr int widthExtraSamples = 4;
-constexpr double lookAheadSeconds = 0.0015;
 constexpr double stopFadeSeconds = 0.008;
 
 constexpr float defaultLowCrossover = 150.0f;
@@ -27,7 +25,6 @@ constexpr float maxLowCrossover = 2000.0f;
 constexpr float maxHighCrossover = 16000.0f;
 constexpr float crossoverTolerance = 0.5f;
 
-constexpr float maxReductionDb = 60.0f;
 constexpr int64_t noHitSample = -(int64_t (1) << 40);
 
 double usableSampleRate (double rate) noexcept
@@ -44,12 +41,6 @@ void sizeLine (std::vector<float>& line, double rate, double seconds, int extra)
 }
 
 void clearLine (std::vector<float>& line) noexcept { std::fill (line.begin(), line.end(), 0.0f); }
-
-// One-pole coefficient for a time constant: 1 - e^(-1 / (seconds x rate)).
-float followerCoef (double seconds, double rate) noexcept
-{
-    return (float) (1.0 - std::exp (-1.0 / (seconds * rate)));
-}
 
 void setRamp (RenderEngine::Smoother& smoother, double seconds, double rate) noexcept
 {
@@ -93,31 +84,15 @@ void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
     sizeLine (echoRight, s, echoSeconds, 1);
     sizeLine (preDelayLeft, s, preDelaySeconds, 1);
     sizeLine (preDelayRight, s, preDelaySeconds, 1);
-    sizeLine (captureLeft, s, captureSeconds, 1);
-    sizeLine (captureRight, s, captureSeconds, 1);
     sizeLine (widthLeft, s, widthSeconds, widthExtraSamples);
     sizeLine (widthRight, s, widthSeconds, widthExtraSamples);
-    lookAheadLength = lookAheadSamples (s);
-    lookAheadLeft.assign ((size_t) lookAheadLength, 0.0f);
-    lookAheadRight.assign ((size_t) lookAheadLength, 0.0f);
+    capture.prepare (s);
+    output.prepare (s);
 
-    setRamp (outputGain, 0.005, s);
     setRamp (densityGain, 0.08, s);
-    setRamp (lfoGain, 0.0015, s);
     setRamp (filterMix, 0.03, s);
     setRamp (filterTopFade, 0.02, s);
     filterTopFade.setCurrentAndTargetValue (1.0f);
-
-    autoLevelPowerCoef = followerCoef (0.3, s);
-    autoLevelPeakDecay = (float) std::exp (-1.0 / (2.0 * s));
-    autoLevelUpCoef = followerCoef (0.5, s);
-    autoLevelDownCoef = followerCoef (0.05, s);
-    autoLevelFastDownCoef = followerCoef (0.005, s);
-    compPowerCoef = followerCoef (0.04, s);
-    compAttackCoef = followerCoef (0.02, s);
-    compReleaseCoef = followerCoef (0.25, s);
-    limiterAttackCoef = (float) (1.0 - std::exp (-5.0 / lookAheadLength));
-    limiterReleaseCoef = followerCoef (0.08, s);
 
     reset();
 }
@@ -139,39 +114,29 @@ void RenderEngine::reset() noexcept
     bandAllpass.reset();
     reverb.reset();
     for (auto* line : { &echoLeft, &echoRight, &preDelayLeft, &preDelayRight, &widthLeft, &widthRight,
-                        &captureLeft, &captureRight, &lookAheadLeft, &lookAheadRight })
+                        })
         clearLine (*line);
 
     gateEnv = 1.0f;
     gateHitBeat = -1.0;
     gateCount = 0;
 
-    echoWrite = preDelayWrite = widthWrite = captureWrite = lookAheadWrite = 0;
+    echoWrite = preDelayWrite = widthWrite = 0;
     for (auto* state : { echoToneState, echoFilterState, echoLowCut, echoHighCut })
         state[0] = state[1] = 0.0f;
     tapeWowPhase = chorusPhase = 0.0;
     haasAmount = 0.0f;
     std::fill (std::begin (modLfoPhase), std::end (modLfoPhase), 0.0);
 
-    tapeStopActive = false;
-    captureStep = -1;
-    captureAction = 0;
+    capture.reset();
     chopAction = 0;
     chopStep = -1;
-    mainLfoPhase = 0.0;
-    mainLfoCycle = 0;
 
     lastHitSample = noHitSample;
     lastHitBeat = -1.0;
     lastPosition = -1.0;
 
-    autoLevelPower = autoLevelPeak = 0.0f;
-    autoLevelGain = 1.0f;
-    autoLevelCountdown = -1;
-    compPower = compReduction = 0.0f;
-    maxGainReduction = 0.0f;
-    limiterHold = 0;
-    limiterHeldGain = limiterGain = limiterMinGain = 1.0f;
+    output.reset();
 }
 
 void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count, double /*beat*/, double /*tempo*/,
@@ -264,19 +229,15 @@ void RenderEngine::setCrossovers (float low, float high) noexcept
 
 float RenderEngine::takeCompReduction() noexcept
 {
-    return std::exchange (maxGainReduction, 0.0f);
+    return output.takeCompReductionDb();
 }
 
 float RenderEngine::takeLimiterReduction() noexcept
 {
-    const float lowest = std::exchange (limiterMinGain, 1.0f);
-    if (! (lowest > 0.0f))
-        return maxReductionDb;
-    // Adding 0 turns the -0 of an untouched limiter into 0.
-    return std::min (-20.0f * std::log10 (lowest), maxReductionDb) + 0.0f;
+    return output.takeLimiterReductionDb();
 }
 
 int RenderEngine::lookAheadSamples (double rate) noexcept
 {
-    return std::max (1, (int) std::lround (lookAheadSeconds * rate));
+    return Limiter::lookAheadSamples (rate);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/CaptureBuffer.h"
 #include "engine/EngineParams.h"
 #include "engine/LaneCurves.h"
+#include "engine/OutputStage.h"
 #include "engine/PatternRecords.h"
 #include "engine/SampleData.h"
 #include "engine/SampleVoice.h"
@@ -56,6 +58,8 @@ public:
 
     // The limiter's look-ahead at a sample rate, which the processor reports as its latency.
     static int lookAheadSamples (double sampleRate) noexcept;
+    // The look-ahead in samples at the prepared rate.
+    int lookAheadLength() const noexcept { return output.latencySamples(); }
 
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
@@ -109,35 +113,18 @@ public:
     double gateHitBeat = -1.0;
     int64_t gateCount = 0;
 
-    std::vector<float> captureLeft, captureRight;
-    int32_t captureWrite = 0;
-    bool tapeStopActive = false;
-    double tapeStopRead = 0.0;
-    int64_t captureStep = -1;
-    int32_t captureAction = 0, captureStart = 0, captureCount = 0, captureStepLength = 1;
-    double tapeSlowRead = 0.0;
     int32_t chopAction = 0, chopCount = 0, chopStepLength = 1;
     int64_t chopStep = -1;
-    double mainLfoPhase = 0.0;
-    int64_t mainLfoCycle = 0;
 
-    Smoother outputGain, densityGain, lfoGain, filterMix, filterTopFade;
+    Smoother densityGain, filterMix, filterTopFade;
     bool smoothersFresh = true;   // the next sub-block snaps the smoothers to their targets
 
     float buildValue = 0.0f;      // build value of the last sub-block: the energy meter
     float endGapGain = 1.0f;
     float echoMixPrev = 0.0f, reverbMixPrev = 0.0f;
-    float autoLevelPower = 0.0f, autoLevelPeak = 0.0f, autoLevelGain = 1.0f;
-    float autoLevelPowerCoef = 0.0f, autoLevelPeakDecay = 0.0f, autoLevelUpCoef = 0.0f,
-          autoLevelDownCoef = 0.0f, autoLevelFastDownCoef = 0.0f;
-    int32_t autoLevelCountdown = -1;
-    float compPower = 0.0f, compReduction = 0.0f;
-    float compPowerCoef = 0.0f, compAttackCoef = 0.0f, compReleaseCoef = 0.0f;
-    float maxGainReduction = 0.0f;  // dB, largest since the last take
-    std::vector<float> lookAheadLeft, lookAheadRight;
-    int32_t lookAheadLength = 1;
-    int32_t lookAheadWrite = 0, limiterHold = 0;
-    float limiterHeldGain = 1.0f, limiterGain = 1.0f;
-    float limiterAttackCoef = 0.0f, limiterReleaseCoef = 0.0f;
-    float limiterMinGain = 1.0f;    // lowest since the last take
+
+    // Capture buffer (tape stop, capture-row chops) and output stage (volume, main LFO, pan,
+    // automatic level, compressor, look-ahead limiter and their meters).
+    CaptureBuffer capture;
+    OutputStage output;
 };

@@ -1,7 +1,6 @@
 #include "StageSignals.h"
 
 #include "engine/CaptureBuffer.h"
-#include "engine/EngineParams.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +45,7 @@ struct CaptureRender
 {
     double buildBeats = 8.0;
     double fillEnd = 7.5;
-    TapeStopSpan tapeStop;
+    double tapeStopStart = -1.0;
     std::function<int (int64_t)> rows = [] (int64_t) { return 0; };
     std::function<bool (size_t)> playingAt = [] (size_t) { return true; };
     std::function<double (size_t)> positionAt = [this] (size_t sample) { return sample * beatsPerSample; };
@@ -66,7 +65,7 @@ struct CaptureRender
                 s.beatsPerSample = beatsPerSample;
                 s.buildLength = buildBeats;
                 s.fillEnd = fillEnd;
-                s.tapeStop = tapeStop;
+                s.tapeStopStart = tapeStopStart;
                 const auto lookup = [this] (int64_t step) { return rows (step); };
                 capture.process (l, r, n, s, lookup);
             },
@@ -86,7 +85,7 @@ TEST (CaptureBuffer, TapeStopSlowsToSilenceAndKeepsTheGapSilent)
 {
     // 2 bars at 120 BPM, fill end at beat 7.5, a 4-beat stop from beat 3.5: it lasts 2 s.
     CaptureRender r;
-    r.tapeStop = { 4.0, 3.5 };
+    r.tapeStopStart = 3.5;
     const size_t start = beat * 7 / 2, end = beat * 15 / 2, stopLength = end - start;
     const auto out = r.render (timeStamps (beat * 10));
 
@@ -113,7 +112,7 @@ TEST (CaptureBuffer, TapeStopSlowsToSilenceAndKeepsTheGapSilent)
 TEST (CaptureBuffer, TapeStopFadesOverItsLastFifteenPercent)
 {
     CaptureRender r;
-    r.tapeStop = { 4.0, 3.5 };
+    r.tapeStopStart = 3.5;
     const size_t start = beat * 7 / 2, stopLength = beat * 4;
     const auto out = r.render (both (std::vector<float> (beat * 8, 1.0f)));
 
@@ -130,7 +129,7 @@ TEST (CaptureBuffer, TapeStopFadesOverItsLastFifteenPercent)
 TEST (CaptureBuffer, NoTapeStopWhileTheTransportIsStopped)
 {
     CaptureRender r;
-    r.tapeStop = { 4.0, 3.5 };
+    r.tapeStopStart = 3.5;
     r.rows = secondBeat (action::reverse);
     r.playingAt = [] (size_t) { return false; };
     const auto in = timeStamps (beat * 8);
@@ -270,4 +269,23 @@ TEST (CaptureBuffer, MonoOutputRecordsItsOneChannel)
     EXPECT_FLOAT_EQ (out.left[beat + 3000], (float) seconds (beat - 3000));
     EXPECT_EQ (peak (out.right), 5.0f);
     EXPECT_FLOAT_EQ (r.capture.captureRight[beat], r.capture.captureLeft[beat]);
+}
+
+TEST (CaptureBuffer, CaptureRowsGiveTapeOverRepeatOverReverse)
+{
+    struct Case
+    {
+        int tape, repeat, reverse;
+        int expected;
+    };
+    constexpr Case cases[] = {
+        { 0, 0, 0, 0 }, { 0, 0, 7, 7 }, { 0, 2, 7, 2 }, { 10, 2, 7, 10 }, { 10, 0, 0, 10 }, { 0, 3, 0, 3 },
+    };
+    constexpr int tapeRow = 4, repeatRow = 0, reverseRow = 2;
+    for (const auto& c : cases)
+    {
+        const auto inRow = [&c] (int row)
+        { return row == tapeRow ? c.tape : row == repeatRow ? c.repeat : row == reverseRow ? c.reverse : 99; };
+        EXPECT_EQ (firstCaptureAction (inRow), c.expected) << c.tape << " " << c.repeat << " " << c.reverse;
+    }
 }

@@ -130,7 +130,9 @@ TEST (AutoLevel, SettlesWithinHalfToTwoPointEightTimes)
             const auto out = level (in, autoLevel, mono);
             EXPECT_NEAR (gainDb (in, out, 5.9, 6.0), toDb (c.gain), 0.05) << c.amplitude << (mono ? " mono" : "");
             if (mono)
+            {
                 EXPECT_EQ (out.right, in.right);
+            }
         }
 }
 

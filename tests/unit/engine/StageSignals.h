@@ -3,6 +3,8 @@
 // Test signals and level measurements for the effect stages, which run in 32-sample sub-blocks
 // on two plain channel arrays.
 
+#include "tests/support/AllocationGuard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -72,10 +74,11 @@ inline double toDb (double gain)
 }
 
 // Runs `process (left, right, offset, count)` over the signal in sub-blocks of 32 samples;
-// `mono` passes a null right channel.
+// `mono` passes a null right channel. Processing, as on the audio thread, may not allocate.
 template <typename Process>
 void inSubBlocks (Stereo& io, Process&& process, bool mono = false)
 {
+    AllocationGuard guard ("stage processing");
     const auto n = (int) io.size();
     for (int offset = 0; offset < n; offset += subBlock)
     {
