@@ -25,16 +25,34 @@ float finiteOr (float v, float fallback) noexcept
     return std::isfinite (v) ? v : fallback;
 }
 
-// Equal-power pan of one stereo sample: the centre leaves it alone; at either end the side is
-// gone and the mid sits on one channel at sqrt 2 x mid.
-void panSample (float& l, float& r, float p) noexcept
+// Equal-power pan law at position p: the centre leaves a sample alone; at either end the side
+// is gone and the mid sits on one channel at sqrt 2 x mid.
+struct PanLaw
 {
-    const float theta = (p + 1.0f) * quarterPi;
-    const float mid = (l + r) * 0.5f;
-    const float side = (l - r) * 0.5f * (1.0f - std::abs (p));
-    l = sqrt2 * std::cos (theta) * mid + side;
-    r = sqrt2 * std::sin (theta) * mid - side;
-}
+    float leftMid = 1.0f, rightMid = 1.0f, side = 1.0f;
+    bool active = false;
+
+    explicit PanLaw (float p) noexcept
+    {
+        active = std::abs (p) > panDeadZone;
+        if (! active)
+            return;
+        const float theta = (p + 1.0f) * quarterPi;
+        leftMid = sqrt2 * std::cos (theta);
+        rightMid = sqrt2 * std::sin (theta);
+        side = 1.0f - std::abs (p);
+    }
+
+    void apply (float& l, float& r) const noexcept
+    {
+        if (! active)
+            return;
+        const float mid = (l + r) * 0.5f;
+        const float s = (l - r) * 0.5f * side;
+        l = leftMid * mid + s;
+        r = rightMid * mid - s;
+    }
+};
 } // namespace
 
 float decibelsToGainOrZero (float db) noexcept
@@ -135,19 +153,21 @@ void OutputStage::processChunk (float* left, float* right, int numSamples, const
     // level and compressor have measured the sample: the products are the same in either order.
     std::array<float, chunkSize> gains;
     const float depth = settings.lfo.depth;
+    const bool lfoActs = settings.lfoMode != MainLfoMode::none;
+    const bool lfoPans = settings.lfoMode == MainLfoMode::pan;
+    const PanLaw steadyPan (settings.pan);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float v = mainLfo.valueAt (settings.lfo, i);
+        const float v = lfoActs ? mainLfo.valueAt (settings.lfo, i) : 1.0f;
         mainLfo.advance (settings.lfo, sampleRate);
 
         if (right != nullptr)
         {
-            float p = settings.pan;
-            if (settings.lfoMode == MainLfoMode::pan)
-                p = std::clamp ((2.0f * v - 1.0f) * depth + p, -1.0f, 1.0f);
-            if (std::abs (p) > panDeadZone)
-                panSample (left[i], right[i], p);
+            if (lfoPans)
+                PanLaw (std::clamp ((2.0f * v - 1.0f) * depth + settings.pan, -1.0f, 1.0f)).apply (left[i], right[i]);
+            else
+                steadyPan.apply (left[i], right[i]);
         }
 
         const float lfoTarget = settings.lfoMode == MainLfoMode::volume ? 1.0f - (1.0f - v) * depth : 1.0f;
