@@ -2,19 +2,8 @@
 
 #include "engine/OnePole.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace
 {
-constexpr float targetPeak = 0.63f;
-constexpr float targetRms = 0.158f;   // -16 dBFS
-constexpr float signalThreshold = 0.05f;
-constexpr float firstGainMin = 0.5f, firstGainMax = 2.0f;
-constexpr float gainMin = 0.5f, gainMax = 2.8f;
-constexpr float fastFallRatio = 1.4f;
-constexpr float runningPowerFloor = 1.0e-6f;
-constexpr float risingPowerFloor = 1.0e-4f;
 constexpr double settleSeconds = 0.004;
 } // namespace
 
@@ -38,50 +27,14 @@ void AutoLevel::reset() noexcept
     countdown = -1;
 }
 
-void AutoLevel::follow (float squareMean, float samplePeak) noexcept
-{
-    power += (squareMean - power) * powerCoef;
-    peak = std::max (peak * peakDecay, samplePeak);
-
-    if (countdown < 0)
-    {
-        if (peak <= signalThreshold)
-            return;
-        countdown = settleSamples;
-    }
-
-    if (countdown > 0)
-    {
-        if (--countdown == 0)
-            gain = std::clamp (targetPeak / peak, firstGainMin, firstGainMax);
-        return;
-    }
-
-    if (power <= runningPowerFloor)
-        return;
-
-    const float target = std::clamp (std::min (targetPeak / std::max (peak, 1.0e-4f), targetRms / std::sqrt (power)),
-                                     gainMin, gainMax);
-    if (gain > target)
-        gain += (target - gain) * (gain > fastFallRatio * target ? fastDownCoef : downCoef);
-    else if (power > risingPowerFloor)
-        gain += (target - gain) * upCoef;
-}
-
 void AutoLevel::process (float* left, float* right, int numSamples) noexcept
 {
-    // Followers that went bad (a non-finite sample upstream) wait for signal again.
-    if (! std::isfinite (power) || ! std::isfinite (peak) || ! std::isfinite (gain))
-        reset();
-
+    beginBlock();
     for (int i = 0; i < numSamples; ++i)
     {
-        const float l = left[i];
-        const float r = right != nullptr ? right[i] : l;
-        follow ((l * l + r * r) * 0.5f, std::max (std::abs (l), std::abs (r)));
-
-        left[i] = l * gain;
+        float r = right != nullptr ? right[i] : left[i];
+        processSample (left[i], r);
         if (right != nullptr)
-            right[i] = r * gain;
+            right[i] = r;
     }
 }

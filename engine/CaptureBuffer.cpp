@@ -21,10 +21,11 @@ constexpr double tapeSlowFadePart = 0.2;       // "Tape Slow" fades out over its
 constexpr int64_t longestRun = 64;             // sixteenths one action can last
 constexpr double sixteenthBeats = 0.25;
 
+// Build position of sample i; the sub-block's own position already lies inside the build.
 double buildPositionAt (const CaptureSettings& s, int i) noexcept
 {
     const double p = s.position + i * s.beatsPerSample;
-    if (! (s.buildLength > 0.0))
+    if (! (s.buildLength > 0.0) || (p >= 0.0 && p < s.buildLength))
         return p;
     const double wrapped = std::fmod (p, s.buildLength);
     return wrapped < 0.0 ? wrapped + s.buildLength : wrapped;

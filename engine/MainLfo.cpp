@@ -36,16 +36,9 @@ float MainLfo::valueAt (const MainLfoSettings& settings, int i) const noexcept
     return lfoShape (settings.shape, cycles - whole, (int64_t) whole);
 }
 
-void MainLfo::advance (const MainLfoSettings& settings, double sampleRate) noexcept
+void MainLfo::wrapPhase() noexcept
 {
-    if (settings.synced)
-        return;
-
-    phase += settings.freeHz / sampleRate;
-    if (phase >= 1.0)
-    {
-        const double whole = std::floor (phase);
-        cycle += (int64_t) whole;
-        phase -= whole;
-    }
+    const double whole = std::floor (phase);
+    cycle += (int64_t) whole;
+    phase -= whole;
 }

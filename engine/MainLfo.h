@@ -31,7 +31,14 @@ struct MainLfo
     // Value 0..1 at sample i of the sub-block.
     float valueAt (const MainLfoSettings& settings, int i) const noexcept;
     // Moves the free-running phase on by one sample; a synced LFO has no phase of its own.
-    void advance (const MainLfoSettings& settings, double sampleRate) noexcept;
+    void advance (const MainLfoSettings& settings, double sampleRate) noexcept
+    {
+        if (settings.synced)
+            return;
+        phase += settings.freeHz / sampleRate;
+        if (phase >= 1.0)
+            wrapPhase();
+    }
 
     void restart() noexcept { phase = 0.0; }
     void reset() noexcept
@@ -42,4 +49,7 @@ struct MainLfo
 
     double phase = 0.0;   // 0..1
     int64_t cycle = 0;    // completed free-running cycles
+
+private:
+    void wrapPhase() noexcept;   // moves whole cycles out of the phase into `cycle`
 };

@@ -5,7 +5,6 @@
 #include "engine/OnePole.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace
@@ -16,7 +15,6 @@ constexpr float volumeFadeStart = 0.04f;   // below this lane value the level fa
 constexpr float silenceDb = -100.0f;
 constexpr float panDeadZone = 0.001f;
 constexpr float lfoDepthFloor = 0.001f;
-constexpr int chunkSize = 32;
 constexpr float sqrt2 = 1.41421356f;
 constexpr float quarterPi = 0.785398163f;
 
@@ -142,35 +140,43 @@ void OutputStage::process (float* left, float* right, int numSamples, const Outp
         outputGain.setTargetValue (settings.volumeTarget);
     }
 
-    for (int offset = 0; offset < numSamples; offset += chunkSize)
-        processChunk (left + offset, right != nullptr ? right + offset : nullptr,
-                      std::min (chunkSize, numSamples - offset), settings);
+    if (limiter.isPrepared())
+        processSamples (left, right, numSamples, settings);
 }
 
-void OutputStage::processChunk (float* left, float* right, int numSamples, const OutputSettings& settings) noexcept
+void OutputStage::processSamples (float* left, float* right, int numSamples, const OutputSettings& settings) noexcept
 {
-    // The gains of the LFO and the volume are worked out with the pan, then applied after the
-    // level and compressor have measured the sample: the products are the same in either order.
-    std::array<float, chunkSize> gains;
     const float depth = settings.lfo.depth;
     const bool lfoActs = settings.lfoMode != MainLfoMode::none;
     const bool lfoPans = settings.lfoMode == MainLfoMode::pan;
+    const bool lfoDips = settings.lfoMode == MainLfoMode::volume;
     const PanLaw steadyPan (settings.pan);
+    const bool stereo = right != nullptr;
+
+    autoLevel.beginBlock();
+    compressor.beginBlock (settings.compressor);
 
     for (int i = 0; i < numSamples; ++i)
     {
         const float v = lfoActs ? mainLfo.valueAt (settings.lfo, i) : 1.0f;
         mainLfo.advance (settings.lfo, sampleRate);
 
-        if (right != nullptr)
+        // A mono output runs the same sample on both sides and keeps the left.
+        float l = left[i];
+        float r = stereo ? right[i] : l;
+
+        if (stereo)
         {
             if (lfoPans)
-                PanLaw (std::clamp ((2.0f * v - 1.0f) * depth + settings.pan, -1.0f, 1.0f)).apply (left[i], right[i]);
+                PanLaw (std::clamp ((2.0f * v - 1.0f) * depth + settings.pan, -1.0f, 1.0f)).apply (l, r);
             else
-                steadyPan.apply (left[i], right[i]);
+                steadyPan.apply (l, r);
         }
 
-        const float lfoTarget = settings.lfoMode == MainLfoMode::volume ? 1.0f - (1.0f - v) * depth : 1.0f;
+        autoLevel.processSample (l, r);
+        const float reduction = compressor.gainFor (l, r);
+
+        const float lfoTarget = lfoDips ? 1.0f - (1.0f - v) * depth : 1.0f;
         float lfo = lfoTarget;
         if (settings.fastLfo)
         {
@@ -182,18 +188,14 @@ void OutputStage::processChunk (float* left, float* right, int numSamples, const
             lfo = lfoGain.getNextValue();
         }
 
-        gains[(size_t) i] = lfo * outputGain.getNextValue();
+        const float g = lfo * outputGain.getNextValue() * reduction;
+        l *= g;
+        r *= g;
+
+        limiter.processSample (l, r, settings.limiter);
+
+        left[i] = l;
+        if (stereo)
+            right[i] = r;
     }
-
-    autoLevel.process (left, right, numSamples);
-    compressor.process (left, right, numSamples, settings.compressor);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        left[i] *= gains[(size_t) i];
-        if (right != nullptr)
-            right[i] *= gains[(size_t) i];
-    }
-
-    limiter.process (left, right, numSamples, settings.limiter);
 }

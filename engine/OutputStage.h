@@ -82,5 +82,5 @@ struct OutputStage
     Limiter limiter;
 
 private:
-    void processChunk (float* left, float* right, int numSamples, const OutputSettings& settings) noexcept;
+    void processSamples (float* left, float* right, int numSamples, const OutputSettings& settings) noexcept;
 };
