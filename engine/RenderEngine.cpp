@@ -62,6 +62,7 @@ void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
     const double s = sampleRate;
 
     const juce::dsp::ProcessSpec spec { s, (juce::uint32) std::max (maximumBlockSize, 1), 2 };
+    hitGate.prepare (s);
     highPass.prepare (spec);
     lowPass.prepare (spec);
     bandSplitLow.prepare (spec);
@@ -117,16 +118,14 @@ void RenderEngine::reset() noexcept
                         })
         clearLine (*line);
 
-    gateEnv = 1.0f;
-    gateHitBeat = -1.0;
-    gateCount = 0;
+    hitGate.reset();
 
     echoWrite = preDelayWrite = widthWrite = 0;
     for (auto* state : { echoToneState, echoFilterState, echoLowCut, echoHighCut })
         state[0] = state[1] = 0.0f;
     tapeWowPhase = chorusPhase = 0.0;
     haasAmount = 0.0f;
-    std::fill (std::begin (modLfoPhase), std::end (modLfoPhase), 0.0);
+    modLfoPhases.reset();
 
     capture.reset();
     chopAction = 0;
@@ -137,15 +136,6 @@ void RenderEngine::reset() noexcept
     lastPosition = -1.0;
 
     output.reset();
-}
-
-void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count, double /*beat*/, double /*tempo*/,
-                            bool /*playing*/, const EngineParams& /*params*/, const LaneCurves& /*lanes*/) noexcept
-{
-    start = juce::jlimit (0, out.getNumSamples(), start);
-    count = juce::jlimit (0, out.getNumSamples() - start, count);
-    if (count > 0)
-        out.clear (start, count);
 }
 
 void RenderEngine::stopVoices() noexcept

@@ -2,11 +2,14 @@
 
 #include "engine/CaptureBuffer.h"
 #include "engine/EngineParams.h"
+#include "engine/HitSyncedGate.h"
 #include "engine/LaneCurves.h"
 #include "engine/OutputStage.h"
 #include "engine/PatternRecords.h"
 #include "engine/SampleData.h"
 #include "engine/SampleVoice.h"
+#include "engine/SubBlock.h"
+#include "engine/SubBlockControls.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -40,6 +43,13 @@ public:
     // Audio thread: renders samples start .. start + count - 1 of out.
     void process (juce::AudioBuffer<float>& out, int start, int count, double beat, double tempo, bool playing,
                   const EngineParams& params, const LaneCurves& lanes) noexcept;
+
+    // The hits that play in the current call (set at the start of `process`).
+    std::span<const lft::Hit> hitsInForce;
+
+    // One 32-sample step of `process`: the build position and the control values of the step.
+    SubBlock beginSubBlock (double beat, int offset, int numSamples, double tempo, bool playing,
+                            const EngineParams& params, const LaneCurves& lanes) noexcept;
 
     // Audio thread: started voices fade out within 8 ms, waiting ones are dropped.
     void stopVoices() noexcept;
@@ -105,13 +115,11 @@ public:
     int32_t widthWrite = 0;
     double chorusPhase = 0.0;
     float haasAmount = 0.0f;
-    double modLfoPhase[3] {};     // cycles
+    ModLfoPhases modLfoPhases;    // free-running modulation LFOs
     juce::dsp::LinkwitzRileyFilter<float> bandSplitLow, bandSplitHigh, bandAllpass;
     float lowCrossover = -1.0f, highCrossover = -1.0f;  // Hz; -1 forces a recompute
 
-    float gateEnv = 1.0f;
-    double gateHitBeat = -1.0;
-    int64_t gateCount = 0;
+    HitSyncedGate hitGate;
 
     int32_t chopAction = 0, chopCount = 0, chopStepLength = 1;
     int64_t chopStep = -1;
@@ -127,4 +135,6 @@ public:
     // automatic level, compressor, look-ahead limiter and their meters).
     CaptureBuffer capture;
     OutputStage output;
+    // The last step of a sub-block: writes the final samples; ends a fresh sub-block.
+    void renderOutputStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
 };

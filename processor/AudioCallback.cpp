@@ -46,7 +46,7 @@ void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     block.tempo = position.tempo;
     block.playing = position.playing;
     block.hostBeat = position.beat;
-    block.beatsPerSample = block.tempo / 60.0 / (getSampleRate() > 0.0 ? getSampleRate() : 44100.0);
+    block.beatsPerSample = block.tempo / 60.0 / engine.sampleRate; // the rate the engine was prepared for
     hostBpm.store (block.tempo);
 
     followTransport (block);

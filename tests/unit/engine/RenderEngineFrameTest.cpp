@@ -166,7 +166,7 @@ TEST (RenderEngine, ResetSilencesEverythingButKeepsRecordsAndCaches)
     engine->voices[7] = playing (sample.get());
     engine->echoLeft[10] = engine->capture.captureRight[20] = engine->output.limiter.lookAheadLeft[3] = 0.5f;
     engine->echoWrite = engine->capture.captureWrite = engine->output.limiter.lookAheadWrite = 9;
-    engine->gateEnv = 0.2f;
+    engine->hitGate.envelope = 0.2f;
     engine->lastPosition = engine->lastHitBeat = 5.0;
     engine->output.limiter.minGain = 0.3f;
     engine->output.compressor.maxReductionDb = 4.0f;
@@ -183,7 +183,7 @@ TEST (RenderEngine, ResetSilencesEverythingButKeepsRecordsAndCaches)
     EXPECT_FALSE (engine->voices[7].active);
     EXPECT_TRUE (allZero (engine->echoLeft) && allZero (engine->capture.captureRight) && allZero (engine->output.limiter.lookAheadLeft));
     EXPECT_EQ (engine->echoWrite + engine->capture.captureWrite + engine->output.limiter.lookAheadWrite, 0);
-    EXPECT_EQ (engine->gateEnv, 1.0f);
+    EXPECT_EQ (engine->hitGate.envelope, 1.0f);
     EXPECT_EQ (engine->lastPosition, -1.0);
     EXPECT_EQ (engine->lastHitBeat, -1.0);
     EXPECT_EQ (engine->lastHitSample, -(int64_t (1) << 40));

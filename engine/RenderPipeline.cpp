@@ -1,0 +1,85 @@
+#include "engine/RenderEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double wrapTolerance = 1.0e-9;
+
+double wrapIntoBuild (double beat, double buildLength) noexcept
+{
+    if (! std::isfinite (beat))
+        return 0.0;
+    double p = std::fmod (beat, buildLength);
+    if (p < 0.0)
+        p += buildLength;
+    return p < buildLength ? p : 0.0;
+}
+} // namespace
+
+// Audio thread (or the offline render), while the owner holds the engine lock.
+void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count, double beat, double tempo,
+                            bool playing, const EngineParams& params, const LaneCurves& lanes) noexcept
+{
+    start = juce::jlimit (0, out.getNumSamples(), start);
+    count = juce::jlimit (0, out.getNumSamples() - start, count);
+    if (count <= 0)
+        return;
+    out.clear (start, count);
+
+    float* left = out.getWritePointer (0, start);
+    float* right = out.getNumChannels() > 1 ? out.getWritePointer (1, start) : nullptr;
+
+    setCrossovers (params.bandLow, params.bandHigh);
+
+    for (int offset = 0; offset < count; offset += SubBlock::maxSamples)
+    {
+        auto block = beginSubBlock (beat, offset, std::min (SubBlock::maxSamples, count - offset), tempo, playing, params, lanes);
+        block.left = left + offset;
+        block.right = right != nullptr ? right + offset : nullptr;
+
+        if (params.gateMix > 1.0e-4f && playing && ! hitsInForce.empty())
+        {
+            const HitSyncedGate::Settings gate { params.gateAttack, params.gateDecay, params.gateRelease,
+                                                params.gateSustain, params.gateMix };
+            const HitSyncedGate::Position where { block.position, block.beatsPerSample, block.buildLength, block.fillEnd };
+            hitGate.process (block.left, block.right, block.numSamples, where, hitsInForce, gate);
+        }
+
+        renderOutputStage (block, params, lanes);
+    }
+
+    samplePosition += count;
+}
+
+SubBlock RenderEngine::beginSubBlock (double beat, int offset, int numSamples, double tempo, bool playing,
+                                      const EngineParams& params, const LaneCurves& lanes) noexcept
+{
+    SubBlock block;
+    block.offset = offset;
+    block.numSamples = numSamples;
+    block.playing = playing;
+    block.tempo = std::isfinite (tempo) ? std::max (tempo, 1.0) : 1.0;
+    block.beatsPerSample = block.tempo / 60.0 / sampleRate;
+    block.buildLength = std::max (params.bars, 1) * 4.0;
+    block.fillEnd = block.buildLength - params.gapBeats;
+
+    block.position = wrapIntoBuild (beat + offset * block.beatsPerSample, block.buildLength);
+    if (block.position < lastPosition - wrapTolerance)
+        output.mainLfo.restart(); // the build wrapped or jumped back: the free main LFO starts over
+    lastPosition = block.position;
+
+    block.fraction = block.position / block.buildLength;
+    block.buildValue = params.buildValueAt (lanes, block.fraction, block.tempo);
+    buildValue = block.buildValue;
+
+    block.modulation = evaluateModulation (params, block.position, numSamples, sampleRate, modLfoPhases);
+    block.bomber = bomberLevel (params, lanes, block.fraction, block.buildValue, block.tempo, block.modulation);
+    block.pitch = voicePitch (params, lanes, block.fraction, block.buildValue, block.tempo, block.modulation, block.bomber);
+    block.gateAmount = gateAmount (params, lanes, block.fraction, block.buildValue, block.tempo, block.modulation, block.bomber);
+    block.glideRatio = params.glide ? std::exp2 (block.pitch / 12.0f) : 0.0f;
+
+    densityGain.setTargetValue (densityGainTarget (hitsInForce, block.position));
+    return block;
+}
