@@ -9,7 +9,7 @@ class CaptureRowLookup
 {
 public:
     template <typename Callable>
-    CaptureRowLookup (const Callable& callable) noexcept // NOLINT: implicit on purpose, like a function reference
+    CaptureRowLookup (const Callable& callable) noexcept // implicit, as a function reference would be
         : context (&callable),
           call ([] (const void* c, int64_t step) noexcept -> int { return (*static_cast<const Callable*> (c)) (step); })
     {
