@@ -8,11 +8,6 @@
 
 namespace
 {
-namespace action
-{
-constexpr int repeat8 = 1, repeat64 = 4, reverse = 7, tapeSlow = 10;
-}
-
 constexpr int64_t shortestSlice = 16;
 constexpr float sliceEdgeSamples = 48.0f;     // fade at each end of a repeated slice
 constexpr double crossfadeSeconds = 0.003;     // fade between live and captured sound
@@ -119,7 +114,7 @@ float CaptureBuffer::wetSample (const std::vector<float>& buffer, int64_t n, con
 {
     const auto len = (int64_t) buffer.size();
 
-    if (captureAction >= action::repeat8 && captureAction <= action::repeat64)
+    if (captureAction >= chopCode::repeat8 && captureAction <= chopCode::repeat64)
     {
         auto slice = (int64_t) (repeatBeats (captureAction) / std::max (settings.beatsPerSample, 1.0e-12));
         slice = slice < shortestSlice ? shortestSlice : std::min (slice, len / 4);
@@ -130,7 +125,7 @@ float CaptureBuffer::wetSample (const std::vector<float>& buffer, int64_t n, con
         return buffer[(size_t) wrapIndex (captureStart + v, len)] * gain;
     }
 
-    if (captureAction == action::reverse)
+    if (captureAction == chopCode::reverse)
         return buffer[(size_t) wrapIndex (captureStart - std::min (n, len - 1), len)];
 
     // "Tape Slow"
@@ -180,7 +175,7 @@ void CaptureBuffer::process (float* left, float* right, int numSamples, const Ca
                 const auto x = (float) std::clamp ((double) std::min (captureStepLength - n, n) / fadeSamples, 0.0, 1.0);
                 const float wetLeft = wetSample (captureLeft, n, settings);
                 const float wetRight = wetSample (captureRight, n, settings);
-                if (captureAction == action::tapeSlow)
+                if (captureAction == chopCode::tapeSlow)
                 {
                     tapeSlowRead += std::max (1.0 - (double) n / (double) captureStepLength, 0.0);
                     if (tapeSlowRead >= (double) len)

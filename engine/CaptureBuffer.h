@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ChopActions.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +25,7 @@ private:
 };
 
 // The capture rows in order of priority: "TAPE" wins over "REPEAT", "REPEAT" over "REVERSE".
-inline constexpr int captureRowOrder[] = { 4, 0, 2 };
+inline constexpr int captureRowOrder[] = { chopRowIndex::tape, chopRowIndex::repeat, chopRowIndex::reverse };
 
 // The first action that is not 0 among `actionInRow (row)` for the capture rows, or 0.
 template <typename ActionInRow>

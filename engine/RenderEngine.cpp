@@ -12,18 +12,7 @@ constexpr double minSampleRate = 8000.0;
 constexpr double maxSampleRate = 768000.0;
 constexpr double fallbackSampleRate = 44100.0;
 
-constexpr double echoSeconds = 4.0;
-constexpr double preDelaySeconds = 0.2;
-constexpr double widthSeconds = 0.06;
-constexpr int widthExtraSamples = 4;
 constexpr double stopFadeSeconds = 0.008;
-
-constexpr float defaultLowCrossover = 150.0f;
-constexpr float defaultHighCrossover = 2500.0f;
-constexpr float minLowCrossover = 30.0f;
-constexpr float maxLowCrossover = 2000.0f;
-constexpr float maxHighCrossover = 16000.0f;
-constexpr float crossoverTolerance = 0.5f;
 
 constexpr int64_t noHitSample = -(int64_t (1) << 40);
 
@@ -34,26 +23,11 @@ double usableSampleRate (double rate) noexcept
     return std::clamp (rate, minSampleRate, maxSampleRate);
 }
 
-// A line of floor(seconds x rate) + extra samples, all zero.
-void sizeLine (std::vector<float>& line, double rate, double seconds, int extra)
-{
-    line.assign ((size_t) (rate * seconds) + (size_t) extra, 0.0f);
-}
-
-void clearLine (std::vector<float>& line) noexcept { std::fill (line.begin(), line.end(), 0.0f); }
-
-void setRamp (RenderEngine::Smoother& smoother, double seconds, double rate) noexcept
-{
-    smoother.reset ((int) std::floor (seconds * rate));
-}
 } // namespace
 
 RenderEngine::RenderEngine()
 {
     patternHits.reserve (reservedHits);
-    highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    bandAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
 }
 
 void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
@@ -61,39 +35,14 @@ void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
     sampleRate = usableSampleRate (newSampleRate);
     const double s = sampleRate;
 
-    const juce::dsp::ProcessSpec spec { s, (juce::uint32) std::max (maximumBlockSize, 1), 2 };
     hitGate.prepare (s);
-    highPass.prepare (spec);
-    lowPass.prepare (spec);
-    bandSplitLow.prepare (spec);
-    bandSplitHigh.prepare (spec);
-    bandAllpass.prepare (spec);
-    lowCrossover = highCrossover = -1.0f;
-    setCrossovers (defaultLowCrossover, defaultHighCrossover);
+    filterStage.prepare (s, maximumBlockSize);
+    chopEnvelope.prepare (s);
+    endGap.prepare (s);
+    stereoStage.prepare (s);
 
-    juce::Reverb::Parameters room;
-    room.roomSize = 0.5f;
-    room.damping = 0.5f;
-    room.wetLevel = 0.0f;
-    room.dryLevel = 0.0f;
-    room.width = 1.0f;
-    room.freezeMode = 0.0f;
-    reverb.setParameters (room);
-    reverb.setSampleRate (s);
-
-    sizeLine (echoLeft, s, echoSeconds, 1);
-    sizeLine (echoRight, s, echoSeconds, 1);
-    sizeLine (preDelayLeft, s, preDelaySeconds, 1);
-    sizeLine (preDelayRight, s, preDelaySeconds, 1);
-    sizeLine (widthLeft, s, widthSeconds, widthExtraSamples);
-    sizeLine (widthRight, s, widthSeconds, widthExtraSamples);
     capture.prepare (s);
     output.prepare (s);
-
-    setRamp (densityGain, 0.08, s);
-    setRamp (filterMix, 0.03, s);
-    setRamp (filterTopFade, 0.02, s);
-    filterTopFade.setCurrentAndTargetValue (1.0f);
 
     reset();
 }
@@ -103,33 +52,16 @@ void RenderEngine::reset() noexcept
     for (auto& voice : voices)
         voice = SampleVoice {};
 
-    endGapGain = 1.0f;
-    echoMixPrev = reverbMixPrev = 0.0f;
-    filterTopFade.setCurrentAndTargetValue (1.0f);
     smoothersFresh = true;
-
-    highPass.reset();
-    lowPass.reset();
-    bandSplitLow.reset();
-    bandSplitHigh.reset();
-    bandAllpass.reset();
-    reverb.reset();
-    for (auto* line : { &echoLeft, &echoRight, &preDelayLeft, &preDelayRight, &widthLeft, &widthRight,
-                        })
-        clearLine (*line);
+    filterStage.reset();
+    chopEnvelope.reset();
+    endGap.reset();
+    stereoStage.reset();
 
     hitGate.reset();
 
-    echoWrite = preDelayWrite = widthWrite = 0;
-    for (auto* state : { echoToneState, echoFilterState, echoLowCut, echoHighCut })
-        state[0] = state[1] = 0.0f;
-    tapeWowPhase = chorusPhase = 0.0;
-    haasAmount = 0.0f;
     modLfoPhases.reset();
-
     capture.reset();
-    chopAction = 0;
-    chopStep = -1;
 
     lastHitSample = noHitSample;
     lastHitBeat = -1.0;
@@ -197,24 +129,7 @@ void RenderEngine::setSlotSample (int slot, std::shared_ptr<const lft::SampleDat
 
 void RenderEngine::setCrossovers (float low, float high) noexcept
 {
-    low = std::clamp (low, minLowCrossover, maxLowCrossover);
-    if (high < 1.5f * low)
-        high = 1.5f * low;
-    else
-        high = std::min ({ high, (float) (0.45 * sampleRate), maxHighCrossover });
-
-    if (std::abs (low - lowCrossover) > crossoverTolerance)
-    {
-        bandSplitLow.setCutoffFrequency (low);
-        lowCrossover = low;
-    }
-
-    if (std::abs (high - highCrossover) > crossoverTolerance)
-    {
-        bandSplitHigh.setCutoffFrequency (high);
-        bandAllpass.setCutoffFrequency (high);
-        highCrossover = high;
-    }
+    stereoStage.setCrossovers (low, high);
 }
 
 float RenderEngine::takeCompReduction() noexcept

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "engine/CaptureBuffer.h"
+#include "engine/ChopEnvelope.h"
+#include "engine/EndGap.h"
 #include "engine/EngineParams.h"
+#include "engine/FilterStage.h"
 #include "engine/HitSyncedGate.h"
 #include "engine/LaneCurves.h"
 #include "engine/OutputStage.h"
 #include "engine/PatternRecords.h"
 #include "engine/SampleData.h"
 #include "engine/SampleVoice.h"
+#include "engine/StereoStage.h"
 #include "engine/SubBlock.h"
 #include "engine/SubBlockControls.h"
 
@@ -73,6 +77,18 @@ public:
 
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
+    // Effects I: the filter stage (density gain, sweeps, envelope chop row, end gap with tail)
+    // and the stereo stage (band split, width, echo, pre-delay, reverb).
+    int chopActionAt (int64_t step, float chopAmount, double fillEnd, int row, const EngineParams& params) const noexcept;
+    // 0.5 or 2 while the pitch chop row (or its ending fill) acts on the sub-block, else 1.
+    float chopPitchFactor (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) const noexcept;
+    void renderFilterStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
+    void renderStereoStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
+    FilterStage filterStage;
+    ChopEnvelope chopEnvelope;
+    EndGap endGap;
+    StereoStage stereoStage;
+
     double sampleRate = 44100.0;
     std::array<std::shared_ptr<const lft::SampleData>, numSlots> slots;
     std::shared_ptr<const lft::CustomPattern> customPattern;
@@ -103,38 +119,23 @@ public:
 
     std::array<SampleVoice, numVoices> voices;
 
-    juce::dsp::StateVariableTPTFilter<float> highPass;
-    juce::dsp::StateVariableTPTFilter<float> lowPass;
-    juce::Reverb reverb;
-    std::vector<float> echoLeft, echoRight;
-    std::vector<float> preDelayLeft, preDelayRight;
-    int32_t echoWrite = 0, preDelayWrite = 0;
-    float echoToneState[2] {}, echoFilterState[2] {}, echoLowCut[2] {}, echoHighCut[2] {};
-    double tapeWowPhase = 0.0;
-    std::vector<float> widthLeft, widthRight;
-    int32_t widthWrite = 0;
-    double chorusPhase = 0.0;
-    float haasAmount = 0.0f;
     ModLfoPhases modLfoPhases;    // free-running modulation LFOs
-    juce::dsp::LinkwitzRileyFilter<float> bandSplitLow, bandSplitHigh, bandAllpass;
-    float lowCrossover = -1.0f, highCrossover = -1.0f;  // Hz; -1 forces a recompute
 
     HitSyncedGate hitGate;
 
-    int32_t chopAction = 0, chopCount = 0, chopStepLength = 1;
-    int64_t chopStep = -1;
-
-    Smoother densityGain, filterMix, filterTopFade;
     bool smoothersFresh = true;   // the next sub-block snaps the smoothers to their targets
-
     float buildValue = 0.0f;      // build value of the last sub-block: the energy meter
-    float endGapGain = 1.0f;
-    float echoMixPrev = 0.0f, reverbMixPrev = 0.0f;
 
     // Capture buffer (tape stop, capture-row chops) and output stage (volume, main LFO, pan,
     // automatic level, compressor, look-ahead limiter and their meters).
     CaptureBuffer capture;
     OutputStage output;
+    // The low-pass position of a sub-block with the main LFO's "Filter" mode applied.
+    float mainLfoLowPass (const SweepPositions& positions, const SubBlock& block, const EngineParams& params,
+                          const LaneCurves& lanes) const noexcept;
+    // The first action among the "TAPE", "REPEAT" and "REVERSE" rows of a sixteenth.
+    int captureRowAction (int64_t step, float chopAmount, double fillEnd, const EngineParams& params) const noexcept;
+    void renderCaptureStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
     // The last step of a sub-block: writes the final samples; ends a fresh sub-block.
     void renderOutputStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
 };
