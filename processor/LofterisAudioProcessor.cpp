@@ -113,8 +113,8 @@ void LofterisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     engine.prepare (sampleRate, samplesPerBlock);
     transientDetector.prepare (sampleRate, samplesPerBlock);
 
-    if (engine.lookAheadLength != getLatencySamples())
-        setLatencySamples (engine.lookAheadLength);
+    if (engine.lookAheadLength() != getLatencySamples())
+        setLatencySamples (engine.lookAheadLength());
 }
 
 void LofterisAudioProcessor::releaseResources() {}
