@@ -1,4 +1,5 @@
 #include "processor/LofterisAudioProcessor.h"
+#include "tests/support/PlayingHead.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-
-// A host that plays at 128 BPM from the start of the song.
-struct PlayingHead : juce::AudioPlayHead
-{
-    double ppq = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (128.0);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
 
 struct SweepRig
 {
@@ -44,7 +30,7 @@ struct SweepRig
         for (int b = 0; b < blocks; ++b)
         {
             processor->processBlock (buffer, midi);
-            head.ppq += blockSize * 128.0 / 60.0 / rate;
+            head.advance (blockSize, rate);
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 for (int i = 0; i < blockSize; ++i)
                 {

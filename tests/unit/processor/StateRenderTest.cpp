@@ -1,4 +1,5 @@
 #include "StateFixtures.h"
+#include "tests/support/PlayingHead.h"
 
 #include <cstring>
 #include <memory>
@@ -10,20 +11,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-
-struct PlayingHead : juce::AudioPlayHead
-{
-    double ppq = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (128.0);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
 
 // Renders the first seconds of the build with the host playing from the song's start.
 juce::AudioBuffer<float> render (LofterisAudioProcessor& p, double seconds)
@@ -40,7 +27,7 @@ juce::AudioBuffer<float> render (LofterisAudioProcessor& p, double seconds)
         p.processBlock (block, midi);
         for (int ch = 0; ch < 2; ++ch)
             out.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
-        head.ppq += blockSize * 128.0 / 60.0 / rate;
+        head.advance (blockSize, rate);
     }
     p.setPlayHead (nullptr);
     return out;
