@@ -60,6 +60,7 @@ void setRamp (RenderEngine::Smoother& smoother, double seconds, double rate) noe
 RenderEngine::RenderEngine()
 {
     patternHits.reserve (reservedHits);
+    reserveHitLists (reservedHits);
     highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
     lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
     bandAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
@@ -197,6 +198,8 @@ void RenderEngine::stopVoices() noexcept
 
 void RenderEngine::setHits (std::shared_ptr<const lft::CustomPattern> pattern)
 {
+    if (pattern != nullptr)
+        reserveHitLists (pattern->hits.size());
     if (pattern != customPattern)
         ++hitVersion;
     customPattern = std::move (pattern);
