@@ -3,6 +3,7 @@
 #include "engine/RenderEngine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -38,17 +39,20 @@ struct VoiceCall
     const float* channel0 = nullptr;
     const float* channel1 = nullptr;  // channel 0 again for a mono sample
     int frames = 0;                   // N
-    double regionFirst = 0.0;         // region reads start at this frame ...
-    double regionLimit = 0.0;         // ... and need the next frame below this one
+    double regionFirst = 0.0;         // region reads lie in [regionFirst, regionLast)
+    double regionLast = 0.0;
+    double lastFrame = 0.0;           // N - 1: the voice reads below it
     double ratio = 1.0;               // pitch ratio c
     double grainFrames = 16.0;        // Formant grain size m
     double formantGain = 1.0;
     double region = 0.0;              // R
     double loopFade = 0.0;            // X
     bool loops = false;
-    double endFade = 1.0;             // E, frames
+    double endFadeScale = 1.0;        // 1 / E, the end fade in frames
     double step = 1.0;                // t, frames per output sample
-    double edgeFadeSamples = 1.0;     // fade-in, output samples
+    double fadeInScale = 1.0;         // 1 / the fade-in in output samples
+    double attackScale = 0.0;         // 1 / attack in output samples
+    double tailScale = 0.0;           // 1 / (|t| x tail in output samples): the tail fade in frames
 };
 
 VoiceCall prepareCall (const SampleVoice& v, double engineRate, double glideRatio, double chopPitchFactor) noexcept
@@ -62,7 +66,8 @@ VoiceCall prepareCall (const SampleVoice& v, double engineRate, double glideRati
     c.channel1 = audio.getReadPointer (std::min (1, audio.getNumChannels() - 1));
     c.frames = audio.getNumSamples();
     c.regionFirst = v.startFrame;
-    c.regionLimit = std::min (std::floor (v.endFrame), (double) c.frames);
+    c.regionLast = std::min (std::floor (v.endFrame), (double) c.frames) - 1.0;
+    c.lastFrame = c.frames - 1.0;
 
     c.ratio = (glideRatio > 0.0 ? v.slotPitchRatio * glideRatio : v.rate / v.baseRate) * chopPitchFactor;
 
@@ -73,10 +78,12 @@ VoiceCall prepareCall (const SampleVoice& v, double engineRate, double glideRati
     c.region = v.endFrame - 1.0 - v.startFrame;
     c.loopFade = std::min (loopFadeShare * c.region, loopFadeSeconds * rate);
     c.loops = v.loop && c.loopFade >= shortestLoopFade;
-    c.endFade = edgeFadeSeconds * rate;
+    c.endFadeScale = 1.0 / (edgeFadeSeconds * rate);
 
     c.step = (v.mode == 0 ? v.baseRate * c.ratio : v.baseRate) * v.direction;
-    c.edgeFadeSamples = edgeFadeSeconds * engineRate;
+    c.fadeInScale = 1.0 / (edgeFadeSeconds * engineRate);
+    c.attackScale = v.attackSamples > 1.0 ? 1.0 / v.attackSamples : 0.0;
+    c.tailScale = v.tailSamples > 0.0 && ! c.loops ? 1.0 / (std::max (std::abs (c.step), 1.0e-9) * v.tailSamples) : 0.0;
     return c;
 }
 
@@ -89,11 +96,11 @@ inline Frame interpolate (const VoiceCall& c, double x) noexcept
              c.channel1[j] + frac * (c.channel1[j + 1] - c.channel1[j]) };
 }
 
-// Both channels of SampleVoice::sampleAt: silent outside the voice's region.
+// Both channels of SampleVoice::sampleAt: silent outside the voice's region. With whole-frame
+// limits, floor(x) >= first and floor(x) + 1 < limit are x >= first and x < limit - 1.
 inline Frame regionRead (const VoiceCall& c, double x) noexcept
 {
-    const double j = std::floor (x);
-    if (! (j >= c.regionFirst && j + 1.0 < c.regionLimit))
+    if (! (x >= c.regionFirst && x < c.regionLast))
         return {};
     return interpolate (c, x);
 }
@@ -155,8 +162,6 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
         i = waited;
     }
 
-    const double stepSize = std::max (std::abs (c.step), 1.0e-9);
-
     for (; i < count; ++i)
     {
         double loopDistance = 0.0;
@@ -174,8 +179,8 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
         if (! (remaining > 0.0))
             break;
 
-        const double whole = std::floor (v.position);
-        if (whole < 0.0 || whole + 1.0 >= c.frames)
+        // floor(position) < 0 or floor(position) + 1 >= N
+        if (! (v.position >= 0.0 && v.position < c.lastFrame))
             break;
 
         if (v.age >= v.stopAge)
@@ -185,14 +190,14 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
                 break;
         }
 
-        const double fadeIn = v.fadeIn ? std::min (v.age / c.edgeFadeSamples, 1.0) : 1.0;
+        const double fadeIn = v.fadeIn ? std::min (v.age * c.fadeInScale, 1.0) : 1.0;
         double shape = fadeIn;
         if (! c.loops && v.fadeOut)
-            shape = std::min (std::min (remaining / c.endFade, 1.0), fadeIn);
-        if (v.attackSamples > 1.0)
-            shape *= std::min (v.age / v.attackSamples, 1.0);
-        if (v.tailSamples > 0.0 && ! c.loops)
-            shape *= std::min (remaining / stepSize / v.tailSamples, 1.0);
+            shape = std::min (std::min (remaining * c.endFadeScale, 1.0), fadeIn);
+        if (c.attackScale > 0.0)
+            shape *= std::min (v.age * c.attackScale, 1.0);
+        if (c.tailScale > 0.0)
+            shape *= std::min (remaining * c.tailScale, 1.0);
 
         if (v.decayCoef < 1.0f && v.age >= v.attackSamples)
         {
@@ -281,36 +286,40 @@ void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right,
     const double windowStep = v.baseRate / (2.0 * m);  // w per output sample
     const Rotation rotation (pi * windowStep);
 
+    // Grains in use as bits, so that each sample visits only those, in slot order.
+    unsigned inUse = 0;
     WindowPhase window[grains];
     for (int k = 0; k < grains; ++k)
         if (v.formantActive[k])
+        {
+            inUse |= 1u << k;
             window[k].set (v.formantAge[k] * windowStep);
+        }
 
     playVoice (v, c, left, right, count, [&] (double) noexcept {
         v.formantCountdown -= 1.0;
         if (v.formantCountdown <= 0.0)
         {
             v.formantCountdown += grainSpacing;
-            for (int k = 0; k < grains; ++k)
-                if (! v.formantActive[k])
-                {
-                    v.formantActive[k] = true;
-                    v.formantAge[k] = 0.0;
-                    v.formantStart[k] = v.position - m * v.direction;
-                    window[k] = WindowPhase {};
-                    break;
-                }
+            const int k = std::countr_one (inUse);
+            if (k < grains)
+            {
+                inUse |= 1u << k;
+                v.formantActive[k] = true;
+                v.formantAge[k] = 0.0;
+                v.formantStart[k] = v.position - m * v.direction;
+                window[k] = WindowPhase {};
+            }
         }
 
         Frame sum;
-        for (int k = 0; k < grains; ++k)
+        for (unsigned bits = inUse; bits != 0; bits &= bits - 1)
         {
-            if (! v.formantActive[k])
-                continue;
-
+            const int k = std::countr_zero (bits);
             if (v.formantAge[k] * windowStep >= 1.0)
             {
                 v.formantActive[k] = false;
+                inUse &= ~(1u << k);
                 continue;
             }
 
