@@ -277,6 +277,15 @@ void playWarp (SampleVoice& v, const VoiceCall& c, double engineRate, float* lef
     });
 }
 
+// The grain start at or before `frame` on a grid of whole periods from the region's start. Every
+// grain of a periodic sample thus holds the same two periods, and grains placed a shifted period
+// apart repeat at the shifted pitch. Taken straight from the moving position instead, each grain
+// would read exactly where the others read and the pitch would not move at all.
+inline double onPeriodGrid (double frame, double first, double period) noexcept
+{
+    return first + std::floor ((frame - first) / period) * period;
+}
+
 void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right, int count) noexcept
 {
     constexpr int grains = SampleVoice::numFormantGrains;
@@ -307,7 +316,7 @@ void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right,
                 inUse |= 1u << k;
                 v.formantActive[k] = true;
                 v.formantAge[k] = 0.0;
-                v.formantStart[k] = v.position - m * v.direction;
+                v.formantStart[k] = onPeriodGrid (v.position - m * v.direction, v.startFrame, m);
                 window[k] = WindowPhase {};
             }
         }

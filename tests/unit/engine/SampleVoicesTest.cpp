@@ -164,6 +164,28 @@ TEST (SampleVoice, FormantStartsAGrainEveryShiftedPeriodAndKeepsTheDuration)
     EXPECT_NEAR (soundingLength (out), frames - 1, 2);
 }
 
+TEST (SampleVoice, FormantMovesThePitchAndKeepsTheDuration)
+{
+    // A pulse with a short decay every 100 frames: a 441 Hz buzz with a fixed formant.
+    const double rate = 44100.0;
+    const int frames = 22050;
+    const auto buzz = [] (int i, int) { return (float) std::exp (-(i % 100) / 8.0) - 0.12f; };
+    const auto sample = makeSample (frames, rate, buzz, 1, 100.0);
+
+    struct Case { float semitones; };
+    for (const auto c : { Case { 0.0f }, Case { 5.0f }, Case { 7.0f }, Case { 12.0f }, Case { -5.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << c.semitones << " semitones");
+        auto engine = preparedEngine (rate);
+        const auto& voice = start (*engine, *sample, slotWith (2), hit(), c.semitones);
+        const auto out = renderPool (*engine, frames - 2);
+        EXPECT_TRUE (voice.active) << "runs as long as the sample";
+
+        const double period = 100.0 / std::exp2 (c.semitones / 12.0);
+        EXPECT_NEAR (periodByAutocorrelation (out, 2000, 20000, 30, 140), period, 1.0);
+    }
+}
+
 TEST (SampleVoice, ReversePlaysBackwardsWithFadesAtBothEnds)
 {
     const double rate = 48000.0;

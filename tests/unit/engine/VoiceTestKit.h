@@ -7,6 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -123,6 +124,26 @@ inline double magnitudeAt (const juce::AudioBuffer<float>& audio, int from, int 
         s1 = s0;
     }
     return std::sqrt (std::max (s1 * s1 + s2 * s2 - coeff * s1 * s2, 0.0));
+}
+
+// The period of [from, to): the shortest lag between minLag and maxLag at which the signal
+// matches itself about as well as at its best lag (a multiple of the period matches too).
+inline int periodByAutocorrelation (const juce::AudioBuffer<float>& audio, int from, int to, int minLag, int maxLag)
+{
+    const float* x = audio.getReadPointer (0);
+    std::vector<double> scores;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+    {
+        double score = 0.0;
+        for (int i = from; i < to - lag; ++i)
+            score += (double) x[i] * x[i + lag];
+        scores.push_back (score / (to - lag - from));
+    }
+    const double best = *std::max_element (scores.begin(), scores.end());
+    for (size_t k = 1; k + 1 < scores.size(); ++k)
+        if (scores[k] >= 0.9 * best && scores[k] >= scores[k - 1] && scores[k] >= scores[k + 1])
+            return minLag + (int) k;
+    return minLag;
 }
 
 // Samples where the output becomes audible after silence.
