@@ -401,3 +401,40 @@ TEST (HitScheduling, AHitOnTheBorderOfTwoCallsIsNotLostToRounding)
     play (*engine, params, 1.0 + 1.0e-9, 120.0, 32);
     EXPECT_EQ (activeVoices (*engine), 1);
 }
+
+TEST (HitScheduling, TheRenderRegeneratesAndSwingsHitsWithoutAllocating)
+{
+    auto engine = engineWith (48000.0, makeSample (4800, 48000.0, click()));
+    auto lanes = flatLanes();
+    EngineParams params;
+    params.slots[0].level = 1.0f;
+    params.swing = 0.6f;
+    juce::AudioBuffer<float> out (2, 512);
+
+    struct Step { const char* what; int pattern; int bars; bool drawRate; };
+    const Step steps[] = {
+        { "factory pattern", 0, 8, false },   { "another pattern", 7, 8, false },
+        { "longest build", 7, 32, false },     { "rate pattern", 24, 32, false },
+        { "rate lane drawn", 24, 32, true },   { "back to a factory pattern", 3, 1, true },
+    };
+
+    double beat = 0.0;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        params.pattern = step.pattern;
+        params.bars = step.bars;
+        lanes->custom[laneIndex::hitRate] = step.drawRate;
+        std::fill (std::begin (lanes->values[laneIndex::hitRate]), std::end (lanes->values[laneIndex::hitRate]),
+                   step.drawRate ? 1.0f : 0.0f);
+
+        const int before = engine->hitVersion;
+        {
+            AllocationGuard guard ("RenderEngine::process");
+            for (int block = 0; block < 20; ++block, beat += 512 * 2.0 / 48000.0)
+                engine->process (out, 0, 512, beat, 120.0, true, params, *lanes);
+        }
+        EXPECT_EQ (engine->hitVersion, before + 1);
+        EXPECT_FALSE (engine->hitsInForce.empty());
+    }
+}
