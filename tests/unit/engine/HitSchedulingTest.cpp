@@ -241,7 +241,8 @@ TEST (HitScheduling, VoicesStartOnTheirHitsSample)
         const auto found = onsets (out);
         ASSERT_EQ (found.size(), expected.size());
         for (size_t i = 0; i < found.size(); ++i)
-            EXPECT_LE (std::abs (found[i] - expected[i]), 1.0 + 1.0e-6) << "hit " << i << " expected at " << expected[i];
+            EXPECT_LE (std::abs (found[i] - expected[i]), 1.0 + 1.0e-6)
+                << "hit " << i << " expected at " << expected[i];
     }
 }
 
