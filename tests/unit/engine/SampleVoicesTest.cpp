@@ -211,7 +211,7 @@ TEST (SampleVoice, ReversePlaysBackwardsWithFadesAtBothEnds)
 TEST (SampleVoice, ALoopLastsItsHitSpacingOrItsHold)
 {
     const double rate = 48000.0;
-    const auto sample = makeSample (4800, rate, sine (480.0, rate));
+    const auto sample = makeSample (4800, rate, sine (437.0, rate));
     auto slot = slotWith();
     slot.loop = true;
 
@@ -225,6 +225,13 @@ TEST (SampleVoice, ALoopLastsItsHitSpacingOrItsHold)
         const auto out = renderPool (*engine, c.endsAt + 2000);
         EXPECT_NEAR (soundingLength (out), c.endsAt, 2);
         EXPECT_GT (std::abs (out.getSample (0, c.endsAt - 400)), 0.0f);
+
+        // The wrap lands where the crossfade has got to: no step in the output at any pass
+        // (the sine itself moves at most 0.029 a sample).
+        float largestStep = 0.0f;
+        for (int i = 1; i < c.endsAt; ++i)
+            largestStep = std::max (largestStep, std::abs (out.getSample (0, i) - out.getSample (0, i - 1)));
+        EXPECT_LT (largestStep, 0.05f);
     }
 }
 
