@@ -136,4 +136,8 @@ struct EngineParams
     // The build (Dry/Wet) value at build position x. Named apart from the `buildValue` field.
     float buildValueAt (const LaneCurves& lanes, double x, double bpm) const;
     float laneValue (const LaneCurves& lanes, int lane, double x, float buildValue, double bpm) const;
+
+    // Older layouts' volume lane reached silence at 0; it now bottoms out at 0.04 and the
+    // range in dB widens to match (at most 30 dB).
+    void migrateVolumeLane (LaneCurves& lanes);
 };

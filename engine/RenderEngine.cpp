@@ -12,20 +12,9 @@ constexpr double minSampleRate = 8000.0;
 constexpr double maxSampleRate = 768000.0;
 constexpr double fallbackSampleRate = 44100.0;
 
-constexpr double echoSeconds = 4.0;
-constexpr double preDelaySeconds = 0.2;
 constexpr double captureSeconds = 8.0;
-constexpr double widthSeconds = 0.06;
-constexpr int widthExtraSamples = 4;
 constexpr double lookAheadSeconds = 0.0015;
 constexpr double stopFadeSeconds = 0.008;
-
-constexpr float defaultLowCrossover = 150.0f;
-constexpr float defaultHighCrossover = 2500.0f;
-constexpr float minLowCrossover = 30.0f;
-constexpr float maxLowCrossover = 2000.0f;
-constexpr float maxHighCrossover = 16000.0f;
-constexpr float crossoverTolerance = 0.5f;
 
 constexpr float maxReductionDb = 60.0f;
 constexpr int64_t noHitSample = -(int64_t (1) << 40);
@@ -61,9 +50,6 @@ RenderEngine::RenderEngine()
 {
     patternHits.reserve (reservedHits);
     reserveHitLists (reservedHits);
-    highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    bandAllpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
 }
 
 void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
@@ -71,44 +57,20 @@ void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
     sampleRate = usableSampleRate (newSampleRate);
     const double s = sampleRate;
 
-    const juce::dsp::ProcessSpec spec { s, (juce::uint32) std::max (maximumBlockSize, 1), 2 };
     hitGate.prepare (s);
-    highPass.prepare (spec);
-    lowPass.prepare (spec);
-    bandSplitLow.prepare (spec);
-    bandSplitHigh.prepare (spec);
-    bandAllpass.prepare (spec);
-    lowCrossover = highCrossover = -1.0f;
-    setCrossovers (defaultLowCrossover, defaultHighCrossover);
+    filterStage.prepare (s, maximumBlockSize);
+    chopEnvelope.prepare (s);
+    endGap.prepare (s);
+    stereoStage.prepare (s);
 
-    juce::Reverb::Parameters room;
-    room.roomSize = 0.5f;
-    room.damping = 0.5f;
-    room.wetLevel = 0.0f;
-    room.dryLevel = 0.0f;
-    room.width = 1.0f;
-    room.freezeMode = 0.0f;
-    reverb.setParameters (room);
-    reverb.setSampleRate (s);
-
-    sizeLine (echoLeft, s, echoSeconds, 1);
-    sizeLine (echoRight, s, echoSeconds, 1);
-    sizeLine (preDelayLeft, s, preDelaySeconds, 1);
-    sizeLine (preDelayRight, s, preDelaySeconds, 1);
     sizeLine (captureLeft, s, captureSeconds, 1);
     sizeLine (captureRight, s, captureSeconds, 1);
-    sizeLine (widthLeft, s, widthSeconds, widthExtraSamples);
-    sizeLine (widthRight, s, widthSeconds, widthExtraSamples);
     lookAheadLength = lookAheadSamples (s);
     lookAheadLeft.assign ((size_t) lookAheadLength, 0.0f);
     lookAheadRight.assign ((size_t) lookAheadLength, 0.0f);
 
     setRamp (outputGain, 0.005, s);
-    setRamp (densityGain, 0.08, s);
     setRamp (lfoGain, 0.0015, s);
-    setRamp (filterMix, 0.03, s);
-    setRamp (filterTopFade, 0.02, s);
-    filterTopFade.setCurrentAndTargetValue (1.0f);
 
     autoLevelPowerCoef = followerCoef (0.3, s);
     autoLevelPeakDecay = (float) std::exp (-1.0 / (2.0 * s));
@@ -129,35 +91,23 @@ void RenderEngine::reset() noexcept
     for (auto& voice : voices)
         voice = SampleVoice {};
 
-    endGapGain = 1.0f;
-    echoMixPrev = reverbMixPrev = 0.0f;
-    filterTopFade.setCurrentAndTargetValue (1.0f);
     smoothersFresh = true;
+    filterStage.reset();
+    chopEnvelope.reset();
+    endGap.reset();
+    stereoStage.reset();
 
-    highPass.reset();
-    lowPass.reset();
-    bandSplitLow.reset();
-    bandSplitHigh.reset();
-    bandAllpass.reset();
-    reverb.reset();
-    for (auto* line : { &echoLeft, &echoRight, &preDelayLeft, &preDelayRight, &widthLeft, &widthRight,
-                        &captureLeft, &captureRight, &lookAheadLeft, &lookAheadRight })
+    for (auto* line : { &captureLeft, &captureRight, &lookAheadLeft, &lookAheadRight })
         clearLine (*line);
 
     hitGate.reset();
 
-    echoWrite = preDelayWrite = widthWrite = captureWrite = lookAheadWrite = 0;
-    for (auto* state : { echoToneState, echoFilterState, echoLowCut, echoHighCut })
-        state[0] = state[1] = 0.0f;
-    tapeWowPhase = chorusPhase = 0.0;
-    haasAmount = 0.0f;
+    captureWrite = lookAheadWrite = 0;
     modLfoPhases.reset();
 
     tapeStopActive = false;
     captureStep = -1;
     captureAction = 0;
-    chopAction = 0;
-    chopStep = -1;
     mainLfoPhase = 0.0;
     mainLfoCycle = 0;
 
@@ -235,24 +185,7 @@ void RenderEngine::setSlotSample (int slot, std::shared_ptr<const lft::SampleDat
 
 void RenderEngine::setCrossovers (float low, float high) noexcept
 {
-    low = std::clamp (low, minLowCrossover, maxLowCrossover);
-    if (high < 1.5f * low)
-        high = 1.5f * low;
-    else
-        high = std::min ({ high, (float) (0.45 * sampleRate), maxHighCrossover });
-
-    if (std::abs (low - lowCrossover) > crossoverTolerance)
-    {
-        bandSplitLow.setCutoffFrequency (low);
-        lowCrossover = low;
-    }
-
-    if (std::abs (high - highCrossover) > crossoverTolerance)
-    {
-        bandSplitHigh.setCutoffFrequency (high);
-        bandAllpass.setCutoffFrequency (high);
-        highCrossover = high;
-    }
+    stereoStage.setCrossovers (low, high);
 }
 
 float RenderEngine::takeCompReduction() noexcept

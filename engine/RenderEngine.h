@@ -1,11 +1,15 @@
 #pragma once
 
+#include "engine/ChopEnvelope.h"
+#include "engine/EndGap.h"
 #include "engine/EngineParams.h"
+#include "engine/FilterStage.h"
 #include "engine/HitSyncedGate.h"
 #include "engine/LaneCurves.h"
 #include "engine/PatternRecords.h"
 #include "engine/SampleData.h"
 #include "engine/SampleVoice.h"
+#include "engine/StereoStage.h"
 #include "engine/SubBlock.h"
 #include "engine/SubBlockControls.h"
 
@@ -96,6 +100,18 @@ public:
 
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
+    // Effects I: the filter stage (density gain, sweeps, envelope chop row, end gap with tail)
+    // and the stereo stage (band split, width, echo, pre-delay, reverb).
+    int chopActionAt (int64_t step, float chopAmount, double fillEnd, int row, const EngineParams& params) const noexcept;
+    // 0.5 or 2 while the pitch chop row (or its ending fill) acts on the sub-block, else 1.
+    float chopPitchFactor (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) const noexcept;
+    void renderFilterStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
+    void renderStereoStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
+    FilterStage filterStage;
+    ChopEnvelope chopEnvelope;
+    EndGap endGap;
+    StereoStage stereoStage;
+
     double sampleRate = 44100.0;
     std::array<std::shared_ptr<const lft::SampleData>, numSlots> slots;
     std::shared_ptr<const lft::CustomPattern> customPattern;
@@ -126,21 +142,7 @@ public:
 
     std::array<SampleVoice, numVoices> voices;
 
-    juce::dsp::StateVariableTPTFilter<float> highPass;
-    juce::dsp::StateVariableTPTFilter<float> lowPass;
-    juce::Reverb reverb;
-    std::vector<float> echoLeft, echoRight;
-    std::vector<float> preDelayLeft, preDelayRight;
-    int32_t echoWrite = 0, preDelayWrite = 0;
-    float echoToneState[2] {}, echoFilterState[2] {}, echoLowCut[2] {}, echoHighCut[2] {};
-    double tapeWowPhase = 0.0;
-    std::vector<float> widthLeft, widthRight;
-    int32_t widthWrite = 0;
-    double chorusPhase = 0.0;
-    float haasAmount = 0.0f;
     ModLfoPhases modLfoPhases;    // free-running modulation LFOs
-    juce::dsp::LinkwitzRileyFilter<float> bandSplitLow, bandSplitHigh, bandAllpass;
-    float lowCrossover = -1.0f, highCrossover = -1.0f;  // Hz; -1 forces a recompute
 
     HitSyncedGate hitGate;
 
@@ -151,17 +153,13 @@ public:
     int64_t captureStep = -1;
     int32_t captureAction = 0, captureStart = 0, captureCount = 0, captureStepLength = 1;
     double tapeSlowRead = 0.0;
-    int32_t chopAction = 0, chopCount = 0, chopStepLength = 1;
-    int64_t chopStep = -1;
     double mainLfoPhase = 0.0;
     int64_t mainLfoCycle = 0;
 
-    Smoother outputGain, densityGain, lfoGain, filterMix, filterTopFade;
+    Smoother outputGain, lfoGain;
     bool smoothersFresh = true;   // the next sub-block snaps the smoothers to their targets
 
     float buildValue = 0.0f;      // build value of the last sub-block: the energy meter
-    float endGapGain = 1.0f;
-    float echoMixPrev = 0.0f, reverbMixPrev = 0.0f;
     float autoLevelPower = 0.0f, autoLevelPeak = 0.0f, autoLevelGain = 1.0f;
     float autoLevelPowerCoef = 0.0f, autoLevelPeakDecay = 0.0f, autoLevelUpCoef = 0.0f,
           autoLevelDownCoef = 0.0f, autoLevelFastDownCoef = 0.0f;

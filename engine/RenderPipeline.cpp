@@ -51,6 +51,10 @@ void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count,
             const HitSyncedGate::Position where { block.position, block.beatsPerSample, block.buildLength, block.fillEnd };
             hitGate.process (block.left, block.right, block.numSamples, where, hitsInForce, gate);
         }
+
+        renderFilterStage (block, params, lanes);
+        renderStereoStage (block, params, lanes);
+        smoothersFresh = false; // ends the fresh sub-block until the output stage takes this over
     }
 
     samplePosition += count;
@@ -82,7 +86,8 @@ SubBlock RenderEngine::beginSubBlock (double beat, int offset, int numSamples, d
     block.pitch = voicePitch (params, lanes, block.fraction, block.buildValue, block.tempo, block.modulation, block.bomber);
     block.gateAmount = gateAmount (params, lanes, block.fraction, block.buildValue, block.tempo, block.modulation, block.bomber);
     block.glideRatio = params.glide ? std::exp2 (block.pitch / 12.0f) : 0.0f;
+    block.chopPitchFactor = chopPitchFactor (block, params, lanes);
 
-    densityGain.setTargetValue (densityGainTarget (hitsInForce, block.position));
+    filterStage.densityGain.setTargetValue (densityGainTarget (hitsInForce, block.position));
     return block;
 }

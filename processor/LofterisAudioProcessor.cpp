@@ -49,6 +49,7 @@ LofterisAudioProcessor::LofterisAudioProcessor()
     currentPreset = 1;
 
     selectBuiltinSample (0, 0);
+    markClean();
 }
 
 LofterisAudioProcessor::~LofterisAudioProcessor() = default;
@@ -136,9 +137,6 @@ void LofterisAudioProcessor::setCurrentProgram (int) {}
 const juce::String LofterisAudioProcessor::getProgramName (int) { return "Default"; }
 
 void LofterisAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void LofterisAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void LofterisAudioProcessor::setStateInformation (const void*, int) {}
 
 bool LofterisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -112,6 +112,22 @@ public:
     void setNotes (std::shared_ptr<const lft::NotePattern> pattern);
     SnapshotSources snapshotSources;
 
+    // Host state (message thread)
+    // The state element: the full form, or the undo form without the transport parameters
+    // and without the preset, theme and lock attributes. Neither carries the MIDI-learn map,
+    // which only the host chunk adds.
+    std::unique_ptr<juce::XmlElement> stateXml (bool undoForm) const;
+    // Applies a state element, bringing older layouts forward; presets and undo steps pass
+    // fromPreset true and keep the theme and lock flags.
+    void applyStateXml (const juce::XmlElement& state, bool fromPreset);
+    juce::String stateText() const;  // the undo form as one line of text
+    void markClean();
+    void enableLane (int lane);      // switches the lane on and makes it a drawn lane
+    void primeLaneKnob (int lane);   // gives the lane's knob a usable value when it stands at 0
+    void setLaneLfo (int lane, const LaneLfo& lfo);
+    bool hasCustomHits() const;
+    std::vector<lft::Hit> currentHitEvents() const;
+
     //==============================================================================
     // Parameters
     juce::AudioProcessorValueTreeState parameters;

@@ -20,18 +20,26 @@ constexpr int maxPitch = 24;
 constexpr double minNoteLength = 1.0 / 32.0;
 constexpr double minWrittenHold = 1e-6;
 
-// Splits at every `separator`, keeping empty fields; an empty text gives no field.
+// Splits at every `separator`, keeping empty fields; an empty text gives no field. One pass
+// over the text: stored lists can be long.
 std::vector<juce::String> split (const juce::String& text, juce::juce_wchar separator)
 {
     std::vector<juce::String> fields;
     if (text.isEmpty())
         return fields;
 
-    int start = 0;
-    for (int next; (next = text.indexOfChar (start, separator)) >= 0; start = next + 1)
-        fields.push_back (text.substring (start, next));
-    fields.push_back (text.substring (start));
-    return fields;
+    auto start = text.getCharPointer();
+    for (auto p = start;; ++p)
+    {
+        const auto c = *p;
+        if (c != separator && c != 0)
+            continue;
+
+        fields.emplace_back (start, p);
+        if (c == 0)
+            return fields;
+        start = p + 1;
+    }
 }
 
 // Fixed notation, rounded to nearest, sign kept, independent of the host's locale and

@@ -83,7 +83,7 @@ TEST (RenderEngine, ConstructsIdleWithRoomForPatternHits)
     EXPECT_EQ (engine->sampleRate, 44100.0);
     EXPECT_GE (engine->patternHits.capacity(), RenderEngine::reservedHits);
     EXPECT_EQ (engine->cachedPattern, 25);
-    EXPECT_TRUE (engine->echoLeft.empty() && engine->captureRight.empty() && engine->lookAheadLeft.empty());
+    EXPECT_TRUE (engine->stereoStage.echo.echoLeft.empty() && engine->captureRight.empty() && engine->lookAheadLeft.empty());
     EXPECT_EQ (engine->lookAheadLength, 1);
     for (const auto& voice : engine->voices)
     {
@@ -108,25 +108,25 @@ TEST (RenderEngine, PreparesForEveryRateAndBlockSize)
             engine->prepare (c.sampleRate, block);
 
             EXPECT_EQ (engine->sampleRate, c.sampleRate);
-            EXPECT_EQ (engine->echoLeft.size(), c.echo);
-            EXPECT_EQ (engine->echoRight.size(), c.echo);
-            EXPECT_EQ (engine->preDelayLeft.size(), c.preDelay);
+            EXPECT_EQ (engine->stereoStage.echo.echoLeft.size(), c.echo);
+            EXPECT_EQ (engine->stereoStage.echo.echoRight.size(), c.echo);
+            EXPECT_EQ (engine->stereoStage.reverb.preDelayLeft.size(), c.preDelay);
             EXPECT_EQ (engine->captureRight.size(), c.capture);
-            EXPECT_EQ (engine->widthLeft.size(), c.width);
+            EXPECT_EQ (engine->stereoStage.width.widthLeft.size(), c.width);
             EXPECT_EQ (engine->lookAheadLength, c.lookAhead);
             EXPECT_EQ (engine->lookAheadRight.size(), (size_t) c.lookAhead);
             EXPECT_EQ (RenderEngine::lookAheadSamples (c.sampleRate), c.lookAhead);
-            EXPECT_TRUE (allZero (engine->echoLeft) && allZero (engine->captureLeft));
+            EXPECT_TRUE (allZero (engine->stereoStage.echo.echoLeft) && allZero (engine->captureLeft));
 
             EXPECT_EQ (rampSteps (engine->outputGain), c.outputRamp);
-            EXPECT_EQ (rampSteps (engine->densityGain), c.densityRamp);
+            EXPECT_EQ (rampSteps (engine->filterStage.densityGain), c.densityRamp);
             EXPECT_EQ (rampSteps (engine->lfoGain), c.lfoRamp);
-            EXPECT_EQ (rampSteps (engine->filterMix), c.filterMixRamp);
-            EXPECT_EQ (rampSteps (engine->filterTopFade), c.topFadeRamp);
-            EXPECT_EQ (engine->filterTopFade.getCurrentValue(), 1.0f);
+            EXPECT_EQ (rampSteps (engine->filterStage.filterMix), c.filterMixRamp);
+            EXPECT_EQ (rampSteps (engine->filterStage.filterTopFade), c.topFadeRamp);
+            EXPECT_EQ (engine->filterStage.filterTopFade.getCurrentValue(), 1.0f);
 
-            EXPECT_EQ (engine->lowCrossover, 150.0f);
-            EXPECT_EQ (engine->highCrossover, 2500.0f);
+            EXPECT_EQ (engine->stereoStage.bandSplit.lowCrossover, 150.0f);
+            EXPECT_EQ (engine->stereoStage.bandSplit.highCrossover, 2500.0f);
             EXPECT_NEAR (engine->compAttackCoef, 1.0 - std::exp (-1.0 / (0.02 * c.sampleRate)), 1.0e-7);
             EXPECT_NEAR (engine->limiterAttackCoef, 1.0 - std::exp (-5.0 / c.lookAhead), 1.0e-6);
 
@@ -146,8 +146,8 @@ TEST (RenderEngine, PrepareTurnsNonsenseRatesIntoUsableOnes)
         EXPECT_GE (engine->sampleRate, 8000.0) << rate;
         EXPECT_LE (engine->sampleRate, 768000.0) << rate;
         EXPECT_GE (engine->lookAheadLength, 1) << rate;
-        EXPECT_LE (engine->echoLeft.size(), (size_t) (768000 * 4 + 1)) << rate;
-        EXPECT_LT (engine->highCrossover, engine->sampleRate / 2) << rate;
+        EXPECT_LE (engine->stereoStage.echo.echoLeft.size(), (size_t) (768000 * 4 + 1)) << rate;
+        EXPECT_LT (engine->stereoStage.bandSplit.highCrossover, engine->sampleRate / 2) << rate;
     }
 }
 
@@ -164,13 +164,13 @@ TEST (RenderEngine, ResetSilencesEverythingButKeepsRecordsAndCaches)
     const int hitVersion = engine->hitVersion;
 
     engine->voices[7] = playing (sample.get());
-    engine->echoLeft[10] = engine->captureRight[20] = engine->lookAheadLeft[3] = 0.5f;
-    engine->echoWrite = engine->captureWrite = engine->lookAheadWrite = 9;
+    engine->stereoStage.echo.echoLeft[10] = engine->captureRight[20] = engine->lookAheadLeft[3] = 0.5f;
+    engine->stereoStage.echo.echoWrite = engine->captureWrite = engine->lookAheadWrite = 9;
     engine->hitGate.envelope = 0.2f;
     engine->lastPosition = engine->lastHitBeat = 5.0;
     engine->limiterMinGain = 0.3f;
     engine->maxGainReduction = 4.0f;
-    engine->chopStep = 12;
+    engine->chopEnvelope.chopStep = 12;
     engine->samplePosition = 12345;
     engine->resyncPending = true;
     engine->smoothersFresh = false;
@@ -181,15 +181,15 @@ TEST (RenderEngine, ResetSilencesEverythingButKeepsRecordsAndCaches)
     }
 
     EXPECT_FALSE (engine->voices[7].active);
-    EXPECT_TRUE (allZero (engine->echoLeft) && allZero (engine->captureRight) && allZero (engine->lookAheadLeft));
-    EXPECT_EQ (engine->echoWrite + engine->captureWrite + engine->lookAheadWrite, 0);
+    EXPECT_TRUE (allZero (engine->stereoStage.echo.echoLeft) && allZero (engine->captureRight) && allZero (engine->lookAheadLeft));
+    EXPECT_EQ (engine->stereoStage.echo.echoWrite + engine->captureWrite + engine->lookAheadWrite, 0);
     EXPECT_EQ (engine->hitGate.envelope, 1.0f);
     EXPECT_EQ (engine->lastPosition, -1.0);
     EXPECT_EQ (engine->lastHitBeat, -1.0);
     EXPECT_EQ (engine->lastHitSample, -(int64_t (1) << 40));
     EXPECT_EQ (engine->limiterMinGain, 1.0f);
     EXPECT_EQ (engine->maxGainReduction, 0.0f);
-    EXPECT_EQ (engine->chopStep, -1);
+    EXPECT_EQ (engine->chopEnvelope.chopStep, -1);
     EXPECT_TRUE (engine->smoothersFresh);
 
     EXPECT_EQ (engine->slots[2], sample);
@@ -197,8 +197,8 @@ TEST (RenderEngine, ResetSilencesEverythingButKeepsRecordsAndCaches)
     EXPECT_EQ (engine->hitVersion, hitVersion);
     EXPECT_EQ (engine->samplePosition, 12345);
     EXPECT_TRUE (engine->resyncPending);
-    EXPECT_EQ (engine->lowCrossover, 300.0f);
-    EXPECT_EQ (engine->highCrossover, 5000.0f);
+    EXPECT_EQ (engine->stereoStage.bandSplit.lowCrossover, 300.0f);
+    EXPECT_EQ (engine->stereoStage.bandSplit.highCrossover, 5000.0f);
 }
 
 TEST (RenderEngine, StopVoicesFadesStartedVoicesWithinEightMsAndDropsWaitingOnes)
@@ -339,19 +339,19 @@ TEST (RenderEngine, CrossoversStayApartAndBelowTheTop)
         engine->prepare (c.sampleRate, 64);
 
         engine->setCrossovers (c.low, c.high);
-        EXPECT_FLOAT_EQ (engine->lowCrossover, c.expectedLow);
-        EXPECT_FLOAT_EQ (engine->highCrossover, c.expectedHigh);
-        EXPECT_FLOAT_EQ (engine->bandSplitLow.getCutoffFrequency(), c.expectedLow);
-        EXPECT_FLOAT_EQ (engine->bandSplitHigh.getCutoffFrequency(), c.expectedHigh);
-        EXPECT_FLOAT_EQ (engine->bandAllpass.getCutoffFrequency(), c.expectedHigh);
+        EXPECT_FLOAT_EQ (engine->stereoStage.bandSplit.lowCrossover, c.expectedLow);
+        EXPECT_FLOAT_EQ (engine->stereoStage.bandSplit.highCrossover, c.expectedHigh);
+        EXPECT_FLOAT_EQ (engine->stereoStage.bandSplit.bandSplitLow.getCutoffFrequency(), c.expectedLow);
+        EXPECT_FLOAT_EQ (engine->stereoStage.bandSplit.bandSplitHigh.getCutoffFrequency(), c.expectedHigh);
+        EXPECT_FLOAT_EQ (engine->stereoStage.bandSplit.bandAllpass.getCutoffFrequency(), c.expectedHigh);
 
         // Moves within half a hertz, and values that are no numbers, touch no filter.
         const float nan = std::numeric_limits<float>::quiet_NaN();
         for (const auto& [low, high] : { std::pair { c.expectedLow + 0.3f, c.expectedHigh + 0.3f }, std::pair { nan, nan } })
         {
             engine->setCrossovers (low, high);
-            EXPECT_FLOAT_EQ (engine->bandSplitLow.getCutoffFrequency(), c.expectedLow);
-            EXPECT_FLOAT_EQ (engine->bandSplitHigh.getCutoffFrequency(), c.expectedHigh);
+            EXPECT_FLOAT_EQ (engine->stereoStage.bandSplit.bandSplitLow.getCutoffFrequency(), c.expectedLow);
+            EXPECT_FLOAT_EQ (engine->stereoStage.bandSplit.bandSplitHigh.getCutoffFrequency(), c.expectedHigh);
         }
     }
 }

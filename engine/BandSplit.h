@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/StereoBlock.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// One stereo sample split into three bands; `full` is their sum, or the input when the split
+// is off (the bands are then 0).
+struct Bands
+{
+    Frame low;
+    Frame mid;
+    Frame high;
+    Frame full;
+};
+
+using BandSwitches = std::array<bool, 3>;
+
+bool allBandsOn (const BandSwitches& on) noexcept;
+
+// The full sample when the split is off or every switch is on, else the sum of the switched bands.
+float bandSelection (float low, float mid, float high, const BandSwitches& on, bool splitOn, float full) noexcept;
+Frame bandSelection (const Bands& bands, const BandSwitches& on, bool splitOn) noexcept;
+
+// The 3-band Linkwitz-Riley split: low / upper at the low crossover, upper into mid / high at
+// the high crossover, and an all-pass at the high crossover that keeps the low band in phase.
+struct BandSplit
+{
+    static constexpr float defaultLow = 150.0f;
+    static constexpr float defaultHigh = 2500.0f;
+
+    juce::dsp::LinkwitzRileyFilter<float> bandSplitLow;
+    juce::dsp::LinkwitzRileyFilter<float> bandSplitHigh;
+    juce::dsp::LinkwitzRileyFilter<float> bandAllpass;
+    float lowCrossover = -1.0f;
+    float highCrossover = -1.0f;
+
+    // Message thread, processing stopped.
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Low 30..2000 Hz; high at least 1.5 x low, else at most 0.45 x rate and 16 kHz. A change of
+    // half a hertz or less leaves the filters alone; a new cutoff keeps the filter state.
+    void setCrossovers (float low, float high) noexcept;
+
+    // Audio thread. Call once per sub-block: the filters restart from silence when the split
+    // comes back into use, so they never replay what they held when it stopped.
+    void setActive (bool splitOn) noexcept;
+    bool isActive() const noexcept { return active; }
+
+    // Splits both channels of x; with a mono output (`stereo` false) only the left.
+    Bands split (Frame x, bool stereo) noexcept;
+
+private:
+    double sampleRate = 44100.0;
+    bool active = false;
+};

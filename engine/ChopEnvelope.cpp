@@ -1,0 +1,106 @@
+#include "engine/ChopEnvelope.h"
+
+#include "engine/SubBlockReads.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double declickSeconds = 0.004;
+constexpr double shortDecaySeconds = 0.035;
+constexpr double beatsPerSixteenth = 0.25;
+} // namespace
+
+void ChopEnvelope::prepare (double rate) noexcept
+{
+    sampleRate = rate;
+    reset();
+}
+
+void ChopEnvelope::reset() noexcept
+{
+    stop();
+    chopCount = 0;
+    chopStepLength = 1;
+}
+
+void ChopEnvelope::stop() noexcept
+{
+    chopAction = chopCode::none;
+    chopStep = -1;
+}
+
+void ChopEnvelope::startStep (int64_t step, const ChopEnvelopeSettings& s) noexcept
+{
+    chopStep = step;
+    const auto& t = *s.block;
+    auto lookUp = [&] (int64_t sixteenth) {
+        return chopActionFor (s.pattern, sixteenth, s.chopAmount, t.fillEnd, chopRowIndex::envelope, *s.params);
+    };
+
+    const int a = lookUp (step);
+    if (a == chopAction && a != chopCode::none && a != chopCode::shortDecay)
+        return; // the running action goes on over its whole length
+
+    chopAction = a;
+    chopCount = 0;
+    if (a == chopCode::none)
+        return;
+
+    int run = 1;
+    if (a != chopCode::shortDecay)
+        while (run < maxRunSixteenths && lookUp (step + run) == a)
+            ++run;
+    chopStepLength = (int32_t) std::max (1.0, std::round (run * beatsPerSixteenth / t.beatsPerSample));
+}
+
+float ChopEnvelope::nextGain() noexcept
+{
+    const int32_t n = chopCount;
+    const int32_t length = chopStepLength;
+    // Past its length the weight stays 0, so the count can stop there instead of running on.
+    chopCount = std::min (chopCount + 1, length);
+
+    const float fraction = (float) n / (float) length;
+    float e = 1.0f;
+    switch (chopAction)
+    {
+        case chopCode::shortDecay: e = (float) std::exp (-n / (shortDecaySeconds * sampleRate)); break;
+        case chopCode::mute: e = 0.0f; break;
+        case chopCode::release: e = (1.0f - fraction) * (1.0f - fraction); break;
+        case chopCode::swell: e = fraction * fraction; break;
+        default: break;
+    }
+    const auto w = (float) std::clamp (std::min (length - n, n) / (declickSeconds * sampleRate), 0.0, 1.0);
+    return 1.0f + (e - 1.0f) * w;
+}
+
+// Audio thread: no allocation, no locks.
+void ChopEnvelope::process (StereoBlock io, const ChopEnvelopeSettings& s) noexcept
+{
+    const auto& t = *s.block;
+    for (int i = 0; i < io.numSamples; ++i)
+    {
+        if (! t.playing)
+        {
+            stop();
+            continue;
+        }
+        const double p = positionAt (t, i);
+        if (s.tapeStopStart >= 0.0 && p >= s.tapeStopStart)
+        {
+            stop(); // the tape stop takes over
+            continue;
+        }
+        if (const auto step = (int64_t) std::floor (p * 4.0); step != chopStep)
+            startStep (step, s);
+        if (chopAction == chopCode::none)
+            continue;
+
+        const float gain = nextGain();
+        io.left[i] *= gain;
+        if (io.isStereo())
+            io.right[i] *= gain;
+    }
+}

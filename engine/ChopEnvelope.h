@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/ChopActions.h"
+#include "engine/StereoBlock.h"
+#include "engine/SubBlock.h"
+
+#include <cstdint>
+
+// What the envelope chop row needs of one sub-block.
+struct ChopEnvelopeSettings
+{
+    const SubBlock* block = nullptr;
+    const EngineParams* params = nullptr;
+    const lft::ChopPattern* pattern = nullptr;
+    float chopAmount = 0.0f;
+    double tapeStopStart = -1.0;  // build position where the tape stop takes over; -1 none
+};
+
+// The "DECAY / MUTE / RELEASE" chop row: level envelopes per sixteenth, declicked over 4 ms
+// at both ends of an action. A run of equal actions on consecutive sixteenths acts as one.
+struct ChopEnvelope
+{
+    static constexpr int maxRunSixteenths = 64;
+
+    int32_t chopAction = 0;
+    int32_t chopCount = 0;
+    int32_t chopStepLength = 1;
+    int64_t chopStep = -1;
+
+    void prepare (double sampleRate) noexcept;
+    void reset() noexcept;
+    // Audio thread.
+    void process (StereoBlock io, const ChopEnvelopeSettings& settings) noexcept;
+
+private:
+    double sampleRate = 44100.0;
+
+    void stop() noexcept;
+    void startStep (int64_t step, const ChopEnvelopeSettings& settings) noexcept;
+    float nextGain() noexcept;
+};

@@ -1,0 +1,178 @@
+#include "engine/Echo.h"
+
+#include "engine/UnitRange.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double echoBeats[] = { 0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 1.0 / 3.0, 2.0 / 3.0 };
+constexpr float maxFeedback = 0.9f;
+constexpr float toneOffAbove = 0.995f;
+constexpr float tapeToneCoef = 0.35f;
+constexpr double filteredHz = 600.0;
+constexpr float lowCutOffAtOrBelow = 21.0f;
+constexpr float highCutOffAtOrAbove = 19900.0f;
+constexpr double maxCutoffRatio = 0.45;
+constexpr double tapeWowHz = 0.55;
+constexpr double tapeWowDepth = 0.004;
+constexpr float tapeDrive = 1.3f;
+constexpr double twoPi = 6.283185307179586;
+
+float onePoleCoef (double hz, double sampleRate) noexcept
+{
+    return (float) (1.0 - std::exp (-twoPi * hz / sampleRate));
+}
+
+float lowPass (float& state, float x, float coef) noexcept
+{
+    state += (x - state) * coef;
+    return state;
+}
+} // namespace
+
+double echoTimeBeats (int index) noexcept
+{
+    return echoBeats[std::clamp (index, 0, (int) std::size (echoBeats) - 1)];
+}
+
+EchoSettings EchoSettings::make (const EngineParams& params, float amount, float feedback, double beatsPerSample,
+                                 double sampleRate) noexcept
+{
+    const float a = clampUnit (amount);
+    const float a4 = a * a * a * a;
+
+    EchoSettings s;
+    s.type = std::clamp (params.echoType, 0, 4);
+    s.sendGain = a * 0.5f * (1.0f + 0.6f * a4);
+    s.dryGain = 1.0f - 0.35f * a - 0.2f * a4;
+    s.feedback = std::min (0.6f * a + std::clamp (feedback, 0.0f, maxFeedback), maxFeedback);
+    s.delaySamples = echoTimeBeats (params.echoTime) / beatsPerSample;
+
+    const float t = clampUnit (params.echoTone);
+    if (t < toneOffAbove)
+    {
+        s.toneOn = true;
+        s.toneCoef = onePoleCoef (std::min (600.0 * std::pow (30.0, (double) t), maxCutoffRatio * sampleRate),
+                                  sampleRate);
+    }
+    else if (s.type == echoType::tape)
+    {
+        s.toneOn = true;
+        s.toneCoef = tapeToneCoef;
+    }
+    s.filteredCoef = onePoleCoef (filteredHz, sampleRate);
+    if (params.echoHp > lowCutOffAtOrBelow)
+        s.lowCutCoef = onePoleCoef (std::clamp ((double) params.echoHp, 20.0, 2000.0), sampleRate);
+    if (params.echoLp < highCutOffAtOrAbove)
+        s.highCutCoef = onePoleCoef (std::clamp ((double) params.echoLp, 20.0, maxCutoffRatio * sampleRate),
+                                     sampleRate);
+    return s;
+}
+
+void Echo::prepare (double rate)
+{
+    sampleRate = rate;
+    const auto length = (size_t) (int) (rate * lineSeconds) + 1;
+    echoLeft.assign (length, 0.0f);
+    echoRight.assign (length, 0.0f);
+    reset();
+}
+
+void Echo::reset() noexcept
+{
+    std::fill (echoLeft.begin(), echoLeft.end(), 0.0f);
+    std::fill (echoRight.begin(), echoRight.end(), 0.0f);
+    echoWrite = 0;
+    for (auto* states : { echoToneState, echoFilterState, echoLowCut, echoHighCut })
+        states[0] = states[1] = 0.0f;
+    tapeWowPhase = 0.0;
+    echoMixPrev = 0.0f;
+}
+
+Frame Echo::read (double delay) const noexcept
+{
+    const auto length = (int) echoLeft.size();
+    double position = echoWrite - delay;
+    if (position < 0.0)
+        position += length;
+    const int i0 = std::min ((int) position, length - 1);
+    const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+    const auto fraction = (float) (position - i0);
+    return { echoLeft[(size_t) i0] + (echoLeft[(size_t) i1] - echoLeft[(size_t) i0]) * fraction,
+             echoRight[(size_t) i0] + (echoRight[(size_t) i1] - echoRight[(size_t) i0]) * fraction };
+}
+
+// Audio thread: no allocation, no locks.
+void Echo::process (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                    float* reverbRight, const EchoSettings& s) noexcept
+{
+    const int n = main.numSamples;
+    const double longest = maxDelay();
+    const double delay = std::clamp (s.delaySamples, 1.0, longest);
+    const bool monoType = s.type == echoType::mono;
+    const auto length = (int) echoLeft.size();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float sendGain = echoMixPrev + (s.sendGain - echoMixPrev) * (float) (i + 1) / (float) n;
+
+        double d = delay;
+        if (s.type == echoType::tape)
+        {
+            tapeWowPhase += tapeWowHz / sampleRate;
+            if (tapeWowPhase >= 1.0)
+                tapeWowPhase -= 1.0;
+            // The wobble may stretch a delay that already sits at the line's end: limit it after.
+            d = std::clamp (d * (1.0 + tapeWowDepth * std::sin (twoPi * tapeWowPhase)), 1.0, longest);
+        }
+        const Frame repeat = read (d);
+
+        float source[2] = { repeat.left, repeat.right };
+        if (s.type == echoType::pingPong)
+            std::swap (source[0], source[1]);
+        else if (monoType)
+            source[0] = source[1] = (repeat.left + repeat.right) * 0.5f;
+
+        const float monoInput = (sendLeft[i] + sendRight[i]) * 0.5f;
+        const float input[2] = { monoType ? monoInput : sendLeft[i], monoType ? monoInput : sendRight[i] };
+        float written[2];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float x = source[ch];
+            if (s.toneOn)
+                x = lowPass (echoToneState[ch], x, s.toneCoef);
+            if (s.type == echoType::filtered)
+                x -= lowPass (echoFilterState[ch], x, s.filteredCoef);
+            else if (s.type == echoType::tape)
+                x = std::tanh (tapeDrive * x) / tapeDrive;
+
+            float w = input[ch] * sendGain + x * s.feedback;
+            if (s.lowCutCoef > 0.0f)
+                w -= lowPass (echoLowCut[ch], w, s.lowCutCoef);
+            if (s.highCutCoef > 0.0f)
+                w = lowPass (echoHighCut[ch], w, s.highCutCoef);
+            written[ch] = w;
+        }
+        echoLeft[(size_t) echoWrite] = written[0];
+        echoRight[(size_t) echoWrite] = written[1];
+        if (++echoWrite >= length)
+            echoWrite = 0;
+
+        const float outLeft = repeat.left;
+        const float outRight = monoType ? repeat.left : repeat.right;
+        reverbLeft[i] = s.dryGain * reverbLeft[i] + outLeft;
+        reverbRight[i] = s.dryGain * reverbRight[i] + outRight;
+        if (main.isStereo())
+        {
+            main.left[i] = s.dryGain * main.left[i] + outLeft;
+            main.right[i] = s.dryGain * main.right[i] + outRight;
+        }
+        else
+        {
+            main.left[i] = s.dryGain * main.left[i] + (repeat.left + repeat.right) * 0.5f;
+        }
+    }
+    echoMixPrev = s.sendGain;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/EngineParams.h"
+#include "engine/StereoBlock.h"
+
+#include <vector>
+
+// Echo types as the engine reads `echoType`.
+namespace echoType
+{
+enum : int
+{
+    pingPong,
+    stereo,
+    mono,
+    tape,
+    filtered
+};
+} // namespace echoType
+
+// Echo time in beats of an `echoTime` choice (clamped 0..7).
+double echoTimeBeats (int index) noexcept;
+
+// Settings of the echo for one sub-block.
+struct EchoSettings
+{
+    int type = echoType::pingPong;
+    float sendGain = 0.0f;      // target of the input gain, ramped across the sub-block
+    float dryGain = 1.0f;       // gain of the main signal and of the reverb send
+    float feedback = 0.0f;      // at most 0.9
+    double delaySamples = 1.0;  // before the line's limits
+    bool toneOn = false;        // the feedback tone low-pass at toneCoef
+    float toneCoef = 1.0f;
+    float filteredCoef = 0.0f;  // "Filtered": the 600 Hz low-pass taken away from the repeats
+    float lowCutCoef = 0.0f;    // 0 = low cut off
+    float highCutCoef = 0.0f;   // 0 = high cut off
+
+    // amount a 0..1 and feedback f 0..0.9 of the sub-block.
+    static EchoSettings make (const EngineParams& params, float amount, float feedback, double beatsPerSample,
+                              double sampleRate) noexcept;
+};
+
+// A tempo-synced echo of up to 4 s. Its output feeds the main signal and the reverb send.
+// It runs whatever its amount, so repeats die away at the feedback in force.
+struct Echo
+{
+    static constexpr double lineSeconds = 4.0;
+
+    std::vector<float> echoLeft;
+    std::vector<float> echoRight;
+    int echoWrite = 0;
+    float echoToneState[2] {};
+    float echoFilterState[2] {};
+    float echoLowCut[2] {};
+    float echoHighCut[2] {};
+    double tapeWowPhase = 0.0;
+    float echoMixPrev = 0.0f;
+
+    // Message thread, processing stopped: sizes the line.
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Audio thread. `send` is the echo send, both channels filled also with a mono output;
+    // `main` and `reverbSend` are turned down by the dry gain and receive the repeats.
+    void process (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                  float* reverbRight, const EchoSettings& settings) noexcept;
+
+    // The largest read distance in samples: the line length - 4.
+    double maxDelay() const noexcept { return (double) echoLeft.size() - 4.0; }
+
+private:
+    double sampleRate = 44100.0;
+
+    Frame read (double delay) const noexcept;
+};

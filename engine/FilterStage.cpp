@@ -1,0 +1,76 @@
+#include "engine/FilterStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double maxCutoffRatio = 0.45;   // of the sample rate
+constexpr float openThreshold = 0.0005f;  // a sweep position above this engages the filters
+
+int rampSteps (double seconds, double sampleRate) { return (int) std::floor (seconds * sampleRate); }
+} // namespace
+
+FilterSettings FilterSettings::make (const SweepPositions& positions, double sampleRate) noexcept
+{
+    const auto ceiling = (float) (maxCutoffRatio * sampleRate);
+    FilterSettings s;
+    s.lowPassHz = std::min (lpCutoffHz (positions.lp), ceiling);
+    s.highPassHz = std::min (hpCutoffHz (positions.hp), ceiling);
+    s.topFadeTarget = std::min (sweepTopFade (positions.hp), sweepTopFade (positions.lp));
+    s.mixTarget = (positions.hp > openThreshold || positions.lp > openThreshold) ? 1.0f : 0.0f;
+    return s;
+}
+
+void FilterStage::prepare (double sampleRate, int maximumBlockSize)
+{
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) std::max (maximumBlockSize, 1), 2 };
+    highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    highPass.prepare (spec);
+    lowPass.prepare (spec);
+
+    densityGain.reset (rampSteps (densityRampSeconds, sampleRate));
+    filterMix.reset (rampSteps (mixRampSeconds, sampleRate));
+    filterTopFade.reset (rampSteps (topFadeRampSeconds, sampleRate));
+    reset();
+}
+
+void FilterStage::reset() noexcept
+{
+    highPass.reset();
+    lowPass.reset();
+    filterTopFade.setCurrentAndTargetValue (1.0f);
+}
+
+// Audio thread: no allocation, no locks.
+void FilterStage::process (StereoBlock io, const FilterSettings& s, bool fresh) noexcept
+{
+    lowPass.setCutoffFrequency (s.lowPassHz);
+    highPass.setCutoffFrequency (s.highPassHz);
+    filterMix.setTargetValue (s.mixTarget);
+    filterTopFade.setTargetValue (s.topFadeTarget);
+    if (fresh)
+    {
+        densityGain.setCurrentAndTargetValue (densityGain.getTargetValue());
+        filterMix.setCurrentAndTargetValue (s.mixTarget);
+        filterTopFade.setCurrentAndTargetValue (s.topFadeTarget);
+    }
+
+    const int channels = io.isStereo() ? 2 : 1;
+    float* const data[2] = { io.left, io.right };
+    for (int i = 0; i < io.numSamples; ++i)
+    {
+        const float density = densityGain.getNextValue();
+        const float mix = filterMix.getNextValue();
+        const float fade = filterTopFade.getNextValue();
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float x = density * data[ch][i];
+            const float y = highPass.processSample (ch, lowPass.processSample (ch, x));
+            data[ch][i] = (x + (y - x) * mix) * fade;
+        }
+    }
+    lowPass.snapToZero();
+    highPass.snapToZero();
+}

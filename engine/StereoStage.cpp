@@ -1,0 +1,167 @@
+#include "engine/StereoStage.h"
+
+#include "engine/LaneEvaluation.h"
+#include "engine/SubBlockReads.h"
+#include "engine/UnitRange.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float widthThreshold = 0.001f;
+constexpr float maxFeedback = 0.9f;
+
+BandSwitches switches (const bool (&on)[EngineParams::numBands]) noexcept { return { on[0], on[1], on[2] }; }
+
+Frame operator+ (Frame a, Frame b) noexcept { return { a.left + b.left, a.right + b.right }; }
+Frame operator- (Frame a, Frame b) noexcept { return { a.left - b.left, a.right - b.right }; }
+
+Frame* lowestSwitchedBand (Bands& b, const BandSwitches& on) noexcept
+{
+    Frame* bands[] = { &b.low, &b.mid, &b.high };
+    for (int i = 0; i < 3; ++i)
+        if (on[(size_t) i])
+            return bands[i];
+    return nullptr;
+}
+} // namespace
+
+StereoAmounts stereoAmounts (const EngineParams& params, const LaneCurves& lanes, const SubBlock& block)
+{
+    auto lane = [&] (int n) { return laneAt (params, lanes, block, n); };
+
+    StereoAmounts a;
+    a.width = std::clamp ((lane (laneIndex::width) - 0.5f) * 2.0f * params.width
+                              + pushOf (params, block, bomberTarget::width, modTarget::width),
+                          -1.0f, 1.0f);
+    if (! std::isfinite (a.width))
+        a.width = 0.0f;
+    a.echo = clampUnit (std::pow (clampUnit (lane (laneIndex::delay) * params.delay), 0.75f)
+                        + pushOf (params, block, bomberTarget::echo, modTarget::echo));
+    a.echoFeedback = std::clamp (params.echoFb + 0.5f * block.modulation.sums[modTarget::echoFeedback], 0.0f, maxFeedback);
+    if (! std::isfinite (a.echoFeedback))
+        a.echoFeedback = 0.0f;
+    a.reverb = clampUnit (lane (laneIndex::reverb) * params.reverb
+                          + pushOf (params, block, bomberTarget::reverb, modTarget::reverb));
+    a.reverbSize = clampUnit (params.revSize + 0.5f * block.modulation.sums[modTarget::reverbDecay]);
+    return a;
+}
+
+StereoSettings StereoSettings::make (const EngineParams& params, const StereoAmounts& amounts, double beatsPerSample,
+                                     double sampleRate) noexcept
+{
+    StereoSettings s;
+    s.widthBand = switches (params.widthBand);
+    s.echoBand = switches (params.echoBand);
+    s.revBand = switches (params.revBand);
+    s.split = ! (allBandsOn (s.widthBand) && allBandsOn (s.echoBand) && allBandsOn (s.revBand));
+    s.widthType = std::clamp (params.widthType, 0, 3);
+    s.width = amounts.width;
+    s.echo = EchoSettings::make (params, amounts.echo, amounts.echoFeedback, beatsPerSample, sampleRate);
+    s.reverb = ReverbSettings::make (params, amounts.reverb, amounts.reverbSize, sampleRate);
+    return s;
+}
+
+void StereoStage::prepare (double sampleRate)
+{
+    bandSplit.prepare (sampleRate);
+    width.prepare (sampleRate);
+    echo.prepare (sampleRate);
+    reverb.prepare (sampleRate);
+}
+
+void StereoStage::reset() noexcept
+{
+    bandSplit.reset();
+    width.reset();
+    echo.reset();
+    reverb.reset();
+}
+
+// Widening, the delay types and narrowing act on the full signal and on the bands, so the
+// band selections of the sends that follow see the same stereo image.
+void StereoStage::applyWidth (Bands& b, const StereoSettings& s) noexcept
+{
+    const float wPlus = std::max (s.width, 0.0f);
+    const float wMinus = std::max (-s.width, 0.0f);
+    const Frame selected = bandSelection (b, s.widthBand, s.split);
+
+    if (s.widthType == widthType::midSide)
+    {
+        if (wPlus > widthThreshold)
+        {
+            b.full = b.full - selected + widen (selected, wPlus);
+            if (s.split)
+                for (auto [band, on] : { std::pair { &b.low, s.widthBand[0] }, std::pair { &b.mid, s.widthBand[1] },
+                                         std::pair { &b.high, s.widthBand[2] } })
+                    if (on)
+                        *band = widen (*band, wPlus);
+        }
+    }
+    else
+    {
+        const Frame change = width.process (s.widthType, selected, wPlus) - selected;
+        b.full = b.full + change;
+        if (s.split)
+            if (auto* band = lowestSwitchedBand (b, s.widthBand))
+                *band = *band + change;
+    }
+
+    if (wMinus > widthThreshold)
+    {
+        b.full = narrow (b.full, wMinus);
+        if (s.split)
+            for (auto* band : { &b.low, &b.mid, &b.high })
+                *band = narrow (*band, wMinus);
+    }
+}
+
+// Audio thread: no allocation, no locks.
+void StereoStage::process (StereoBlock io, const StereoSettings& s) noexcept
+{
+    for (int offset = 0; offset < io.numSamples; offset += SubBlock::maxSamples)
+    {
+        const int n = std::min (SubBlock::maxSamples, io.numSamples - offset);
+        processPiece ({ io.left + offset, io.isStereo() ? io.right + offset : nullptr, n }, s);
+    }
+}
+
+void StereoStage::processPiece (StereoBlock io, const StereoSettings& s) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const bool stereo = io.isStereo();
+    const bool delayWidth = stereo && s.widthType != widthType::midSide;
+    bandSplit.setActive (s.split);
+    if (delayWidth)
+        width.beginDelayType();
+    else
+        width.pauseDelayType();
+
+    for (int i = 0; i < io.numSamples; ++i)
+    {
+        const Frame in { io.left[i], stereo ? io.right[i] : io.left[i] };
+        Bands b;
+        if (s.split)
+            b = bandSplit.split (in, stereo);
+        else
+            b.full = in;
+
+        if (stereo)
+            applyWidth (b, s);
+
+        const Frame echoSend = bandSelection (b, s.echoBand, s.split);
+        const Frame reverbSend = bandSelection (b, s.revBand, s.split);
+        echoSendLeft[(size_t) i] = echoSend.left;
+        echoSendRight[(size_t) i] = stereo ? echoSend.right : echoSend.left;
+        reverbSendLeft[(size_t) i] = reverbSend.left;
+        reverbSendRight[(size_t) i] = stereo ? reverbSend.right : reverbSend.left;
+
+        io.left[i] = b.full.left;
+        if (stereo)
+            io.right[i] = b.full.right;
+    }
+
+    echo.process (io, echoSendLeft.data(), echoSendRight.data(), reverbSendLeft.data(), reverbSendRight.data(), s.echo);
+    reverb.process (io, reverbSendLeft.data(), reverbSendRight.data(), s.reverb);
+}
