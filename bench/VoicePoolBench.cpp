@@ -62,6 +62,14 @@ void label (benchmark::State& state, const ModeCase& c)
     state.SetLabel (std::string (names[c.mode]) + (c.semitones != 0.0f ? " +12 st" : " 0 st"));
 }
 
+void countVoices (benchmark::State& state, const RenderEngine& engine)
+{
+    int active = 0;
+    for (const auto& v : engine.voices)
+        active += v.active ? 1 : 0;
+    state.counters["active_voices"] = active;
+}
+
 // Times one block per iteration and reports the mean as a real-time factor and the worst block.
 template <typename RenderBlock>
 void timeBlocks (benchmark::State& state, RenderBlock&& renderBlock)
@@ -105,10 +113,7 @@ void voicePool (benchmark::State& state)
         benchmark::DoNotOptimize (out.getReadPointer (0));
     });
 
-    int active = 0;
-    for (const auto& v : engine->voices)
-        active += v.active ? 1 : 0;
-    state.counters["active_voices"] = active;
+    countVoices (state, *engine);
     label (state, c);
 }
 BENCHMARK (voicePool)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
@@ -137,6 +142,7 @@ void buildWithFullPool (benchmark::State& state)
         beat += blockSize * tempo / 60.0 / sampleRate;
         benchmark::DoNotOptimize (out.getReadPointer (0));
     });
+    countVoices (state, *engine);
     label (state, c);
 }
 BENCHMARK (buildWithFullPool)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
