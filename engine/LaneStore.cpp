@@ -182,6 +182,7 @@ void LofterisAudioProcessor::enableLane (int lane)
                 v = hitFrom + (hitTo - hitFrom) * (followsBuild ? b : (float) i / (float) (laneSize - 1));
             lanes[lane][i].store (clampUnit (v));
         }
+        laneValuesChanged (lane);
         lanePointsValid[lane] = false;
     }
 

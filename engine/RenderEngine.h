@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/CaptureBuffer.h"
 #include "engine/ChopEnvelope.h"
 #include "engine/EndGap.h"
 #include "engine/EngineParams.h"
 #include "engine/FilterStage.h"
 #include "engine/HitSyncedGate.h"
 #include "engine/LaneCurves.h"
+#include "engine/OutputStage.h"
 #include "engine/PatternRecords.h"
 #include "engine/SampleData.h"
 #include "engine/SampleVoice.h"
@@ -70,6 +72,8 @@ public:
 
     // The limiter's look-ahead at a sample rate, which the processor reports as its latency.
     static int lookAheadSamples (double sampleRate) noexcept;
+    // The look-ahead in samples at the prepared rate.
+    int lookAheadLength() const noexcept { return output.latencySamples(); }
 
     // Sample voices (SampleVoices.cpp). Audio thread.
     // Starts one voice of `sample` for `hit`: the first idle one, or the one that has played longest.
@@ -146,31 +150,19 @@ public:
 
     HitSyncedGate hitGate;
 
-    std::vector<float> captureLeft, captureRight;
-    int32_t captureWrite = 0;
-    bool tapeStopActive = false;
-    double tapeStopRead = 0.0;
-    int64_t captureStep = -1;
-    int32_t captureAction = 0, captureStart = 0, captureCount = 0, captureStepLength = 1;
-    double tapeSlowRead = 0.0;
-    double mainLfoPhase = 0.0;
-    int64_t mainLfoCycle = 0;
-
-    Smoother outputGain, lfoGain;
     bool smoothersFresh = true;   // the next sub-block snaps the smoothers to their targets
-
     float buildValue = 0.0f;      // build value of the last sub-block: the energy meter
-    float autoLevelPower = 0.0f, autoLevelPeak = 0.0f, autoLevelGain = 1.0f;
-    float autoLevelPowerCoef = 0.0f, autoLevelPeakDecay = 0.0f, autoLevelUpCoef = 0.0f,
-          autoLevelDownCoef = 0.0f, autoLevelFastDownCoef = 0.0f;
-    int32_t autoLevelCountdown = -1;
-    float compPower = 0.0f, compReduction = 0.0f;
-    float compPowerCoef = 0.0f, compAttackCoef = 0.0f, compReleaseCoef = 0.0f;
-    float maxGainReduction = 0.0f;  // dB, largest since the last take
-    std::vector<float> lookAheadLeft, lookAheadRight;
-    int32_t lookAheadLength = 1;
-    int32_t lookAheadWrite = 0, limiterHold = 0;
-    float limiterHeldGain = 1.0f, limiterGain = 1.0f;
-    float limiterAttackCoef = 0.0f, limiterReleaseCoef = 0.0f;
-    float limiterMinGain = 1.0f;    // lowest since the last take
+
+    // Capture buffer (tape stop, capture-row chops) and output stage (volume, main LFO, pan,
+    // automatic level, compressor, look-ahead limiter and their meters).
+    CaptureBuffer capture;
+    OutputStage output;
+    // The low-pass position of a sub-block with the main LFO's "Filter" mode applied.
+    float mainLfoLowPass (const SweepPositions& positions, const SubBlock& block, const EngineParams& params,
+                          const LaneCurves& lanes) const noexcept;
+    // The first action among the "TAPE", "REPEAT" and "REVERSE" rows of a sixteenth.
+    int captureRowAction (int64_t step, float chopAmount, double fillEnd, const EngineParams& params) const noexcept;
+    void renderCaptureStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
+    // The last step of a sub-block: writes the final samples; ends a fresh sub-block.
+    void renderOutputStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
 };

@@ -28,7 +28,8 @@ float RenderEngine::chopPitchFactor (const SubBlock& block, const EngineParams& 
 void RenderEngine::renderFilterStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept
 {
     const StereoBlock io { block.left, block.right, block.numSamples };
-    const auto positions = sweepPositions (params, lanes, block);
+    auto positions = sweepPositions (params, lanes, block);
+    positions.lp = mainLfoLowPass (positions, block, params, lanes);
     filterStage.process (io, FilterSettings::make (positions, sampleRate), smoothersFresh);
 
     const ChopEnvelopeSettings chop { &block, &params, chopPattern.get(), positions.chopAmount,

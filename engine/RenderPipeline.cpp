@@ -54,7 +54,8 @@ void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count,
 
         renderFilterStage (block, params, lanes);
         renderStereoStage (block, params, lanes);
-        smoothersFresh = false; // ends the fresh sub-block until the output stage takes this over
+        renderCaptureStage (block, params, lanes);
+        renderOutputStage (block, params, lanes);
     }
 
     samplePosition += count;
@@ -74,7 +75,7 @@ SubBlock RenderEngine::beginSubBlock (double beat, int offset, int numSamples, d
 
     block.position = wrapIntoBuild (beat + offset * block.beatsPerSample, block.buildLength);
     if (block.position < lastPosition - wrapTolerance)
-        mainLfoPhase = 0.0; // the build wrapped or jumped back: the free main LFO starts over
+        output.mainLfo.restart(); // the build wrapped or jumped back: the free main LFO starts over
     lastPosition = block.position;
 
     block.fraction = block.position / block.buildLength;

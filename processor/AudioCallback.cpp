@@ -54,7 +54,7 @@ void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     followPreview (block);
 
     snapshotParams (block.params);
-    snapshotLanes (engineLanes);
+    refreshEngineLanes();
 
     const bool buildOn = callbackParams.buildOn.isOn();
     if (buildOn && ! lastBuildOn && ! block.playing)
@@ -117,6 +117,29 @@ void LofterisAudioProcessor::followPreview (BlockContext& block) noexcept
     block.preview = preview;
     lastPreview = preview;
     lastPattern = pattern;
+}
+
+// Copying all fifteen lanes every block would cost more than rendering a short block, so only
+// the lanes that were written since the last copy are copied again, plus one lane in turn.
+void LofterisAudioProcessor::refreshEngineLanes() noexcept
+{
+    for (int lane = 0; lane < numLanes; ++lane)
+    {
+        engineLanes.custom[lane] = lane == 0 || laneCustom[lane].load();
+        engineLanes.enabled[lane] = laneOn[lane].isOn();
+
+        const auto edits = laneEdits[lane].load (std::memory_order_acquire);
+        if (engineLanesCopied && edits == copiedLaneEdits[lane] && lane != laneToRefresh)
+            continue;
+
+        copiedLaneEdits[lane] = edits;
+        for (int i = 0; i < laneSize; ++i)
+            engineLanes.values[lane][i] = lanes[lane][i].load (std::memory_order_relaxed);
+    }
+    engineLanes.masterOn = masterOn.isOn();
+
+    engineLanesCopied = true;
+    laneToRefresh = (laneToRefresh + 1) % numLanes;
 }
 
 // The transport's stop and restart reach the engine only while the lock is held; when a

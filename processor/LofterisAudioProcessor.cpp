@@ -90,6 +90,7 @@ void LofterisAudioProcessor::takeInitialLanes()
         laneOn[lane].set (engineLanes.enabled[lane] ? 1.0f : 0.0f);
         for (int i = 0; i < laneSize; ++i)
             lanes[lane][i].store (engineLanes.values[lane][i]);
+        laneValuesChanged (lane);
     }
 
     masterOn.set (engineLanes.masterOn ? 1.0f : 0.0f);
@@ -113,8 +114,8 @@ void LofterisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     engine.prepare (sampleRate, samplesPerBlock);
     transientDetector.prepare (sampleRate, samplesPerBlock);
 
-    if (engine.lookAheadLength != getLatencySamples())
-        setLatencySamples (engine.lookAheadLength);
+    if (engine.lookAheadLength() != getLatencySamples())
+        setLatencySamples (engine.lookAheadLength());
 }
 
 void LofterisAudioProcessor::releaseResources() {}

@@ -105,6 +105,10 @@ public:
     // message thread and swap the record into the engine under engineLock.
     void snapshotParams (EngineParams& out) const;
     void snapshotLanes (LaneCurves& out) const;
+
+    // Every writer of `lanes` calls this after storing a lane's values, so that the audio
+    // callback copies the lane again.
+    void laneValuesChanged (int lane) noexcept { laneEdits[lane].fetch_add (1, std::memory_order_release); }
     LaneCurves laneCurves() const;
     LaneLfo getLaneLfo (int lane) const;
     void setHits (std::shared_ptr<const lft::CustomPattern> pattern);
@@ -137,6 +141,7 @@ public:
 
     // Lanes and sequence
     std::atomic<float> lanes[numLanes][laneSize];
+    std::atomic<uint32_t> laneEdits[numLanes] {};
     std::atomic<bool> laneCustom[numLanes];
     std::vector<CurvePoint> lanePoints[numLanes];
     bool lanePointsValid[numLanes] {};
@@ -246,6 +251,13 @@ private:
     TransientDetector transientDetector;
     bool stopWaiting = false;   // a stop that has not reached the engine yet
     bool resyncWaiting = false; // a start or jump that has not reached the engine yet
+
+    // The lane copy of the audio callback: a lane's values are copied again when its edit
+    // count moves, and one lane per block in turn is copied anyway.
+    void refreshEngineLanes() noexcept;
+    uint32_t copiedLaneEdits[numLanes] {};
+    bool engineLanesCopied = false;
+    int laneToRefresh = 0;
 
     // MIDI learn and melody capture (audio thread)
     void handleController (int controller, int value) noexcept;

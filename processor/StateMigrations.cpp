@@ -43,6 +43,7 @@ void storeLane (LofterisAudioProcessor& processor, const LaneCurves& block, int 
 {
     for (int i = 0; i < laneSize; ++i)
         processor.lanes[lane][i].store (block.values[lane][i]);
+    processor.laneValuesChanged (lane);
 }
 
 void scaleParameter (LofterisAudioProcessor& processor, const juce::String& id, float factor)
@@ -188,6 +189,8 @@ void softenFilterLanes (const MigrationInput& in)
         p.lanes[laneIndex::hp][i].store (p.lanes[laneIndex::hp][i].load() * filterSoftening);
         p.lanes[laneIndex::lp][i].store (1.0f - (1.0f - p.lanes[laneIndex::lp][i].load()) * filterSoftening);
     }
+    p.laneValuesChanged (laneIndex::hp);
+    p.laneValuesChanged (laneIndex::lp);
     p.lanePointsValid[laneIndex::hp] = false;
     p.lanePointsValid[laneIndex::lp] = false;
 

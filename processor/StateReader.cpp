@@ -65,6 +65,7 @@ std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInB
 void storeLaneValue (LofterisAudioProcessor& p, int lane, int index, float value)
 {
     p.lanes[lane][index].store (value);
+    p.laneValuesChanged (lane);
 }
 
 //==============================================================================

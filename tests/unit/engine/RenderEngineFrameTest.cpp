@@ -83,8 +83,8 @@ TEST (RenderEngine, ConstructsIdleWithRoomForPatternHits)
     EXPECT_EQ (engine->sampleRate, 44100.0);
     EXPECT_GE (engine->patternHits.capacity(), RenderEngine::reservedHits);
     EXPECT_EQ (engine->cachedPattern, 25);
-    EXPECT_TRUE (engine->stereoStage.echo.echoLeft.empty() && engine->captureRight.empty() && engine->lookAheadLeft.empty());
-    EXPECT_EQ (engine->lookAheadLength, 1);
+    EXPECT_TRUE (engine->stereoStage.echo.echoLeft.empty() && engine->capture.captureRight.empty() && engine->output.limiter.lookAheadLeft.empty());
+    EXPECT_EQ (engine->lookAheadLength(), 1);
     for (const auto& voice : engine->voices)
     {
         ASSERT_FALSE (voice.active);
@@ -111,24 +111,24 @@ TEST (RenderEngine, PreparesForEveryRateAndBlockSize)
             EXPECT_EQ (engine->stereoStage.echo.echoLeft.size(), c.echo);
             EXPECT_EQ (engine->stereoStage.echo.echoRight.size(), c.echo);
             EXPECT_EQ (engine->stereoStage.reverb.preDelayLeft.size(), c.preDelay);
-            EXPECT_EQ (engine->captureRight.size(), c.capture);
+            EXPECT_EQ (engine->capture.captureRight.size(), c.capture);
             EXPECT_EQ (engine->stereoStage.width.widthLeft.size(), c.width);
-            EXPECT_EQ (engine->lookAheadLength, c.lookAhead);
-            EXPECT_EQ (engine->lookAheadRight.size(), (size_t) c.lookAhead);
+            EXPECT_EQ (engine->lookAheadLength(), c.lookAhead);
+            EXPECT_EQ (engine->output.limiter.lookAheadRight.size(), (size_t) c.lookAhead);
             EXPECT_EQ (RenderEngine::lookAheadSamples (c.sampleRate), c.lookAhead);
-            EXPECT_TRUE (allZero (engine->stereoStage.echo.echoLeft) && allZero (engine->captureLeft));
+            EXPECT_TRUE (allZero (engine->stereoStage.echo.echoLeft) && allZero (engine->capture.captureLeft));
 
-            EXPECT_EQ (rampSteps (engine->outputGain), c.outputRamp);
+            EXPECT_EQ (rampSteps (engine->output.outputGain), c.outputRamp);
             EXPECT_EQ (rampSteps (engine->filterStage.densityGain), c.densityRamp);
-            EXPECT_EQ (rampSteps (engine->lfoGain), c.lfoRamp);
+            EXPECT_EQ (rampSteps (engine->output.lfoGain), c.lfoRamp);
             EXPECT_EQ (rampSteps (engine->filterStage.filterMix), c.filterMixRamp);
             EXPECT_EQ (rampSteps (engine->filterStage.filterTopFade), c.topFadeRamp);
             EXPECT_EQ (engine->filterStage.filterTopFade.getCurrentValue(), 1.0f);
 
             EXPECT_EQ (engine->stereoStage.bandSplit.lowCrossover, 150.0f);
             EXPECT_EQ (engine->stereoStage.bandSplit.highCrossover, 2500.0f);
-            EXPECT_NEAR (engine->compAttackCoef, 1.0 - std::exp (-1.0 / (0.02 * c.sampleRate)), 1.0e-7);
-            EXPECT_NEAR (engine->limiterAttackCoef, 1.0 - std::exp (-5.0 / c.lookAhead), 1.0e-6);
+            EXPECT_NEAR (engine->output.compressor.attackCoef, 1.0 - std::exp (-1.0 / (0.02 * c.sampleRate)), 1.0e-7);
+            EXPECT_NEAR (engine->output.limiter.attackCoef, 1.0 - std::exp (-5.0 / c.lookAhead), 1.0e-6);
 
             juce::AudioBuffer<float> buffer (2, block);
             render (*engine, buffer, 0, block);
@@ -145,7 +145,7 @@ TEST (RenderEngine, PrepareTurnsNonsenseRatesIntoUsableOnes)
         engine->prepare (rate, 0);
         EXPECT_GE (engine->sampleRate, 8000.0) << rate;
         EXPECT_LE (engine->sampleRate, 768000.0) << rate;
-        EXPECT_GE (engine->lookAheadLength, 1) << rate;
+        EXPECT_GE (engine->lookAheadLength(), 1) << rate;
         EXPECT_LE (engine->stereoStage.echo.echoLeft.size(), (size_t) (768000 * 4 + 1)) << rate;
         EXPECT_LT (engine->stereoStage.bandSplit.highCrossover, engine->sampleRate / 2) << rate;
     }
@@ -164,12 +164,12 @@ TEST (RenderEngine, ResetSilencesEverythingButKeepsRecordsAndCaches)
     const int hitVersion = engine->hitVersion;
 
     engine->voices[7] = playing (sample.get());
-    engine->stereoStage.echo.echoLeft[10] = engine->captureRight[20] = engine->lookAheadLeft[3] = 0.5f;
-    engine->stereoStage.echo.echoWrite = engine->captureWrite = engine->lookAheadWrite = 9;
+    engine->stereoStage.echo.echoLeft[10] = engine->capture.captureRight[20] = engine->output.limiter.lookAheadLeft[3] = 0.5f;
+    engine->stereoStage.echo.echoWrite = engine->capture.captureWrite = engine->output.limiter.lookAheadWrite = 9;
     engine->hitGate.envelope = 0.2f;
     engine->lastPosition = engine->lastHitBeat = 5.0;
-    engine->limiterMinGain = 0.3f;
-    engine->maxGainReduction = 4.0f;
+    engine->output.limiter.minGain = 0.3f;
+    engine->output.compressor.maxReductionDb = 4.0f;
     engine->chopEnvelope.chopStep = 12;
     engine->samplePosition = 12345;
     engine->resyncPending = true;
@@ -181,14 +181,14 @@ TEST (RenderEngine, ResetSilencesEverythingButKeepsRecordsAndCaches)
     }
 
     EXPECT_FALSE (engine->voices[7].active);
-    EXPECT_TRUE (allZero (engine->stereoStage.echo.echoLeft) && allZero (engine->captureRight) && allZero (engine->lookAheadLeft));
-    EXPECT_EQ (engine->stereoStage.echo.echoWrite + engine->captureWrite + engine->lookAheadWrite, 0);
+    EXPECT_TRUE (allZero (engine->stereoStage.echo.echoLeft) && allZero (engine->capture.captureRight) && allZero (engine->output.limiter.lookAheadLeft));
+    EXPECT_EQ (engine->stereoStage.echo.echoWrite + engine->capture.captureWrite + engine->output.limiter.lookAheadWrite, 0);
     EXPECT_EQ (engine->hitGate.envelope, 1.0f);
     EXPECT_EQ (engine->lastPosition, -1.0);
     EXPECT_EQ (engine->lastHitBeat, -1.0);
     EXPECT_EQ (engine->lastHitSample, -(int64_t (1) << 40));
-    EXPECT_EQ (engine->limiterMinGain, 1.0f);
-    EXPECT_EQ (engine->maxGainReduction, 0.0f);
+    EXPECT_EQ (engine->output.limiter.minGain, 1.0f);
+    EXPECT_EQ (engine->output.compressor.maxReductionDb, 0.0f);
     EXPECT_EQ (engine->chopEnvelope.chopStep, -1);
     EXPECT_TRUE (engine->smoothersFresh);
 
@@ -367,12 +367,12 @@ TEST (RenderEngine, MetersReportTheirReductionOnceThenStartAgain)
     RenderEngine engine;
     for (const auto& c : cases)
     {
-        engine.limiterMinGain = c.lowestGain;
+        engine.output.limiter.minGain = c.lowestGain;
         EXPECT_NEAR (engine.takeLimiterReduction(), c.expectedDb, 1.0e-3) << c.lowestGain;
         EXPECT_EQ (engine.takeLimiterReduction(), 0.0f) << c.lowestGain;
     }
 
-    engine.maxGainReduction = 4.5f;
+    engine.output.compressor.maxReductionDb = 4.5f;
     EXPECT_EQ (engine.takeCompReduction(), 4.5f);
     EXPECT_EQ (engine.takeCompReduction(), 0.0f);
 }

@@ -47,16 +47,16 @@ TEST (RenderPipeline, WrapOrJumpBackRestartsTheFreeMainLfo)
 {
     Pipeline p;
     p.render (31.99, 32);
-    p.engine->mainLfoPhase = 0.7;
+    p.engine->output.mainLfo.phase = 0.7;
     p.render (31.995, 32); // still moving forward
-    EXPECT_EQ (p.engine->mainLfoPhase, 0.7);
+    EXPECT_EQ (p.engine->output.mainLfo.phase, 0.7);
     p.render (0.01, 32);   // wrapped to the start
-    EXPECT_EQ (p.engine->mainLfoPhase, 0.0);
+    EXPECT_EQ (p.engine->output.mainLfo.phase, 0.0);
 
-    p.engine->mainLfoPhase = 0.4;
+    p.engine->output.mainLfo.phase = 0.4;
     p.render (10.0, 32);
     p.render (5.0, 32);    // a call that starts before the previous sub-block
-    EXPECT_EQ (p.engine->mainLfoPhase, 0.0);
+    EXPECT_EQ (p.engine->output.mainLfo.phase, 0.0);
 }
 
 TEST (RenderPipeline, WalksTheCallInSubBlocksOf32)

@@ -284,6 +284,24 @@ TEST (Transport, ReleasedNotesStopTheBuildEvenInADroppedBlock)
         }
 }
 
+TEST (Transport, LaneEditsReachTheEngineAtTheNextBlock)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    rig.block();
+
+    p.lanes[5][100].store (0.25f);
+    p.laneValuesChanged (5);
+    rig.block();
+    EXPECT_EQ (p.engineLanes.values[5][100], 0.25f);
+
+    // A writer that forgets to say so is still heard within one turn of the lanes.
+    p.lanes[9][7].store (0.75f);
+    for (int i = 0; i < LofterisAudioProcessor::numLanes; ++i)
+        rig.block (1);
+    EXPECT_EQ (p.engineLanes.values[9][7], 0.75f);
+}
+
 TEST (MidiLearn, FirstControllerCompletesTheLearnAndMovesTheParameter)
 {
     Rig rig;

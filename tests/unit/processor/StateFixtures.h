@@ -127,6 +127,8 @@ struct RichState
             p.lanes[4][i].store (0.5f + 0.5f * std::sin ((float) i * 0.01f));
             p.lanes[7][i].store ((float) (i % 97) / 97.0f);
         }
+        p.laneValuesChanged (4);
+        p.laneValuesChanged (7);
         p.laneCustom[4].store (true);
         p.laneCustom[7].store (true);
         p.enableLane (4);

@@ -1,0 +1,195 @@
+#include "engine/CaptureBuffer.h"
+
+#include "engine/ChopPatterns.h"
+#include "engine/OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int64_t shortestSlice = 16;
+constexpr float sliceEdgeSamples = 48.0f;     // fade at each end of a repeated slice
+constexpr double crossfadeSeconds = 0.003;     // fade between live and captured sound
+constexpr double tapeStopFadePart = 0.15;      // the stop fades out over its last 15 %
+constexpr double tapeSlowFadePart = 0.2;       // "Tape Slow" fades out over its last 20 %
+constexpr int64_t longestRun = 64;             // sixteenths one action can last
+constexpr double sixteenthBeats = 0.25;
+
+// Build position of sample i; the sub-block's own position already lies inside the build.
+double buildPositionAt (const CaptureSettings& s, int i) noexcept
+{
+    const double p = s.position + i * s.beatsPerSample;
+    if (! (s.buildLength > 0.0) || (p >= 0.0 && p < s.buildLength))
+        return p;
+    const double wrapped = std::fmod (p, s.buildLength);
+    return wrapped < 0.0 ? wrapped + s.buildLength : wrapped;
+}
+
+int64_t wrapIndex (int64_t index, int64_t length) noexcept
+{
+    const int64_t r = index % length;
+    return r < 0 ? r + length : r;
+}
+} // namespace
+
+void CaptureBuffer::prepare (double newSampleRate)
+{
+    sampleRate = validSampleRate (newSampleRate);
+    const auto size = (size_t) (sampleRate * seconds) + 1;
+    captureLeft.assign (size, 0.0f);
+    captureRight.assign (size, 0.0f);
+    reset();
+}
+
+void CaptureBuffer::reset() noexcept
+{
+    std::fill (captureLeft.begin(), captureLeft.end(), 0.0f);
+    std::fill (captureRight.begin(), captureRight.end(), 0.0f);
+    captureWrite = 0;
+    tapeStopActive = false;
+    tapeStopRead = 0.0;
+    captureStep = -1;
+    captureAction = 0;
+    captureStart = 0;
+    captureCount = 0;
+    captureStepLength = 1;
+    tapeSlowRead = 0.0;
+}
+
+float CaptureBuffer::readAt (const std::vector<float>& buffer, double position) const noexcept
+{
+    const auto len = (int64_t) buffer.size();
+    const auto whole = (int64_t) position;
+    const auto frac = (float) (position - (double) whole);
+    const auto i0 = (size_t) wrapIndex (whole, len);
+    const auto i1 = (size_t) wrapIndex (whole + 1, len);
+    return buffer[i0] + (buffer[i1] - buffer[i0]) * frac;
+}
+
+void CaptureBuffer::playTapeStop (float& l, float& r, double p, const CaptureSettings& settings) noexcept
+{
+    if (! tapeStopActive)
+    {
+        tapeStopActive = true;
+        tapeStopRead = captureWrite;
+    }
+
+    const double start = settings.tapeStopStart;
+    const double speed = 1.0 - (p - start) / (settings.fillEnd - start);
+    const auto level = (float) std::min (speed / tapeStopFadePart, 1.0);
+    l = readAt (captureLeft, tapeStopRead) * level;
+    r = readAt (captureRight, tapeStopRead) * level;
+
+    tapeStopRead += std::max (speed, 0.0);
+    if (tapeStopRead >= (double) length())
+        tapeStopRead = std::fmod (tapeStopRead, (double) length());
+
+    captureAction = 0;
+    captureStep = -1;
+}
+
+void CaptureBuffer::beginStep (int64_t step, const CaptureSettings& settings, CaptureRowLookup captureRowAction) noexcept
+{
+    captureStep = step;
+    const int a = settings.playing ? captureRowAction (step) : 0;
+    if (a == captureAction && a != 0)
+        return;   // a run of equal steps is one action
+
+    captureAction = a;
+    captureStart = captureWrite;
+    tapeSlowRead = captureWrite;
+    captureCount = 0;
+    if (a == 0)
+        return;
+
+    int64_t run = 1;
+    while (run < longestRun && captureRowAction (step + run) == a)
+        ++run;
+    const double samples = (double) run * sixteenthBeats / std::max (settings.beatsPerSample, 1.0e-12);
+    captureStepLength = (int64_t) std::clamp (std::round (samples), 1.0, 1.0e15);
+}
+
+float CaptureBuffer::wetSample (const std::vector<float>& buffer, int64_t n, const CaptureSettings& settings) const noexcept
+{
+    const auto len = (int64_t) buffer.size();
+
+    if (captureAction >= chopCode::repeat8 && captureAction <= chopCode::repeat64)
+    {
+        auto slice = (int64_t) (repeatBeats (captureAction) / std::max (settings.beatsPerSample, 1.0e-12));
+        slice = slice < shortestSlice ? shortestSlice : std::min (slice, len / 4);
+        const int64_t v = n % slice;
+        float gain = std::min (1.0f, (float) (slice - v) / sliceEdgeSamples);
+        if (n >= slice)
+            gain = std::min (gain, (float) v / sliceEdgeSamples);
+        return buffer[(size_t) wrapIndex (captureStart + v, len)] * gain;
+    }
+
+    if (captureAction == chopCode::reverse)
+        return buffer[(size_t) wrapIndex (captureStart - std::min (n, len - 1), len)];
+
+    // "Tape Slow"
+    const double left = 1.0 - (double) n / (double) captureStepLength;
+    return readAt (buffer, tapeSlowRead) * (float) std::min (left / tapeSlowFadePart, 1.0);
+}
+
+void CaptureBuffer::process (float* left, float* right, int numSamples, const CaptureSettings& settings,
+                             CaptureRowLookup captureRowAction) noexcept
+{
+    const int len = length();
+    if (len == 0 || captureRight.size() != (size_t) len)
+        return;   // not prepared
+
+    const bool tapeStop = settings.playing && settings.tapeStopStart >= 0.0;
+    const double fadeSamples = crossfadeSeconds * sampleRate;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float l = left[i];
+        float r = right != nullptr ? right[i] : l;
+        captureLeft[(size_t) captureWrite] = l;
+        captureRight[(size_t) captureWrite] = r;
+
+        const double p = buildPositionAt (settings, i);
+
+        if (tapeStop && p >= settings.tapeStopStart && p < settings.fillEnd)
+        {
+            playTapeStop (l, r, p, settings);
+        }
+        else if (tapeStop && p >= settings.fillEnd)
+        {
+            l = r = 0.0f;   // the stop has wound down: the end gap stays silent
+            tapeStopActive = false;
+        }
+        else
+        {
+            tapeStopActive = false;
+            const auto step = (int64_t) std::floor (p / sixteenthBeats);
+            if (step != captureStep)
+                beginStep (step, settings, captureRowAction);
+
+            // Past its length an action leaves the live sound alone; the count stops there.
+            if (captureAction != 0 && captureCount < captureStepLength)
+            {
+                const int64_t n = captureCount++;
+                const auto x = (float) std::clamp ((double) std::min (captureStepLength - n, n) / fadeSamples, 0.0, 1.0);
+                const float wetLeft = wetSample (captureLeft, n, settings);
+                const float wetRight = wetSample (captureRight, n, settings);
+                if (captureAction == chopCode::tapeSlow)
+                {
+                    tapeSlowRead += std::max (1.0 - (double) n / (double) captureStepLength, 0.0);
+                    if (tapeSlowRead >= (double) len)
+                        tapeSlowRead = std::fmod (tapeSlowRead, (double) len);
+                }
+                l += (wetLeft - l) * x;
+                r += (wetRight - r) * x;
+            }
+        }
+
+        left[i] = l;
+        if (right != nullptr)
+            right[i] = r;
+        if (++captureWrite >= len)
+            captureWrite = 0;
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+struct CompressorSettings
+{
+    bool on = true;
+    float thresholdDb = -18.0f;
+    float ratio = 3.0f;
+};
+
+// RMS compressor with a 6 dB soft knee. The level is followed over 40 ms; the reduction rises
+// with a 20 ms and falls with a 250 ms time constant.
+struct Compressor
+{
+    static constexpr float halfKneeDb = 3.0f;
+    static constexpr float silentPower = 1.0e-12f;
+    static constexpr float silenceDb = 100.0f;
+
+    // Message thread, processing stopped.
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Audio thread: measures each sample and applies the reduction to it. `right` may be null.
+    void process (float* left, float* right, int numSamples, const CompressorSettings& settings) noexcept;
+
+    // Audio thread: takes the settings of a sub-block before its samples.
+    void beginBlock (const CompressorSettings& settings) noexcept;
+
+    // Measures one stereo sample and returns the gain of the reduction in force for it.
+    float gainFor (float l, float r) noexcept
+    {
+        float target = 0.0f;
+        if (block.on)
+        {
+            power += ((l * l + r * r) * 0.5f - power) * powerCoef;
+            // Below the knee there is nothing to reduce: compared in power, without the logarithm.
+            if (power + silentPower > kneePower)
+                target = reductionFor (10.0f * std::log10 (power + silentPower) - block.thresholdDb, block.ratio);
+        }
+
+        reductionDb += (target - reductionDb) * (target > reductionDb ? attackCoef : releaseCoef);
+        maxReductionDb = std::max (maxReductionDb, reductionDb);
+        return gainOf (reductionDb);
+    }
+
+    // The largest reduction in dB since the last take; starts a new measurement.
+    float takeMaxReductionDb() noexcept;
+
+    // Static reduction in dB for a level `overDb` above the threshold.
+    static float reductionFor (float overDb, float ratio) noexcept
+    {
+        const float slope = 1.0f - 1.0f / std::max (ratio, 1.0f);
+        if (overDb > halfKneeDb)
+            return overDb * slope;
+        if (overDb > -halfKneeDb)
+            return (overDb + halfKneeDb) * (overDb + halfKneeDb) * slope / (4.0f * halfKneeDb);
+        return 0.0f;
+    }
+
+    // Linear gain of a reduction in dB; 100 dB and more is silence.
+    static float gainOf (float reductionDb) noexcept
+    {
+        constexpr float ln10Over20 = 0.115129255f;   // 10^(-dB / 20) = e^(-dB x ln 10 / 20)
+        if (reductionDb <= 0.0f)
+            return 1.0f;
+        return reductionDb >= silenceDb ? 0.0f : std::exp (-reductionDb * ln10Over20);
+    }
+
+    float power = 0.0f;          // mean square follower
+    float reductionDb = 0.0f;    // smoothed reduction
+    float powerCoef = 0.0f, attackCoef = 0.0f, releaseCoef = 0.0f;
+    float maxReductionDb = 0.0f;
+
+private:
+    CompressorSettings block;    // settings of the sub-block in progress
+    float kneePower = 0.0f;      // mean square at which the knee begins
+};

@@ -1,0 +1,93 @@
+#include "processor/LofterisAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+// A host that plays at 128 BPM from the start of the song.
+struct PlayingHead : juce::AudioPlayHead
+{
+    double ppq = 0.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (128.0);
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+struct SweepRig
+{
+    std::unique_ptr<LofterisAudioProcessor> processor = std::make_unique<LofterisAudioProcessor>();
+    PlayingHead head;
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+
+    SweepRig()
+    {
+        processor->setPlayHead (&head);
+        processor->prepareToPlay (rate, blockSize);
+    }
+
+    // Renders blocks and fails on the first sample that is not finite or leaves +-4.
+    void renderChecked (int blocks, const juce::String& what)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            processor->processBlock (buffer, midi);
+            head.ppq += blockSize * 128.0 / 60.0 / rate;
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float v = buffer.getSample (ch, i);
+                    ASSERT_TRUE (std::isfinite (v) && std::abs (v) <= 4.0f) << what << ": " << v;
+                }
+        }
+    }
+};
+} // namespace
+
+TEST (ParameterSweep, EveryParameterAtItsEndsAndAtRandomRendersFiniteAudio)
+{
+    SweepRig rig;
+    juce::Random random (20240601);
+    const auto& parameters = rig.processor->getParameters();
+    ASSERT_GT (parameters.size(), 100);
+
+    for (auto* parameter : parameters)
+    {
+        const float initial = parameter->getValue();
+        const auto id = parameter->getName (64);
+        for (const float v : { 0.0f, 1.0f, random.nextFloat() })
+        {
+            parameter->setValue (v);
+            rig.renderChecked (2, id + " at " + juce::String (v));
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+        parameter->setValue (initial);
+    }
+}
+
+TEST (ParameterSweep, AllParametersTogetherAtTheirEndsAndAtRandom)
+{
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        SweepRig rig;
+        juce::Random random (777 + pass);
+        for (auto* parameter : rig.processor->getParameters())
+            parameter->setValue (pass == 0 ? 0.0f : pass == 1 ? 1.0f : random.nextFloat());
+        rig.renderChecked (200, "pass " + juce::String (pass));   // a little over 2 s
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
