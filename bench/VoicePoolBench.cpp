@@ -105,6 +105,7 @@ void voicePool (benchmark::State& state)
         engine->startVoice (*sample, held, v * 37, 0.0f, 0.0f, 0.01f, tempo / 60.0 / sampleRate, params.slots[0]);
 
     juce::AudioBuffer<float> out (2, blockSize);
+    const juce::ScopedNoDenormals noDenormals;
     timeBlocks (state, [&] {
         out.clear();
         for (int offset = 0; offset < blockSize; offset += SubBlock::maxSamples)
@@ -137,6 +138,7 @@ void buildWithFullPool (benchmark::State& state)
     const auto lanes = std::make_unique<LaneCurves>();
     juce::AudioBuffer<float> out (2, blockSize);
     double beat = 0.0;
+    const juce::ScopedNoDenormals noDenormals;  // as the processor's audio callback runs it
     timeBlocks (state, [&] {
         engine->process (out, 0, blockSize, beat, tempo, true, params, *lanes);
         beat += blockSize * tempo / 60.0 / sampleRate;
