@@ -28,6 +28,7 @@ double usableSampleRate (double rate) noexcept
 RenderEngine::RenderEngine()
 {
     patternHits.reserve (reservedHits);
+    reserveHitLists (reservedHits);
 }
 
 void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
@@ -94,6 +95,8 @@ void RenderEngine::stopVoices() noexcept
 
 void RenderEngine::setHits (std::shared_ptr<const lft::CustomPattern> pattern)
 {
+    if (pattern != nullptr)
+        reserveHitLists (pattern->hits.size());
     if (pattern != customPattern)
         ++hitVersion;
     customPattern = std::move (pattern);

@@ -75,6 +75,33 @@ public:
     // The look-ahead in samples at the prepared rate.
     int lookAheadLength() const noexcept { return output.latencySamples(); }
 
+    // Sample voices (SampleVoices.cpp). Audio thread.
+    // Starts one voice of `sample` for `hit`: the first idle one, or the one that has played longest.
+    SampleVoice& startVoice (const lft::SampleData& sample, const lft::Hit& hit, int delay, float pitch,
+                             float gateAmount, float gain, double beatsPerSample, const SlotParams& slot) noexcept;
+    // Adds every active voice into count samples of left and, when not null, right.
+    void renderVoices (float* left, float* right, int count, double glideRatio, double chopPitchFactor) noexcept;
+    SampleVoice& voiceToStart() noexcept;
+
+    // Hit scheduling (HitScheduling.cpp). Audio thread unless marked.
+    // Once per call: regenerates the pattern's hits when their inputs changed and sets
+    // `hitsInForce` to the list in force (its swung copy when swing is on).
+    std::span<const lft::Hit> chooseHits (const EngineParams& params, const LaneCurves& lanes, double tempo) noexcept;
+    void updatePatternHits (const EngineParams& params, const LaneCurves& lanes, double tempo) noexcept;
+    const std::vector<lft::Hit>& sourceHits (const EngineParams& params) const noexcept;
+    const std::vector<lft::Hit>& swingHits (const std::vector<lft::Hit>& source, const EngineParams& params) noexcept;
+    // In a playing step: restarts the hits under way after a resync, then starts the step's hits.
+    void scheduleHits (const SubBlock& block, const EngineParams& params) noexcept;
+    void restartHitsUnderWay (const SubBlock& block, const EngineParams& params) noexcept;
+    // Starts the voices of every hit in force with from <= beat < to; origin is the beat of the
+    // sample whose absolute index is sampleIndex.
+    void triggerHits (double from, double to, double origin, int64_t sampleIndex, const SubBlock& block,
+                      const EngineParams& params) noexcept;
+    bool isSounding (int slot, const EngineParams& params) const noexcept;
+    int soundingSlots (const EngineParams& params) const noexcept;
+    // Message thread: room for the swung copy of a list of `hits`, so the audio thread never grows it.
+    void reserveHitLists (size_t hits);
+
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     // Effects I: the filter stage (density gain, sweeps, envelope chop row, end gap with tail)

@@ -27,6 +27,7 @@ void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count,
     if (count <= 0)
         return;
     out.clear (start, count);
+    chooseHits (params, lanes, tempo);
 
     float* left = out.getWritePointer (0, start);
     float* right = out.getNumChannels() > 1 ? out.getWritePointer (1, start) : nullptr;
@@ -38,6 +39,10 @@ void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count,
         auto block = beginSubBlock (beat, offset, std::min (SubBlock::maxSamples, count - offset), tempo, playing, params, lanes);
         block.left = left + offset;
         block.right = right != nullptr ? right + offset : nullptr;
+
+        if (playing)
+            scheduleHits (block, params);
+        renderVoices (block.left, block.right, block.numSamples, block.glideRatio, block.chopPitchFactor);
 
         if (params.gateMix > 1.0e-4f && playing && ! hitsInForce.empty())
         {

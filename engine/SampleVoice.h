@@ -36,4 +36,8 @@ struct SampleVoice
     double formantCountdown = 0.0;
     double tailSamples = 0.0;               // fade before the region end from the slot release
     float decayGain = 1.0f, decayCoef = 1.0f;
+
+    // The sample's value at fractional frame x, linearly interpolated; 0 outside the region.
+    // A mono sample answers for every channel.
+    float sampleAt (double x, int channel) const noexcept;
 };
