@@ -26,6 +26,10 @@ void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count,
     count = juce::jlimit (0, out.getNumSamples() - start, count);
     if (count <= 0)
         return;
+
+    // The offline render calls this from the message thread, so the engine flushes denormals
+    // itself rather than relying on the audio callback.
+    const juce::ScopedNoDenormals noDenormals;
     out.clear (start, count);
     chooseHits (params, lanes, tempo);
 
