@@ -2,6 +2,8 @@
 #include "processor/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -40,4 +42,36 @@ std::vector<lft::Hit> LofterisAudioProcessor::currentHitEvents() const
         generateHitPattern (params.pattern, params.bars * beatsPerBar, generated);
     }
     return generated;
+}
+
+void LofterisAudioProcessor::setHitEvents (std::vector<lft::Hit> events)
+{
+    EngineParams params;
+    snapshotParams (params);
+    const double length = params.bars * beatsPerBar;
+
+    auto pattern = std::make_shared<lft::CustomPattern>();
+    pattern->pattern = params.pattern;
+    pattern->bars = params.bars;
+
+    for (auto hit : events)
+    {
+        if (! (hit.beat >= 0.0 && hit.beat < length - 1.0e-6))
+            continue; // outside the build, or not a number
+        hit.hold = std::isfinite (hit.hold) && hit.hold > 0.0 ? std::min (length - hit.beat, hit.hold) : 0.0;
+        pattern->hits.push_back (hit);
+    }
+
+    finaliseHits (pattern->hits, length, isSteadyPattern (params.pattern));
+    setHits (std::move (pattern));
+}
+
+void LofterisAudioProcessor::setOneLongHit()
+{
+    EngineParams params;
+    snapshotParams (params);
+
+    lft::Hit hit;
+    hit.hold = std::max (params.bars * beatsPerBar - params.gapBeats, 0.25);
+    setHitEvents ({ hit });
 }

@@ -232,3 +232,12 @@ void LofterisAudioProcessor::clearSlot (int slot)
     currentSlot = std::min (currentSlot, slotCount - 1);
     ++slotsVersion;
 }
+
+void LofterisAudioProcessor::setSlotLoop (int slot)
+{
+    if (! juce::isPositiveAndBelow (slot, numSlots))
+        return;
+
+    setParam (slotParamId (slot, "Loop"), 1.0f);
+    setOneLongHit();
+}

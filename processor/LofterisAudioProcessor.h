@@ -99,6 +99,8 @@ public:
     int addSlot();
     void removeSlot (int slot);                 // later slots, with their parameters, move down by one
     void clearSlot (int slot);
+    // Switches the slot's Loop on and lets one long hit play it through the build.
+    void setSlotLoop (int slot);
 
     // Engine view and record hand-over (ParameterSnapshot.cpp, PatternHandOver.cpp).
     // The snapshots read atomics only and may run on any thread; the setters run on the
@@ -131,6 +133,11 @@ public:
     void setLaneLfo (int lane, const LaneLfo& lfo);
     bool hasCustomHits() const;
     std::vector<lft::Hit> currentHitEvents() const;
+    // Publishes `events` as the custom hits of the current pattern and length: hits outside the
+    // build are dropped, holds cut at its end, then the list is finished.
+    void setHitEvents (std::vector<lft::Hit> events);
+    // One hit at the start, held to the end gap (at least a sixteenth).
+    void setOneLongHit();
 
     //==============================================================================
     // Parameters

@@ -188,3 +188,47 @@ TEST (SampleSlots, SlotNumbersOutsideZeroToFourAreRefused)
     for (int s = 0; s < slots; ++s)
         EXPECT_EQ (p.slotSamples[(size_t) s], samples[s]) << s;
 }
+
+TEST (SampleSlots, LoopingASlotPlaysItThroughOneLongHit)
+{
+    struct Case { float lengthIndex; float gapIndex; double hold; };
+    const Case cases[] = {
+        { 3.0f, 2.0f, 31.5 },  // 8 bars, half a beat of end gap
+        { 0.0f, 5.0f, 0.25 },  // 1 bar with a 4-beat gap leaves a sixteenth
+    };
+
+    for (const auto& c : cases)
+    {
+        LofterisAudioProcessor p;
+        p.setParam ("length", c.lengthIndex);
+        p.setParam ("dropGap", c.gapIndex);
+        const int versionBefore = p.hitsVersion.load();
+
+        p.setSlotLoop (2);
+        EXPECT_TRUE (p.parameters.getRawParameterValue ("s2Loop")->load() > 0.5f);
+        ASSERT_NE (p.hits, nullptr);
+        ASSERT_EQ (p.hits->hits.size(), 1u);
+        EXPECT_EQ (p.hits->hits[0].beat, 0.0);
+        EXPECT_DOUBLE_EQ (p.hits->hits[0].hold, c.hold);
+        EXPECT_GT (p.hitsVersion.load(), versionBefore);
+
+        p.setSlotLoop (-1);
+        p.setSlotLoop (5);
+        EXPECT_EQ (p.hits->hits.size(), 1u);
+    }
+}
+
+TEST (SampleSlots, HitEventsAreKeptInsideTheBuild)
+{
+    LofterisAudioProcessor p;
+    p.setParam ("length", 0.0f); // one bar
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    p.setHitEvents ({ { 3.0, 0, 1, 5.0 }, { -0.5, 0, 1, 0 }, { 4.0, 0, 1, 0 }, { nan, 0, 1, 0 }, { 1.0, 0, 1, nan },
+                      { 0.5, 0, 1, -2.0 } });
+    ASSERT_NE (p.hits, nullptr);
+    ASSERT_EQ (p.hits->hits.size(), 3u);
+    EXPECT_EQ (p.hits->hits[0].beat, 0.5);
+    EXPECT_EQ (p.hits->hits[0].hold, 0.0);
+    EXPECT_EQ (p.hits->hits[1].hold, 0.0);
+    EXPECT_DOUBLE_EQ (p.hits->hits[2].hold, 1.0); // cut at the end of the bar
+}
