@@ -8,6 +8,7 @@
 #include "processor/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
+#include "tests/support/PlayingHead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,23 +19,6 @@ namespace
 {
 constexpr double bpm = 128.0;
 constexpr int bars = 8;
-
-struct RunningHost : juce::AudioPlayHead
-{
-    double rate = 48000.0;
-    double ppq = 0.0;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setPpqPosition (ppq);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    void advance (int samples) { ppq += samples * bpm / 60.0 / rate; }
-};
 
 void makeHeaviest (LofterisAudioProcessor& p)
 {
@@ -112,8 +96,8 @@ void processBlocks (benchmark::State& state, bool heaviest)
     if (heaviest)
         makeHeaviest (*processor);
 
-    RunningHost host;
-    host.rate = rate;
+    PlayingHead host;
+    host.bpm = bpm;
     processor->setPlayHead (&host);
     processor->prepareToPlay (rate, block);
 
@@ -124,7 +108,7 @@ void processBlocks (benchmark::State& state, bool heaviest)
     for (int i = 0; i < (int) (4.0 * rate / block); ++i)
     {
         processor->processBlock (buffer, midi);
-        host.advance (block);
+        host.advance (block, rate);
     }
 
     double worst = 0.0;
@@ -134,7 +118,7 @@ void processBlocks (benchmark::State& state, bool heaviest)
         processor->processBlock (buffer, midi);
         const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - started;
         worst = std::max (worst, took.count());
-        host.advance (block);
+        host.advance (block, rate);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 

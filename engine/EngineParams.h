@@ -133,6 +133,9 @@ struct EngineParams
     BomberPair bomber[numBomberTargets];
     ModLfo mod[numModLfos];
 
+    // The build length in beats: `bars` bars of four beats.
+    double buildBeats() const noexcept { return (bars > 1 ? bars : 1) * 4.0; }
+
     // The build (Dry/Wet) value at build position x. Named apart from the `buildValue` field.
     float buildValueAt (const LaneCurves& lanes, double x, double bpm) const;
     float laneValue (const LaneCurves& lanes, int lane, double x, float buildValue, double bpm) const;

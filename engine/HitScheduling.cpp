@@ -2,13 +2,14 @@
 
 #include "engine/HitPatterns.h"
 #include "engine/RenderEngine.h"
+#include "processor/ChoiceLists.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int ratePattern = 24;
+constexpr int ratePattern = choices::ratePatternIndex;
 constexpr double fingerprintTolerance = 1.0e-9;
 constexpr float swingOnAbove = 0.001f;
 constexpr float swingTolerance = 1.0e-6f;
@@ -33,11 +34,6 @@ constexpr double heldRestartAfter = 0.01;   // beats into a held hit before it i
 constexpr double restartWindowWidth = 1.0e-7;
 constexpr double holdOnAbove = 1.0e-6;
 constexpr double loopFadeShare = 0.25, loopFadeSeconds = 0.03, shortestLoopFade = 32.0;
-
-double buildLengthOf (const EngineParams& params) noexcept
-{
-    return std::max (params.bars, 1) * 4.0;
-}
 
 auto firstAtOrAfter (std::span<const lft::Hit> hits, double beat) noexcept
 {
@@ -109,7 +105,7 @@ void RenderEngine::updatePatternHits (const EngineParams& params, const LaneCurv
 
     if (params.pattern != cachedPattern || params.bars != cachedBars)
     {
-        generateHitPattern (params.pattern, buildLengthOf (params), patternHits);
+        generateHitPattern (params.pattern, params.buildBeats(), patternHits);
         ++hitVersion;
         cachedPattern = params.pattern;
         cachedBars = params.bars;
@@ -130,7 +126,7 @@ const std::vector<lft::Hit>& RenderEngine::swingHits (const std::vector<lft::Hit
     if (! (swing > swingOnAbove))
         return source;
 
-    const double buildLength = buildLengthOf (params);
+    const double buildLength = params.buildBeats();
     const bool keysHold = effSourceHits == &source && effSourceCount == source.size() && effHitVersion == hitVersion
                           && effSwingGrid == params.swingGrid && std::abs (swing - effSwing) < swingTolerance
                           && effPatternBeats == buildLength;

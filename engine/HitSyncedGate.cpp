@@ -34,9 +34,7 @@ void HitSyncedGate::process (float* left, float* right, int numSamples, const Po
 
     for (int i = 0; i < numSamples; ++i)
     {
-        double q = std::fmod (where.beat + i * where.beatsPerSample, where.buildLength);
-        if (q < 0.0)
-            q += where.buildLength;
+        const double q = wrapIntoBuild (where.beat + i * where.beatsPerSample, where.buildLength);
 
         double target = 0.0;
         if (const auto* hit = lastHitAtOrBefore (hits, q); hit != nullptr && q < where.fillEnd && q - hit->beat < gateLength (*hit))

@@ -7,15 +7,6 @@ namespace
 {
 constexpr double wrapTolerance = 1.0e-9;
 
-double wrapIntoBuild (double beat, double buildLength) noexcept
-{
-    if (! std::isfinite (beat))
-        return 0.0;
-    double p = std::fmod (beat, buildLength);
-    if (p < 0.0)
-        p += buildLength;
-    return p < buildLength ? p : 0.0;
-}
 } // namespace
 
 // Audio thread (or the offline render), while the owner holds the engine lock.
@@ -74,7 +65,7 @@ SubBlock RenderEngine::beginSubBlock (double beat, int offset, int numSamples, d
     block.playing = playing;
     block.tempo = std::isfinite (tempo) ? std::max (tempo, 1.0) : 1.0;
     block.beatsPerSample = block.tempo / 60.0 / sampleRate;
-    block.buildLength = std::max (params.bars, 1) * 4.0;
+    block.buildLength = params.buildBeats();
     block.fillEnd = block.buildLength - params.gapBeats;
 
     block.position = wrapIntoBuild (beat + offset * block.beatsPerSample, block.buildLength);

@@ -95,6 +95,16 @@ float gateAmount (const EngineParams& params, const LaneCurves& lanes, double fr
     return std::clamp (bomberPairValue (params, bomberTarget::gate, bomber) + lane + modulation.sums[modTarget::gate], 0.0f, 1.0f);
 }
 
+double wrapIntoBuild (double beat, double buildLength) noexcept
+{
+    if (! std::isfinite (beat))
+        return 0.0;
+    double p = std::fmod (beat, buildLength);
+    if (p < 0.0)
+        p += buildLength;
+    return p < buildLength ? p : 0.0;
+}
+
 const lft::Hit* lastHitAtOrBefore (std::span<const lft::Hit> hits, double beat) noexcept
 {
     const auto after = std::upper_bound (hits.begin(), hits.end(), beat,

@@ -55,5 +55,8 @@ float gateAmount (const EngineParams& params, const LaneCurves& lanes, double fr
 // Gain that evens out the level of sparse and dense hit patterns: 2 x clamp(spacing^0.4, 0.35, 1.25).
 float densityGainTarget (std::span<const lft::Hit> hits, double position) noexcept;
 
+// `beat` folded into 0 <= position < buildLength; a position that is not a number is 0.
+double wrapIntoBuild (double beat, double buildLength) noexcept;
+
 // The last hit at or before `beat`, or nullptr.
 const lft::Hit* lastHitAtOrBefore (std::span<const lft::Hit> hits, double beat) noexcept;
