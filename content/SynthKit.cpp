@@ -130,4 +130,83 @@ int sizeAudio (lft::SampleData& sample, int channels, double duration)
     sample.audio.clear();
     return length;
 }
+
+//==============================================================================
+void PartialBank::add (double frequency, double amplitude, double phase, double timeConstant, double leftGain,
+                       double rightGain)
+{
+    partials.push_back ({ frequency, amplitude, phase, timeConstant, leftGain, rightGain });
+}
+
+namespace
+{
+// Samples between exact re-evaluations: rounding drift stays near 1e-13 of a partial's amplitude.
+constexpr int anchorSpacing = 256;
+
+// Four partials advance side by side so that their phasor updates overlap in the pipeline.
+constexpr size_t lanes = 4;
+
+struct PhasorGroup
+{
+    std::array<double, lanes> re {}, im {}, stepRe {}, stepIm {}, left {}, right {};
+};
+} // namespace
+
+void PartialBank::addTo (double* left, double* right, int length, double sampleRate) const
+{
+    std::vector<PhasorGroup> groups ((partials.size() + lanes - 1) / lanes);
+    for (size_t p = 0; p < partials.size(); ++p)
+    {
+        const auto& partial = partials[p];
+        auto& group = groups[p / lanes];
+        const auto k = p % lanes;
+        const double shrink = partial.timeConstant > 0.0 ? std::exp (-1.0 / (partial.timeConstant * sampleRate)) : 1.0;
+        const double turn = twoPi * partial.frequency / sampleRate;
+        group.stepRe[k] = shrink * std::cos (turn);
+        group.stepIm[k] = shrink * std::sin (turn);
+        group.left[k] = partial.leftGain;
+        group.right[k] = partial.rightGain;
+    }
+
+    for (int start = 0; start < length; start += anchorSpacing)
+    {
+        const int end = std::min (start + anchorSpacing, length);
+        const double t0 = start / sampleRate;
+
+        for (size_t p = 0; p < partials.size(); ++p)
+        {
+            const auto& partial = partials[p];
+            const double angle = twoPi * partial.frequency * t0 + partial.phase;
+            const double magnitude = partial.amplitude * (partial.timeConstant > 0.0 ? std::exp (-t0 / partial.timeConstant) : 1.0);
+            groups[p / lanes].re[p % lanes] = magnitude * std::cos (angle);
+            groups[p / lanes].im[p % lanes] = magnitude * std::sin (angle);
+        }
+
+        for (auto& g : groups)
+        {
+            for (int i = start; i < end; ++i)
+            {
+                double l = 0.0, r = 0.0;
+                for (size_t k = 0; k < lanes; ++k)
+                {
+                    l += g.im[k] * g.left[k];
+                    r += g.im[k] * g.right[k];
+                    const double re = g.re[k] * g.stepRe[k] - g.im[k] * g.stepIm[k];
+                    g.im[k] = g.re[k] * g.stepIm[k] + g.im[k] * g.stepRe[k];
+                    g.re[k] = re;
+                }
+                left[i] += l;
+                if (right != nullptr)
+                    right[i] += r;
+            }
+        }
+    }
+}
+
+void storeChannel (lft::SampleData& sample, int channel, const std::vector<double>& values)
+{
+    auto* out = sample.audio.getWritePointer (channel);
+    for (size_t i = 0; i < values.size(); ++i)
+        out[i] = (float) values[i];
+}
 } // namespace synth

@@ -1,0 +1,188 @@
+#include "content/SoundLibrary.h"
+#include "content/recipes/VoxRecipes.h"
+#include "SoundMeasures.h"
+
+#include <gtest/gtest.h>
+
+// Pitches, chops and onsets of the sung vowels, with expected pitches taken from the recipes.
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double toleranceCents = 10.0;
+constexpr double voicePitchSpread = 0.18; // semitones either side, on rows of several voices
+constexpr double voiceStartSpread = 0.025; // s
+
+// A pitch heard over a window: the sung line's lowest and highest value there.
+struct VoxPitch
+{
+    int sound;
+    double from, to;
+    double lowHz, highHz;
+};
+
+// Whole cycles of the inline vowels' vibrato (5.5 Hz for sounds 15..17, 5.3 Hz for 40..44).
+constexpr double cycle55 = 1.0 / 5.5, cycle53 = 1.0 / 5.3;
+
+double heyPitch (double t)
+{
+    return 240.0 - 30.0 * t; // "Vox Hey" falls by 30 Hz a second
+}
+
+std::vector<VoxPitch> inlineVowelCases()
+{
+    return {
+        { 15, 0.2, 0.2 + 2 * cycle55, 220.0, 220.0 },   // Vox Ah
+        { 16, 0.2, 0.2 + 2 * cycle55, 220.0, 220.0 },   // Vox Oh
+        { 17, 0.07, 0.07 + cycle55, heyPitch (0.07 + cycle55 / 2), heyPitch (0.07 + cycle55 / 2) },  // early
+        { 17, 0.38 - cycle55, 0.38, heyPitch (0.38 - cycle55 / 2), heyPitch (0.38 - cycle55 / 2) },  // late
+        { 40, 0.25, 0.25 + 2 * cycle53, 230.0, 230.0 }, // Vox Ee
+        { 41, 0.25, 0.25 + 2 * cycle53, 196.0, 196.0 }, // Vox Uh
+        { 42, 0.25, 0.25 + cycle53, 220.0, 220.0 },     // Vox Yeah
+        { 43, 0.25, 0.25 + 3 * cycle53, 207.0, 207.0 }, // Vox Oh-Ah
+        { 44, 0.25, 0.25 + 2 * cycle53, 175.0, 175.0 }, // Vox Hum
+    };
+}
+
+// The table's sung line at sound time t, over every voice: voices start up to 25 ms late and
+// sit up to 0.18 semitones off.
+VoxPitch tableCase (int sound, double from, double to)
+{
+    const auto r = recipes::voxRecipe (sound - recipes::firstTableVox);
+    const double centre = 0.5 * (from + to);
+    auto line = [&r] (double u, double offset) {
+        return r.pitchStart + (r.pitchEnd - r.pitchStart) * std::clamp (u / (r.duration - offset), 0.0, 1.0);
+    };
+    if (r.voices < 2)
+        return { sound, from, to, line (centre, 0.0), line (centre, 0.0) };
+
+    const double a = line (centre, 0.0), b = line (centre - voiceStartSpread, voiceStartSpread);
+    const double spread = std::pow (2.0, voicePitchSpread / 12.0);
+    return { sound, from, to, std::min (a, b) / spread, std::max (a, b) * spread };
+}
+
+std::vector<VoxPitch> tableCases()
+{
+    std::vector<VoxPitch> cases;
+    for (int sound = recipes::firstTableVox; sound < recipes::firstTableVox + recipes::numTableVox; ++sound)
+    {
+        const auto r = recipes::voxRecipe (sound - recipes::firstTableVox);
+        const double vibratoCycle = 1.0 / 5.3;
+        if (r.pitchStart != r.pitchEnd)
+        {
+            // A glide: early, once the scoop has settled, and late, before the release.
+            cases.push_back (tableCase (sound, 0.15, 0.15 + vibratoCycle));
+            cases.push_back (tableCase (sound, r.duration - 0.1 - vibratoCycle, r.duration - 0.1));
+        }
+        else
+        {
+            const double from = r.duration > 1.0 ? 0.3 : (r.duration > 0.5 ? 0.2 : 0.03);
+            const int cycles = r.vibrato > 0.0 ? (int) ((r.duration - 0.1 - from) / vibratoCycle) : 0;
+            cases.push_back (tableCase (sound, from, cycles > 0 ? from + cycles * vibratoCycle : r.duration - 0.05));
+        }
+    }
+    return cases;
+}
+
+void expectPitch (const VoxPitch& c)
+{
+    const auto sample = SoundLibrary::synthesise (c.sound, rate);
+    ASSERT_NE (sample, nullptr);
+    const auto x = soundtest::monoMix (sample->audio);
+    const double heard = soundtest::meanFrequency (x, rate, c.from, c.to, std::sqrt (c.lowHz * c.highHz),
+                                                   soundtest::Window::rectangular);
+    EXPECT_GE (soundtest::cents (heard, c.lowHz), -toleranceCents) << c.sound << " from " << c.from << ": " << heard;
+    EXPECT_LE (soundtest::cents (heard, c.highHz), toleranceCents) << c.sound << " from " << c.from << ": " << heard;
+}
+} // namespace
+
+TEST (VoxSounds, InlineVowelsSingTheirPitches)
+{
+    for (const auto& c : inlineVowelCases())
+        expectPitch (c);
+}
+
+TEST (VoxSounds, TableVoicesFollowTheirSungLines)
+{
+    for (const auto& c : tableCases())
+        expectPitch (c);
+}
+
+TEST (VoxSounds, TableLabelsNameTheirRecipesPitch)
+{
+    for (int k = 0; k < recipes::numTableVox - 1; ++k)
+    {
+        const auto r = recipes::voxRecipe (k);
+        EXPECT_EQ (SoundLibrary::keyLabel (recipes::firstTableVox + k), noteNameForFrequency (std::sqrt (r.pitchStart * r.pitchEnd)));
+    }
+    EXPECT_EQ (SoundLibrary::keyLabel (106), "");
+
+    // Any other row number reads the last row ("Vox Breath").
+    for (const int k : { -1, 14, 1000 })
+    {
+        const auto r = recipes::voxRecipe (k);
+        EXPECT_EQ (r.breath, 3.0) << k;
+        EXPECT_EQ (r.pitchStart, 150.0) << k;
+        EXPECT_EQ (r.vowelEnd, &recipes::vowels::uh) << k;
+    }
+}
+
+TEST (VoxSounds, UhChopSoundsFourPiecesThenFallsSilent)
+{
+    const auto sample = SoundLibrary::synthesise (97, rate); // one voice, 0.6 s in four chops
+    ASSERT_NE (sample, nullptr);
+    const auto* s = sample->audio.getReadPointer (0);
+    const double piece = 0.15, open = 0.105;
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const double start = k * piece;
+        EXPECT_GT (soundtest::rms (sample->audio, 0, start + 0.02, start + open - 0.01, rate), 0.01) << k;
+
+        // Silent from 0.105 s into the piece up to the next piece.
+        const int silentFrom = (int) std::ceil ((start + open) * rate) + 1;
+        const int silentTo = std::min ((int) ((start + piece) * rate) - 1, sample->audio.getNumSamples());
+        for (int i = silentFrom; i < silentTo; ++i)
+            ASSERT_EQ (s[i], 0.0f) << "piece " << k << " sample " << i;
+
+        // The last 6 ms before the cut fade out.
+        const double beforeFade = soundtest::rms (sample->audio, 0, start + open - 0.016, start + open - 0.008, rate);
+        const double fading = soundtest::rms (sample->audio, 0, start + open - 0.002, start + open, rate);
+        EXPECT_LT (fading, 0.5 * beforeFade) << k;
+    }
+}
+
+// A later voice starts a few samples after a multiple of 32: its formants are tuned on its own
+// first sample instead of staying silent until the next retune.
+TEST (VoxSounds, LateVoicesSingFromTheirFirstSample)
+{
+    // "Vox Ee Stab" has two voices; the left-right difference holds voice 1 alone, since
+    // voice 0 sits in the centre.
+    constexpr int sound = 102;
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        // Voice 1's generator: the render generator's second int plus 71; it draws its pitch
+        // offset, then its start offset.
+        juce::Random render (sound + 1000);
+        render.nextInt();
+        juce::Random voice ((juce::int64) (juce::int32) ((juce::uint32) render.nextInt() + 71u));
+        voice.nextFloat();
+        const double offset = 0.025 * voice.nextFloat();
+        const int first = (int) std::ceil (offset * sampleRate);
+
+        const auto sample = SoundLibrary::synthesise (sound, sampleRate);
+        ASSERT_NE (sample, nullptr);
+        const auto& audio = sample->audio;
+        const double peak = audio.getMagnitude (0, audio.getNumSamples());
+        auto difference = [&audio] (int i) { return std::abs ((double) audio.getSample (0, i) - audio.getSample (1, i)); };
+
+        double before = 0.0, after = 0.0;
+        for (int i = 0; i < first; ++i)
+            before = std::max (before, difference (i));
+        const int nextRetune = (first / 32 + 1) * 32;
+        for (int i = first; i < nextRetune; ++i)
+            after = std::max (after, difference (i));
+
+        EXPECT_LT (before, 1.0e-6 * peak) << sampleRate;
+        EXPECT_GT (after, 1.0e-5 * peak) << sampleRate << ", first sample " << first;
+    }
+}
