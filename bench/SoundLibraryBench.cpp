@@ -37,6 +37,15 @@ void oneSound (benchmark::State& state)
 }
 BENCHMARK (oneSound)->DenseRange (0, SoundLibrary::numSounds - 1)->Unit (benchmark::kMillisecond);
 
+void oneSoundUnprepared (benchmark::State& state)
+{
+    const auto sound = (int) state.range (0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (SoundLibrary::synthesise (sound, rate));
+    state.SetLabel (SoundLibrary::displayName (sound).toStdString());
+}
+BENCHMARK (oneSoundUnprepared)->DenseRange (0, SoundLibrary::numSounds - 1)->Unit (benchmark::kMillisecond);
+
 void newInstance (benchmark::State& state)
 {
     for (auto _ : state)

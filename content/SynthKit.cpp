@@ -83,14 +83,6 @@ ResonatorCoefficients resonatorCoefficients (double frequency, double bandwidth,
     return { -2.0 * r * std::cos (twoPi * frequency / sampleRate), r * r, 1.0 - r };
 }
 
-double resonatorStep (ResonatorState& s, const ResonatorCoefficients& c, double input) noexcept
-{
-    const double y = c.gain * input - c.a1 * s.y1 - c.a2 * s.y2;
-    s.y2 = s.y1;
-    s.y1 = y;
-    return y;
-}
-
 void RoomReverb::prepare (double sampleRate, int channel)
 {
     for (size_t i = 0; i < combs.size(); ++i)

@@ -102,7 +102,13 @@ struct ResonatorState
 };
 
 ResonatorCoefficients resonatorCoefficients (double frequency, double bandwidth, double sampleRate) noexcept;
-double resonatorStep (ResonatorState& state, const ResonatorCoefficients& c, double input) noexcept;
+inline double resonatorStep (ResonatorState& s, const ResonatorCoefficients& c, double input) noexcept
+{
+    const double y = c.gain * input - c.a1 * s.y1 - c.a2 * s.y2;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
 
 //==============================================================================
 // A small Schroeder room: four damped combs into two all-passes, one per channel.

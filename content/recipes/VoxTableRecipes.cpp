@@ -38,6 +38,8 @@ constexpr double fourthFormantHz = 3500.0;
 constexpr double formantBandwidths[] = { 80.0, 100.0, 150.0, 250.0 };
 constexpr double formantWeights[] = { 1.0, 0.7, 0.35, 0.12 };
 constexpr double vibratoHz = 5.3;
+constexpr double scoopSeconds = 0.05;
+constexpr int anchorSpacing = 256;
 constexpr double releaseSeconds = 0.1;
 constexpr double nasalSeconds = 0.06, breathySeconds = 0.08;
 constexpr double chopOpen = 0.7, chopFadeIn = 0.004, chopFadeOut = 0.006;
@@ -123,6 +125,16 @@ void addVoice (std::vector<double>& left, std::vector<double>* right, double sr,
     double vibrato = v.vibratoPhase, drift = 0.0, phase = 0.0, previousNoise = 0.0;
     bool tuned = false;
 
+    // The vibrato sine and the scoop's decay run on recurrences set back onto their exact values
+    // every `anchorSpacing` samples: six voices of sin, exp and pow per sample cost a choir
+    // several times its budget.
+    const double vibratoTurn = twoPi * vibratoHz / sr;
+    const double turnRe = std::cos (vibratoTurn), turnIm = std::sin (vibratoTurn);
+    const double scoopShrink = std::exp (-1.0 / (scoopSeconds * sr));
+    double vibratoRe = 0.0, vibratoIm = 0.0, scoopDecay = 0.0;
+    int sung = 0;
+    const double leftGain = std::cos (v.angle), rightGain = std::sin (v.angle);
+
     for (size_t j = 0; j < left.size(); ++j)
     {
         const double u = (double) j / sr - v.offset;
@@ -137,12 +149,25 @@ void addVoice (std::vector<double>& left, std::vector<double>* right, double sr,
         }
 
         vibrato += vibratoHz / sr;
-        const double bend = v.pitchOffset - r.scoop * std::exp (-u / 0.05)
-                            + std::min (4.0 * u, 1.0) * std::sin (twoPi * vibrato) * r.vibrato;
+        if (sung++ % anchorSpacing == 0)
+        {
+            vibratoRe = std::cos (twoPi * vibrato);
+            vibratoIm = std::sin (twoPi * vibrato);
+            scoopDecay = std::exp (-u / scoopSeconds);
+        }
+        else
+        {
+            const double re = vibratoRe * turnRe - vibratoIm * turnIm;
+            vibratoIm = vibratoRe * turnIm + vibratoIm * turnRe;
+            vibratoRe = re;
+            scoopDecay *= scoopShrink;
+        }
+
+        const double bend = v.pitchOffset - r.scoop * scoopDecay + std::min (4.0 * u, 1.0) * vibratoIm * r.vibrato;
         drift += ((generator.nextFloat() - 0.5) * 0.02 - drift) * 0.001;
         const double base = r.pitchStart + (r.pitchEnd - r.pitchStart) * std::clamp (u / std::max (voiceLength, 0.01), 0.0, 1.0);
 
-        phase += std::pow (2.0, bend / 12.0) * base * (1.0 + drift) / sr;
+        phase += std::exp2 (bend / 12.0) * base * (1.0 + drift) / sr;
         if (phase >= 1.0)
             phase -= 1.0;
         const double pulse = std::exp (-10.0 * phase) - 0.1;
@@ -169,8 +194,8 @@ void addVoice (std::vector<double>& left, std::vector<double>* right, double sr,
             left[j] += out;
         else
         {
-            left[j] += std::cos (v.angle) * out * panGain;
-            (*right)[j] += std::sin (v.angle) * out * panGain;
+            left[j] += leftGain * out * panGain;
+            (*right)[j] += rightGain * out * panGain;
         }
     }
 }

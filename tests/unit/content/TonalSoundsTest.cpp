@@ -76,7 +76,8 @@ std::vector<PitchCase> pitchCases()
     perChannel (30, a4, a4, 0.005, 0.3);                     // Pluck Thin
     perChannel (31, e4, e4 * 1.003, 0.005, 0.6);             // Pluck Soft: a pair 5 cents apart
     perChannel (32, a2, a2, 0.005, 0.3);                     // Acid Blip
-    perChannel (33, c3, c3, 0.005, 0.45);                    // Bass Stab: C3 over C2's second harmonic
+    perChannel (33, c3, c3, 0.25, 0.5);                      // Bass Stab: C3 over C2's second harmonic,
+                                                             // once the closing filter's phase has settled
     perChannel (34, d2 * 0.992, d2 * 1.008, 0.05, 0.85);     // Reese Hit: a pair 28 cents apart
     perChannel (35, a3, a3, 0.005, 0.75);                    // Dub Chord: A3 root
     perChannel (36, c4, c4, 0.03, 0.55);                     // Brass Stab: C4 root

@@ -33,8 +33,8 @@ std::vector<VoxPitch> inlineVowelCases()
     return {
         { 15, 0.2, 0.2 + 2 * cycle55, 220.0, 220.0 },   // Vox Ah
         { 16, 0.2, 0.2 + 2 * cycle55, 220.0, 220.0 },   // Vox Oh
-        { 17, 0.07, 0.07 + cycle55, heyPitch (0.07 + cycle55 / 2), heyPitch (0.07 + cycle55 / 2) },  // early
-        { 17, 0.38 - cycle55, 0.38, heyPitch (0.38 - cycle55 / 2), heyPitch (0.38 - cycle55 / 2) },  // late
+        { 17, 0.07, 0.07 + cycle55, heyPitch (0.07 + cycle55), heyPitch (0.07) },   // early
+        { 17, 0.38 - cycle55, 0.38, heyPitch (0.38), heyPitch (0.38 - cycle55) },   // late
         { 40, 0.25, 0.25 + 2 * cycle53, 230.0, 230.0 }, // Vox Ee
         { 41, 0.25, 0.25 + 2 * cycle53, 196.0, 196.0 }, // Vox Uh
         { 42, 0.25, 0.25 + cycle53, 220.0, 220.0 },     // Vox Yeah
@@ -43,21 +43,21 @@ std::vector<VoxPitch> inlineVowelCases()
     };
 }
 
-// The table's sung line at sound time t, over every voice: voices start up to 25 ms late and
-// sit up to 0.18 semitones off.
+// The table's sung line over [from, to), over every voice: voices start up to 25 ms late and sit
+// up to 0.18 semitones off. A glide's loudness changes with its vowel, so the heard mean may sit
+// anywhere on the line within the window.
 VoxPitch tableCase (int sound, double from, double to)
 {
     const auto r = recipes::voxRecipe (sound - recipes::firstTableVox);
-    const double centre = 0.5 * (from + to);
     auto line = [&r] (double u, double offset) {
         return r.pitchStart + (r.pitchEnd - r.pitchStart) * std::clamp (u / (r.duration - offset), 0.0, 1.0);
     };
-    if (r.voices < 2)
-        return { sound, from, to, line (centre, 0.0), line (centre, 0.0) };
-
-    const double a = line (centre, 0.0), b = line (centre - voiceStartSpread, voiceStartSpread);
-    const double spread = std::pow (2.0, voicePitchSpread / 12.0);
-    return { sound, from, to, std::min (a, b) / spread, std::max (a, b) * spread };
+    const bool several = r.voices >= 2;
+    const double lateStart = several ? voiceStartSpread : 0.0;
+    const double ends[] = { line (from, 0.0), line (to, 0.0), line (from - lateStart, lateStart), line (to - lateStart, lateStart) };
+    const double spread = several ? std::pow (2.0, voicePitchSpread / 12.0) : 1.0;
+    return { sound, from, to, *std::min_element (std::begin (ends), std::end (ends)) / spread,
+             *std::max_element (std::begin (ends), std::end (ends)) * spread };
 }
 
 std::vector<VoxPitch> tableCases()
