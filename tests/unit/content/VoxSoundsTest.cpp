@@ -1,4 +1,5 @@
 #include "content/SoundLibrary.h"
+#include "content/SynthKit.h"
 #include "content/recipes/VoxRecipes.h"
 #include "SoundMeasures.h"
 
@@ -184,5 +185,90 @@ TEST (VoxSounds, LateVoicesSingFromTheirFirstSample)
 
         EXPECT_LT (before, 1.0e-6 * peak) << sampleRate;
         EXPECT_GT (after, 1.0e-5 * peak) << sampleRate << ", first sample " << first;
+    }
+}
+
+// The vibrato and the scoop run on recurrences; the table's voices must still match the formula
+// evaluated with sin, exp and pow at every sample, set-up draws and all.
+TEST (VoxSounds, TableVoicesMatchTheirDirectFormula)
+{
+    for (const int sound : { 95, 104 }) // one voice gliding; six voices in stereo
+    {
+        const auto r = recipes::voxRecipe (sound - recipes::firstTableVox);
+        const auto sample = SoundLibrary::synthesise (sound, rate);
+        ASSERT_NE (sample, nullptr);
+        const int length = (int) (r.duration * rate);
+        const bool stereo = r.voices >= 2;
+        ASSERT_EQ (sample->audio.getNumChannels(), stereo ? 2 : 1);
+
+        std::vector<double> left ((size_t) length, 0.0), right ((size_t) length, 0.0);
+        juce::Random render (sound + 1000);
+        for (int i = 0; i < r.voices; ++i)
+        {
+            juce::Random voice ((juce::int64) (juce::int32) ((juce::uint32) render.nextInt() + (juce::uint32) (71 * i)));
+            double q = 0.0, o = 0.0, a = 0.5, m = 1.0;
+            if (i > 0)
+            {
+                const double r1 = voice.nextFloat(), r2 = voice.nextFloat();
+                q = 0.18 * (2.0 * r1 - 1.0);
+                o = 0.025 * r2;
+                if (stereo)
+                    a = voice.nextFloat();
+                m = 1.0 + 0.08 * (voice.nextFloat() - 0.5);
+            }
+            double vibrato = voice.nextFloat();
+            const double angle = a * synth::pi / 2.0, dv = r.duration - o;
+
+            std::array<synth::ResonatorCoefficients, 4> c;
+            std::array<synth::ResonatorState, 4> y;
+            double z = 0.0, phase = 0.0, previous = 0.0;
+            bool first = true;
+            for (int j = 0; j < length; ++j)
+            {
+                const double u = j / rate - o;
+                if (u < 0.0)
+                    continue;
+                if (first || j % 32 == 0)
+                {
+                    const double w = std::clamp ((u - r.morphStart) / std::max (r.morphTime, 0.001), 0.0, 1.0);
+                    const double s = w * w * (3.0 - 2.0 * w);
+                    const double bandwidths[] = { 80.0, 100.0, 150.0, 250.0 };
+                    for (size_t k = 0; k < 4; ++k)
+                    {
+                        const double f = k < 3 ? m * ((*r.vowelStart)[k] + ((*r.vowelEnd)[k] - (*r.vowelStart)[k]) * s) : 3500.0 * m;
+                        c[k] = synth::resonatorCoefficients (f, bandwidths[k], rate);
+                    }
+                    first = false;
+                }
+                vibrato += 5.3 / rate;
+                const double multiplier = std::pow (2.0, (q - r.scoop * std::exp (-u / 0.05)
+                                                          + std::min (4.0 * u, 1.0) * std::sin (synth::twoPi * vibrato) * r.vibrato) / 12.0);
+                z += ((voice.nextFloat() - 0.5) * 0.02 - z) * 0.001;
+                const double base = r.pitchStart + (r.pitchEnd - r.pitchStart) * std::clamp (u / std::max (dv, 0.01), 0.0, 1.0);
+                phase += multiplier * base * (1.0 + z) / rate;
+                if (phase >= 1.0)
+                    phase -= 1.0;
+                const double n = 2.0 * voice.nextFloat() - 1.0;
+                const double x = 0.5 * (n - previous) * r.breath + std::exp (-10.0 * phase) - 0.1;
+                previous = n;
+                const double out = synth::resonatorStep (y[0], c[0], x) + 0.7 * synth::resonatorStep (y[1], c[1], x)
+                                   + 0.35 * synth::resonatorStep (y[2], c[2], x) + 0.12 * synth::resonatorStep (y[3], c[3], x);
+                double envelope = std::min (u / std::max (r.attack, 0.004), 1.0);
+                if (u > dv - 0.1)
+                    envelope *= (dv - u) / 0.1;
+                const double v = envelope * out * 3.0 / std::sqrt (stereo ? (double) r.voices : 1.0);
+                left[(size_t) j] += stereo ? std::cos (angle) * v * 1.41 : v;
+                right[(size_t) j] += std::sin (angle) * v * 1.41;
+            }
+        }
+
+        double worst = 0.0;
+        for (int j = 0; j < length; ++j)
+        {
+            worst = std::max (worst, std::abs (left[(size_t) j] - sample->audio.getSample (0, j)));
+            if (stereo)
+                worst = std::max (worst, std::abs (right[(size_t) j] - sample->audio.getSample (1, j)));
+        }
+        EXPECT_LT (worst, 1.0e-6) << sound;
     }
 }
