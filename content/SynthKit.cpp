@@ -174,18 +174,21 @@ void PartialBank::addTo (double* left, double* right, int length, double sampleR
             groups[p / lanes].im[p % lanes] = magnitude * std::sin (angle);
         }
 
-        for (auto& g : groups)
+        for (const auto& g : groups)
         {
+            // Working copies the compiler can keep in registers across the samples.
+            auto re = g.re, im = g.im;
+            const auto stepRe = g.stepRe, stepIm = g.stepIm, gainLeft = g.left, gainRight = g.right;
             for (int i = start; i < end; ++i)
             {
                 double l = 0.0, r = 0.0;
                 for (size_t k = 0; k < lanes; ++k)
                 {
-                    l += g.im[k] * g.left[k];
-                    r += g.im[k] * g.right[k];
-                    const double re = g.re[k] * g.stepRe[k] - g.im[k] * g.stepIm[k];
-                    g.im[k] = g.re[k] * g.stepIm[k] + g.im[k] * g.stepRe[k];
-                    g.re[k] = re;
+                    l += im[k] * gainLeft[k];
+                    r += im[k] * gainRight[k];
+                    const double turned = re[k] * stepRe[k] - im[k] * stepIm[k];
+                    im[k] = re[k] * stepIm[k] + im[k] * stepRe[k];
+                    re[k] = turned;
                 }
                 left[i] += l;
                 if (right != nullptr)
