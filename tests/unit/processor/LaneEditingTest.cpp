@@ -395,3 +395,27 @@ TEST (LaneEditing, OperationsRefuseLanesAndIndexesOutOfRange)
     EXPECT_EQ (p.stateText(), before);
     EXPECT_EQ (p.laneParamsVersion.load(), version);
 }
+
+// Every writer of lane values tells the audio callback (else the lane is never copied again);
+// only switches and transforms move the editor's lane counter.
+TEST (LaneEditing, WritersTellTheAudioCallbackAndOnlySwitchesAndTransformsBumpTheCounter)
+{
+    struct Write { const char* name; std::function<void (Processor&)> apply; bool bumps; };
+    const Write writes[] = {
+        { "points", [] (Processor& p) { p.setLanePoints (hp, { { 0.0f, 0.2f, 0.0f }, { 1.0f, 0.7f, 0.0f } }); }, false },
+        { "smooth", [] (Processor& p) { p.smoothLane (hp); }, false },
+        { "shape", [] (Processor& p) { p.applyLaneShape (hp, 4, false); }, false },
+        { "reset", [] (Processor& p) { p.resetLane (hp); }, false },
+        { "value", [] (Processor& p) { p.setLaneValue (hp, 9, 0.1f); }, false },
+        { "transform", [] (Processor& p) { p.transformLane (hp, 1); }, true },
+    };
+    for (const auto& write : writes)
+    {
+        Processor p;
+        const auto edits = p.laneEdits[hp].load();
+        const int version = p.laneParamsVersion.load();
+        write.apply (p);
+        EXPECT_NE (p.laneEdits[hp].load(), edits) << write.name;
+        EXPECT_EQ (p.laneParamsVersion.load(), version + (write.bumps ? 1 : 0)) << write.name;
+    }
+}
