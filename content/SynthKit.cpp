@@ -130,23 +130,10 @@ void PartialBank::add (double frequency, double amplitude, double phase, double 
     partials.push_back ({ frequency, amplitude, phase, timeConstant, leftGain, rightGain });
 }
 
-namespace
+void PartialBank::prepare (double sampleRate)
 {
-// Samples between exact re-evaluations: rounding drift stays near 1e-13 of a partial's amplitude.
-constexpr int anchorSpacing = 256;
-
-// Four partials advance side by side so that their phasor updates overlap in the pipeline.
-constexpr size_t lanes = 4;
-
-struct PhasorGroup
-{
-    std::array<double, lanes> re {}, im {}, stepRe {}, stepIm {}, left {}, right {};
-};
-} // namespace
-
-void PartialBank::addTo (double* left, double* right, int length, double sampleRate) const
-{
-    std::vector<PhasorGroup> groups ((partials.size() + lanes - 1) / lanes);
+    rate = sampleRate;
+    groups.assign ((partials.size() + lanes - 1) / lanes, {});
     for (size_t p = 0; p < partials.size(); ++p)
     {
         const auto& partial = partials[p];
@@ -159,35 +146,38 @@ void PartialBank::addTo (double* left, double* right, int length, double sampleR
         group.left[k] = partial.leftGain;
         group.right[k] = partial.rightGain;
     }
+}
 
-    for (int start = 0; start < length; start += anchorSpacing)
+void PartialBank::addRange (double* left, double* right, int begin, int count) const
+{
+    for (int start = 0; start < count; start += anchorSpacing)
     {
-        const int end = std::min (start + anchorSpacing, length);
-        const double t0 = start / sampleRate;
+        const int end = std::min (start + anchorSpacing, count);
+        const double t0 = (begin + start) / rate;
 
-        for (size_t p = 0; p < partials.size(); ++p)
+        for (size_t g = 0; g < groups.size(); ++g)
         {
-            const auto& partial = partials[p];
-            const double angle = twoPi * partial.frequency * t0 + partial.phase;
-            const double magnitude = partial.amplitude * (partial.timeConstant > 0.0 ? std::exp (-t0 / partial.timeConstant) : 1.0);
-            groups[p / lanes].re[p % lanes] = magnitude * std::cos (angle);
-            groups[p / lanes].im[p % lanes] = magnitude * std::sin (angle);
-        }
+            const auto& group = groups[g];
+            // Rounding drift within a stretch stays near 1e-13 of a partial's amplitude.
+            std::array<double, lanes> re {}, im {};
+            for (size_t k = 0; k < lanes && g * lanes + k < partials.size(); ++k)
+            {
+                const auto& partial = partials[g * lanes + k];
+                const double angle = twoPi * partial.frequency * t0 + partial.phase;
+                const double magnitude = partial.amplitude * (partial.timeConstant > 0.0 ? std::exp (-t0 / partial.timeConstant) : 1.0);
+                re[k] = magnitude * std::cos (angle);
+                im[k] = magnitude * std::sin (angle);
+            }
 
-        for (const auto& g : groups)
-        {
-            // Working copies the compiler can keep in registers across the samples.
-            auto re = g.re, im = g.im;
-            const auto stepRe = g.stepRe, stepIm = g.stepIm, gainLeft = g.left, gainRight = g.right;
             for (int i = start; i < end; ++i)
             {
                 double l = 0.0, r = 0.0;
                 for (size_t k = 0; k < lanes; ++k)
                 {
-                    l += im[k] * gainLeft[k];
-                    r += im[k] * gainRight[k];
-                    const double turned = re[k] * stepRe[k] - im[k] * stepIm[k];
-                    im[k] = re[k] * stepIm[k] + im[k] * stepRe[k];
+                    l += im[k] * group.left[k];
+                    r += im[k] * group.right[k];
+                    const double turned = re[k] * group.stepRe[k] - im[k] * group.stepIm[k];
+                    im[k] = re[k] * group.stepIm[k] + im[k] * group.stepRe[k];
                     re[k] = turned;
                 }
                 left[i] += l;
@@ -196,6 +186,12 @@ void PartialBank::addTo (double* left, double* right, int length, double sampleR
             }
         }
     }
+}
+
+void PartialBank::addTo (double* left, double* right, int length, double sampleRate)
+{
+    prepare (sampleRate);
+    addRange (left, right, 0, length);
 }
 
 void storeChannel (lft::SampleData& sample, int channel, const std::vector<double>& values)

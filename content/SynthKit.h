@@ -172,15 +172,35 @@ public:
 
     int size() const noexcept { return (int) partials.size(); }
 
-    // Adds the sum over samples [0, length) at t = i / rate to `left` and, unless null, `right`.
-    void addTo (double* left, double* right, int length, double sampleRate) const;
+    // Fixes the per-sample steps at this rate; call after the last `add`.
+    void prepare (double sampleRate);
+
+    // Adds the sum over samples [begin, begin + count) at t = i / rate to left[0..count) and,
+    // unless null, right[0..count). Exact values are taken at `begin` and every
+    // `anchorSpacing` samples after it.
+    void addRange (double* left, double* right, int begin, int count) const;
+
+    // prepare, then the whole sound from sample 0.
+    void addTo (double* left, double* right, int length, double sampleRate);
+
+    static constexpr int anchorSpacing = 256;
 
 private:
     struct Partial
     {
         double frequency, amplitude, phase, timeConstant, leftGain, rightGain;
     };
+
+    // Four partials advance side by side so that their phasor updates overlap in the pipeline.
+    static constexpr size_t lanes = 4;
+    struct PhasorGroup
+    {
+        std::array<double, lanes> stepRe {}, stepIm {}, left {}, right {};
+    };
+
     std::vector<Partial> partials;
+    std::vector<PhasorGroup> groups;
+    double rate = 48000.0;
 };
 
 //==============================================================================

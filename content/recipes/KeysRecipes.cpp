@@ -86,21 +86,33 @@ void renderPiano (lft::SampleData& sample, const std::vector<int>& notes, double
         }
     }
 
-    std::vector<double> left ((size_t) length, 0.0), right ((size_t) length, 0.0);
-    partials.addTo (left.data(), right.data(), length, sr);
+    partials.prepare (sr);
 
+    // Stretches of one anchor spacing keep the temporaries small.
+    constexpr int stretch = PartialBank::anchorSpacing;
+    std::array<double, stretch> left {}, right {};
     const auto hammerFilter = svfCoefficients (std::min (highestPartialHz (sr), hammerHz), 1.0 / 0.7, sr);
     SvfState hammer;
     auto* outLeft = sample.audio.getWritePointer (0);
     auto* outRight = sample.audio.getWritePointer (1);
-    for (int i = 0; i < length; ++i)
+
+    for (int begin = 0; begin < length; begin += stretch)
     {
-        const double t = i / sr;
-        svfStep (hammer, nextNoise (noise), hammerFilter);
-        const double n = hammerLevel * hammer.low * decay (t, hammerSeconds);
-        const double envelope = attack (t, 0.002) * release (t, duration, 0.08);
-        outLeft[i] = (float) ((left[(size_t) i] + n) * envelope);
-        outRight[i] = (float) ((right[(size_t) i] + n) * envelope);
+        const int count = std::min (stretch, length - begin);
+        left.fill (0.0);
+        right.fill (0.0);
+        partials.addRange (left.data(), right.data(), begin, count);
+
+        for (int k = 0; k < count; ++k)
+        {
+            const int i = begin + k;
+            const double t = i / sr;
+            svfStep (hammer, nextNoise (noise), hammerFilter);
+            const double n = hammerLevel * hammer.low * decay (t, hammerSeconds);
+            const double envelope = attack (t, 0.002) * release (t, duration, 0.08);
+            outLeft[i] = (float) ((left[(size_t) k] + n) * envelope);
+            outRight[i] = (float) ((right[(size_t) k] + n) * envelope);
+        }
     }
 }
 
