@@ -1,5 +1,4 @@
 #include "content/UserFiles.h"
-#include "engine/LaneEvaluation.h"
 #include "engine/UnitRange.h"
 #include "processor/LockGroups.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -96,17 +95,11 @@ bool LofterisAudioProcessor::loadLine (int lane, const juce::File& file)
         return false;
 
     enableLane (lane);
-    // Nearest lower value, so a line of any length fits the lane.
+    // Nearest lower value, so a line of any length fits the lane; each write clamps the value,
+    // tells the audio callback and lets go of the lane's points and shape.
     for (int i = 0; i < laneSize; ++i)
-        lanes[lane][i].store (clampUnit (values[std::min (count * (std::size_t) i / laneSize, count - 1)]));
-    laneValuesChanged (lane);
-
+        setLaneValue (lane, i, values[std::min (count * (std::size_t) i / laneSize, count - 1)]);
     lanePoints[lane].clear();
-    lanePointsValid[lane] = false;
-    if (lane == laneIndex::build)
-        buildShape = -1;
-    else
-        laneShape[lane] = -1;
     return true;
 }
 
