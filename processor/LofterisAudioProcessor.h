@@ -89,6 +89,10 @@ public:
     int ccForParam (const juce::String& id) const;
     void clearMidiMapping (const juce::String& id);
     void armMidiRecording (bool arm);
+    // Turns a finished recording into the melody on a sixteenth-beat grid and switches the
+    // sequencer on in "MIDI" mode; false (the melody unchanged) when no recording is done or
+    // it holds no usable note-on. The capture is idle afterwards unless it was still recording.
+    bool finishMidiRecording();
 
     // Sample slots
     // Message thread; a slot number outside 0..4 changes nothing (false or -1).
@@ -177,6 +181,24 @@ public:
     void setHitEvents (std::vector<lft::Hit> events);
     // One hit at the start, held to the end gap (at least a sixteenth).
     void setOneLongHit();
+
+    // Melody editing (MelodyEditing.cpp, message thread)
+    // Cleans the melody (bars 1..8, notes inside them, lengths at least 1/32, pitches -24..24,
+    // sorted by start) and publishes it as an edited melody.
+    void setNoteEvents (lft::NotePattern melody);
+    void notesFromHits();   // the melody's rhythm from the hits; nothing when no hit falls inside it
+    void hitsFromNotes();   // one-shot hits at the melody's note starts, repeated over the build
+    void applyMelodyPreset (int type);
+    // Moves the first "seqLen" steps `steps` later, wrapping within them.
+    void rotateSeqSteps (int steps);
+
+    // MIDI files (MidiFiles.cpp, message thread). The imports return false and change nothing
+    // when the file is not a readable standard MIDI file of at most 4 MB holding a note-on.
+    bool importMidiFile (const juce::File& file);    // hits, and the melody when it has two pitches
+    bool importMidiMelody (const juce::File& file);  // the melody, with the sequencer on in "MIDI" mode
+    // Writes the hit pattern, or the step sequence or melody, as a clip in the user "MIDI"
+    // folder; the file, or juce::File() when it could not be written completely.
+    juce::File exportPatternMidi (bool hitPattern);
 
     // Hit and chop editing (HitChopEditing.cpp, message thread). Each edit works on a copy of
     // the record in force and publishes a new one; out-of-range input is clamped or dropped.

@@ -1,11 +1,18 @@
 #include "processor/LofterisAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
 constexpr double beatsPerBar = 4.0;
 constexpr double barEpsilon = 0.000001;
+constexpr double unfinishedNoteLength = 0.25;  // a note-on whose note-off never came
+constexpr double shortestNote = 1.0 / 32.0;
+constexpr double gridSteps = 16.0;              // sixteenth-beat grid
+constexpr int maxPitch = 24;
+constexpr int octave = 12;
 } // namespace
 
 //==============================================================================
@@ -64,6 +71,64 @@ void LofterisAudioProcessor::armMidiRecording (bool arm)
     captureBars.store (notes != nullptr ? std::max (notes->bars, 1) : 1);
     captureCount.store (0);
     captureState.store (captureArmed);
+}
+
+bool LofterisAudioProcessor::finishMidiRecording()
+{
+    // The audio thread writes the events only while armed or recording, so once the state is
+    // done they are ours to read.
+    int done = captureDone;
+    if (! captureState.compare_exchange_strong (done, captureIdle))
+        return false;
+
+    const int count = std::min (captureCount.load(), captureCapacity);
+    const int bars = std::max (captureBars.load(), 1);
+    const double length = beatsPerBar * bars;
+
+    struct Kept
+    {
+        double beat, length;
+        int note;
+    };
+    std::vector<Kept> kept;
+    int lowest = 128;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& event = capture[(size_t) i];
+        if (! event.isOn || ! (event.beat < length - barEpsilon))
+            continue;
+
+        double end = event.beat + unfinishedNoteLength;
+        for (int j = i + 1; j < count; ++j)
+            if (capture[(size_t) j].note == event.note)
+            {
+                end = capture[(size_t) j].beat;
+                break;
+            }
+
+        const double noteLength = end - event.beat;
+        kept.push_back ({ event.beat, noteLength < shortestNote ? shortestNote : std::min (noteLength, length - event.beat),
+                          event.note });
+        lowest = std::min (lowest, event.note);
+    }
+
+    if (kept.empty())
+        return false;
+
+    const int base = (int) std::floor (lowest / (double) octave) * octave;
+    lft::NotePattern melody;
+    melody.bars = bars;
+    for (const auto& k : kept)
+    {
+        const double start = std::min (std::round (k.beat * gridSteps) / gridSteps, length - shortestNote);
+        melody.notes.push_back ({ start, k.length, std::clamp (k.note - base, -maxPitch, maxPitch) });
+    }
+
+    setNoteEvents (std::move (melody));
+    setParam ("seqMode", 1.0f);
+    setParam ("seqOn", 1.0f);
+    return true;
 }
 
 //==============================================================================

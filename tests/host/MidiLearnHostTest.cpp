@@ -1,0 +1,142 @@
+#include "processor/ParameterTable.h"
+#include "tools/hostkit/PluginLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
+{
+    juce::String error;
+    auto plugin = hostkit::load (hostkit::builtBundle(), rate, blockSize, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    if (plugin != nullptr)
+        plugin->prepareToPlay (rate, blockSize);
+    return plugin;
+}
+
+// The host's chunk holds the plug-in's component state (our state followed by the wrapper's
+// own data) in base 64; these reach into it as a host-side preset tool would.
+struct HostChunk
+{
+    std::unique_ptr<juce::XmlElement> head;
+    juce::MemoryBlock component;
+
+    explicit HostChunk (const juce::MemoryBlock& chunk)
+        : head (juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
+    {
+        if (head != nullptr)
+            if (auto* element = head->getChildByName ("IComponent"))
+                component.fromBase64Encoding (element->getAllSubText());
+    }
+
+    std::unique_ptr<juce::XmlElement> state() const
+    {
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    }
+
+    // The chunk with the plug-in's state replaced; the wrapper's data after it is kept.
+    juce::MemoryBlock with (const juce::XmlElement& newState) const
+    {
+        const auto ownBytes = 9 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4);
+        juce::MemoryBlock rebuilt;
+        juce::AudioProcessor::copyXmlToBinary (newState, rebuilt);
+        rebuilt.append (static_cast<const char*> (component.getData()) + ownBytes, component.getSize() - ownBytes);
+
+        juce::XmlElement copy (*head);
+        copy.getChildByName ("IComponent")->deleteAllTextElements();
+        copy.getChildByName ("IComponent")->addTextElement (rebuilt.toBase64Encoding());
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (copy, chunk);
+        return chunk;
+    }
+};
+
+juce::MemoryBlock chunkOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock chunk;
+    plugin.getStateInformation (chunk);
+    return chunk;
+}
+
+juce::String plainValueIn (const juce::XmlElement& state, const juce::String& id)
+{
+    for (const auto* param : state.getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == id)
+            return param->getStringAttribute ("value");
+    return {};
+}
+
+void play (juce::AudioPluginInstance& plugin, const juce::MidiMessage& message)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (message, 10);
+    plugin.processBlock (buffer, midi);
+    midi.clear();
+    plugin.processBlock (buffer, midi);
+    hostkit::pumpMessages (30);
+}
+
+const ParamSpec& specOf (const juce::String& id)
+{
+    for (const auto& spec : parameterTable())
+        if (spec.id == id)
+            return spec;
+    throw std::runtime_error ("no parameter " + id.toStdString());
+}
+} // namespace
+
+// The host brings controllers as the wrapper's hidden "MIDI CC" parameters; the module turns
+// them back into controller events, and a mapped one moves its parameter.
+TEST (Module, MappedControllerFromTheHostMovesItsParameter)
+{
+    auto plugin = loadPrepared();
+    ASSERT_NE (plugin, nullptr);
+    const HostChunk original (chunkOf (*plugin));
+    auto state = original.state();
+    ASSERT_NE (state, nullptr);
+    const auto& hp = specOf ("hp");
+    state->setAttribute ("midiMap", "74:hp");
+    for (auto* param : state->getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == "hp")
+            param->setAttribute ("value", hp.min);
+
+    plugin->setStateInformation (original.with (*state).getData(), (int) original.with (*state).getSize());
+    hostkit::pumpMessages (50);
+    const auto restored = chunkOf (*plugin);
+    const HostChunk restoredChunk (restored);
+    ASSERT_NE (restoredChunk.state(), nullptr);
+    EXPECT_EQ (restoredChunk.state()->getStringAttribute ("midiMap"), "74:hp");
+    EXPECT_FLOAT_EQ (plainValueIn (*restoredChunk.state(), "hp").getFloatValue(), hp.min);
+
+    // All-sound-off, all-notes-off, an unmapped controller, pitch bend and channel pressure.
+    for (const auto& message : { juce::MidiMessage::controllerEvent (5, 120, 127), juce::MidiMessage::controllerEvent (5, 123, 127),
+                                 juce::MidiMessage::controllerEvent (5, 20, 127), juce::MidiMessage::pitchWheel (5, 16383),
+                                 juce::MidiMessage::channelPressureChange (5, 127) })
+    {
+        play (*plugin, message);
+        EXPECT_EQ (chunkOf (*plugin), restored) << message.getDescription();
+    }
+
+    play (*plugin, juce::MidiMessage::controllerEvent (5, 74, 127));
+    const HostChunk moved (chunkOf (*plugin));
+    ASSERT_NE (moved.state(), nullptr);
+    EXPECT_FLOAT_EQ (plainValueIn (*moved.state(), "hp").getFloatValue(), hp.max);
+    EXPECT_EQ (moved.state()->getStringAttribute ("midiMap"), "74:hp");
+
+    // Get, set into another instance, get: the map comes back byte for byte.
+    auto second = loadPrepared();
+    ASSERT_NE (second, nullptr);
+    const auto saved = chunkOf (*plugin);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    hostkit::pumpMessages (50);
+    const HostChunk again (chunkOf (*second));
+    ASSERT_NE (again.state(), nullptr);
+    EXPECT_EQ (again.state()->getStringAttribute ("midiMap"), "74:hp");
+    EXPECT_EQ (again.component, HostChunk (saved).component);
+}
