@@ -51,8 +51,9 @@ struct CaptureSettings
 // The capture buffer: every output sample is recorded for eight seconds, and the "TAPE",
 // "REPEAT" and "REVERSE" chop rows (with the ending fills acting through them) replace the
 // live sound with material played back from it. A run of equal actions on consecutive
-// sixteenths is one action; a wrap, a jump or a skipped sixteenth starts the action anew. The ending tape stop winds the build down
-// to silence at the fill end and keeps the end gap silent.
+// sixteenths is one action; a wrap, a jump or a skipped sixteenth starts the action anew.
+// The ending tape stop winds the build down to silence at the fill end and keeps the end
+// gap silent.
 struct CaptureBuffer
 {
     static constexpr double seconds = 8.0;

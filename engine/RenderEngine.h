@@ -58,14 +58,14 @@ public:
     // Audio thread: started voices fade out within 8 ms, waiting ones are dropped.
     void stopVoices() noexcept;
 
-    // Message thread, under the owner's engine lock. The setters allocate and free nothing.
+    // Message thread, under the owner's engine lock, where they allocate and free nothing.
     //
     // A long custom hit list needs a larger swung copy: `makeHitListRoom` sizes one before the
     // lock is taken (empty when the room held suffices), and `setHits` swaps it in. `room`
     // comes back holding the list it replaced, to be freed once the lock is given back.
     std::vector<lft::Hit> makeHitListRoom (const lft::CustomPattern* pattern) const;
     void setHits (std::shared_ptr<const lft::CustomPattern> pattern, std::vector<lft::Hit>& room) noexcept;
-    // Both steps at once, for an owner that renders on the same thread.
+    // Both steps at once (it may allocate), for an owner that renders on the same thread.
     void setHits (std::shared_ptr<const lft::CustomPattern> pattern);
     void setChops (std::shared_ptr<const lft::ChopPattern> pattern);
     void setNotes (std::shared_ptr<const lft::NotePattern> pattern);
