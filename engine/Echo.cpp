@@ -91,7 +91,7 @@ void Echo::reset() noexcept
     echoMixPrev = 0.0f;
 }
 
-Frame Echo::read (double delay) const noexcept
+inline Frame Echo::read (double delay) const noexcept
 {
     const auto length = (int) echoLeft.size();
     double position = echoWrite - delay;

@@ -71,5 +71,9 @@ struct Echo
 private:
     double sampleRate = 44100.0;
 
-    Frame read (double delay) const noexcept;
+    // Inlined into the per-sample loop of process.
+#if defined(__GNUC__)
+    __attribute__ ((always_inline))
+#endif
+    inline Frame read (double delay) const noexcept;
 };

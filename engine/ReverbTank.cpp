@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
 using Vec = juce::dsp::SIMDRegister<float>;
@@ -47,6 +51,40 @@ void advance (Line& line, int n) noexcept
     line.index += n;
     if (line.index >= line.size)
         line.index -= line.size;
+}
+
+// dst[c][r] = src[r][c] for `rows` x `cols`, both multiples of 4, rows of the given strides.
+void transposeInto (const float* src, int srcStride, float* dst, int dstStride, int rows, int cols) noexcept
+{
+    for (int r = 0; r < rows; r += 4)
+        for (int c = 0; c < cols; c += 4)
+        {
+#if defined(__SSE2__) || defined(_M_X64)
+            __m128 row0 = _mm_load_ps (src + (r + 0) * srcStride + c);
+            __m128 row1 = _mm_load_ps (src + (r + 1) * srcStride + c);
+            __m128 row2 = _mm_load_ps (src + (r + 2) * srcStride + c);
+            __m128 row3 = _mm_load_ps (src + (r + 3) * srcStride + c);
+            _MM_TRANSPOSE4_PS (row0, row1, row2, row3);
+            _mm_store_ps (dst + (c + 0) * dstStride + r, row0);
+            _mm_store_ps (dst + (c + 1) * dstStride + r, row1);
+            _mm_store_ps (dst + (c + 2) * dstStride + r, row2);
+            _mm_store_ps (dst + (c + 3) * dstStride + r, row3);
+#else
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    dst[(c + j) * dstStride + r + i] = src[(r + i) * srcStride + c + j];
+#endif
+        }
+}
+
+// The smoother's next `n` values; a settled smoother gives its target without stepping.
+void fillSmoothed (juce::SmoothedValue<float>& smoother, float* values, int n) noexcept
+{
+    if (! smoother.isSmoothing())
+        std::fill (values, values + n, smoother.getTargetValue());
+    else
+        for (int i = 0; i < n; ++i)
+            values[i] = smoother.getNextValue();
 }
 
 Vec undenormalised (Vec v) noexcept
@@ -147,11 +185,15 @@ void ReverbTank::processChunk (float* left, float* right, int n) noexcept
         runAllPass (allPasses[(size_t) (numAllPasses + a)], outRight.data(), n);
     }
 
+    std::array<float, maxBlock> drys, wets1, wets2;
+    fillSmoothed (dryGain, drys.data(), n);
+    fillSmoothed (wetGain1, wets1.data(), n);
+    fillSmoothed (wetGain2, wets2.data(), n);
     for (int i = 0; i < n; ++i)
     {
-        const float dry = dryGain.getNextValue();
-        const float wet1 = wetGain1.getNextValue();
-        const float wet2 = wetGain2.getNextValue();
+        const float dry = drys[(size_t) i];
+        const float wet1 = wets1[(size_t) i];
+        const float wet2 = wets2[(size_t) i];
         const float l = outLeft[(size_t) i], r = outRight[(size_t) i];
         left[i] = l * wet1 + r * wet2 + left[i] * dry;
         right[i] = r * wet1 + l * wet2 + right[i] * dry;
@@ -162,14 +204,21 @@ void ReverbTank::processChunk (float* left, float* right, int n) noexcept
 // its line wrote one line length ago and writes the new one in its place.
 void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, int n) noexcept
 {
-    alignas (Vec::SIMDRegisterSize) float lanes[maxBlock][numLanes];
+    alignas (16) float linear[numLanes][maxBlock];   // each lane's samples in time order
+    alignas (16) float lanes[maxBlock][numLanes];    // all lanes, one row per step
+    const int padded = (n + 3) & ~3;
 
     for (int k = 0; k < numLanes; ++k)
-        forEachRun (combs[(size_t) k], n, [&] (float* buffer, int first, int count)
-                    {
-                        for (int i = 0; i < count; ++i)
-                            lanes[first + i][k] = buffer[i];
-                    });
+    {
+        forEachRun (combs[(size_t) k], n, [&] (const float* buffer, int first, int count)
+                    { std::copy (buffer, buffer + count, linear[k] + first); });
+        std::fill (linear[k] + n, linear[k] + padded, 0.0f);
+    }
+    transposeInto (&linear[0][0], maxBlock, &lanes[0][0], numLanes, numLanes, padded);
+
+    std::array<float, maxBlock> damps, feedbacks;
+    fillSmoothed (damping, damps.data(), n);
+    fillSmoothed (feedback, feedbacks.data(), n);
 
     Vec last[numVecs];
     for (int v = 0; v < numVecs; ++v)
@@ -177,10 +226,10 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
 
     for (int i = 0; i < n; ++i)
     {
-        const float damp = damping.getNextValue();
+        const float damp = damps[(size_t) i];
         const Vec keep = Vec::expand (damp);
         const Vec pass = Vec::expand (1.0f - damp);
-        const Vec feedbackLevel = Vec::expand (feedback.getNextValue());
+        const Vec feedbackLevel = Vec::expand (feedbacks[(size_t) i]);
         const Vec in = Vec::expand (input[i]);
 
         Vec outputs[numVecs];
@@ -206,14 +255,12 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
     for (int v = 0; v < numVecs; ++v)
         last[v].copyToRawArray (combLast.data() + v * Vec::SIMDNumElements);
 
+    transposeInto (&lanes[0][0], numLanes, &linear[0][0], maxBlock, padded, numLanes);
     for (int k = 0; k < numLanes; ++k)
     {
         auto& line = combs[(size_t) k];
         forEachRun (line, n, [&] (float* buffer, int first, int count)
-                    {
-                        for (int i = 0; i < count; ++i)
-                            buffer[i] = lanes[first + i][k];
-                    });
+                    { std::copy (linear[k] + first, linear[k] + first + count, buffer); });
         advance (line, n);
     }
 }
