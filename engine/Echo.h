@@ -71,9 +71,4 @@ struct Echo
 private:
     double sampleRate = 44100.0;
 
-    // Inlined into the per-sample loop of process.
-#if defined(__GNUC__)
-    __attribute__ ((always_inline))
-#endif
-    inline Frame read (double delay) const noexcept;
 };

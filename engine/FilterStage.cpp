@@ -44,19 +44,23 @@ void FilterStage::reset() noexcept
 template <int channels>
 void FilterStage::processSamples (StereoBlock io) noexcept
 {
-    float* const data[2] = { io.left, io.right };
+    // Restricted: the sample writes cannot touch the filters' states, which then stay in registers.
+    float* __restrict left = io.left;
+    float* __restrict right = io.right;
+    const auto filter = [this] (int ch, float x, float mix, float fade) noexcept
+    {
+        const float y = highPass.process<TptFilter::Type::highPass> (ch, lowPass.process<TptFilter::Type::lowPass> (ch, x));
+        return (x + (y - x) * mix) * fade;
+    };
+
     for (int i = 0; i < io.numSamples; ++i)
     {
         const float density = densityGain.getNextValue();
         const float mix = filterMix.getNextValue();
         const float fade = filterTopFade.getNextValue();
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const float x = density * data[ch][i];
-            const float y = highPass.process<TptFilter::Type::highPass> (
-                ch, lowPass.process<TptFilter::Type::lowPass> (ch, x));
-            data[ch][i] = (x + (y - x) * mix) * fade;
-        }
+        left[i] = filter (0, density * left[i], mix, fade);
+        if constexpr (channels == 2)
+            right[i] = filter (1, density * right[i], mix, fade);
     }
 }
 
