@@ -1,7 +1,7 @@
 #include "bench/HeaviestBuild.h"
 
+#include "engine/ChoiceLists.h"
 #include "engine/ChopPatterns.h"
-#include "processor/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
 

@@ -32,11 +32,11 @@ public:
     static constexpr int numChopRows = 5;
     static constexpr int captureCapacity = 1024;
 
-    // One control point of a drawn line: position along the build, value, and the bend of
+    // One control point of a drawn line: position along the build, value, and the curve of
     // the segment that starts here.
     struct CurvePoint
     {
-        float x = 0.0f, y = 0.0f, bend = 0.0f;
+        float x = 0.0f, y = 0.0f, curve = 0.0f;
     };
 
     struct CapturedEvent
@@ -128,8 +128,34 @@ public:
     void applyStateXml (const juce::XmlElement& state, bool fromPreset);
     juce::String stateText() const;  // the undo form as one line of text
     void markClean();
+
+    // Undo history (message thread). A snapshot is the preset index, "|", then the state text.
+    // A commit pushes the last snapshot when the state changed since; undo and redo commit first.
+    juce::String snapshotText() const;
+    void pushUndo();
+    bool undo();
+    bool redo();
+    void restoreSnapshot (const juce::String& snapshot);
+    bool isDirty() const;  // the state text differs from the last clean point
+
+    // Lane editing (message thread). A lane outside 0..14 or a value index outside 0..1023 is
+    // refused. Only setLaneOn, transformLane and transformSidechain bump laneParamsVersion.
     void enableLane (int lane);      // switches the lane on and makes it a drawn lane
     void primeLaneKnob (int lane);   // gives the lane's knob a usable value when it stands at 0
+    void setLanePoints (int lane, std::vector<CurvePoint> points);
+    std::vector<CurvePoint> getLanePoints (int lane);  // fitted to the values when none are current
+    void smoothLane (int lane);
+    void applyLaneShape (int lane, int shape, bool raw);
+    void resetLane (int lane);
+    void setLaneOn (int lane, bool on);
+    void transformLane (int lane, int transform);
+    void setLaneValue (int lane, int index, float value);
+    void transformSidechain (int band, int transform);
+    // Sorts the points and pins the first to x 0 and the last to x 1, in the caller's vector
+    // (points that are not numbers dropped, the rest held to their ranges), then n values.
+    static std::vector<float> renderCurvePoints (std::vector<CurvePoint>& points, int n);
+    // Control points that reproduce the values within 0.01.
+    static std::vector<CurvePoint> fitPoints (const std::vector<float>& values);
     void setLaneLfo (int lane, const LaneLfo& lfo);
     bool hasCustomHits() const;
     std::vector<lft::Hit> currentHitEvents() const;
@@ -138,6 +164,44 @@ public:
     void setHitEvents (std::vector<lft::Hit> events);
     // One hit at the start, held to the end gap (at least a sixteenth).
     void setOneLongHit();
+
+    // Hit and chop editing (HitChopEditing.cpp, message thread). Each edit works on a copy of
+    // the record in force and publishes a new one; out-of-range input is clamped or dropped.
+    void resetHits();   // back to the hits the pattern parameter generates
+    void clearHits();   // a custom pattern without hits
+    // Adds (on) or removes (off) one-shot hits on a grid (at least 1/32 beat) over a beat range;
+    // the cell that holds the later beat is included.
+    void paintHits (double fromBeat, double toBeat, double grid, bool on);
+    // Index into currentHitEvents() of the hit nearest `beat` (0 inside a hold) within
+    // `tolerance`; the earlier hit wins a tie; -1 when none.
+    int findHitAt (double beat, double tolerance) const;
+    // One entry per sequencer step: a hit before the end gap falls on that sixteenth, modulo steps.
+    std::vector<bool> hitStepMask (int steps) const;
+    // A chop pattern from a chop preset (below 0: the current one, or a random 1..22) with a new
+    // random seed; the Chop lane plays the full amount.
+    void randomizeChops (int preset);
+    // One step per sixteenth of the build from `cells`, repeated or cut to fit.
+    void setChopCells (std::vector<lft::ChopStep> cells);
+    // Sets `action` in its row over a step range; action 0 clears `row`, or all rows when row < 0.
+    void editChops (int fromStep, int toStep, int action, int row);
+    void clearChops();
+
+    // Lock groups (LockGroups.cpp, message thread)
+    // Sets each listed parameter that the element holds to its stored plain value.
+    void applyParamIds (const juce::XmlElement& state, const juce::StringArray& ids);
+    // Puts the locked groups back from the full state taken before a preset load.
+    void applyLockedSections (const juce::XmlElement& before);
+
+    // User files (content/UserFiles.cpp, message thread). Saves return whether the file was
+    // written; loads return whether the file was taken, and change nothing when it was not.
+    bool saveLine (int lane, const juce::String& name);
+    bool loadLine (int lane, const juce::File& file);
+    bool savePattern (const juce::String& name);
+    bool loadPattern (const juce::File& file);
+    bool saveChops (const juce::String& name);
+    bool loadChops (const juce::File& file);
+    bool saveShaper (const juce::String& name);
+    bool loadShaper (const juce::File& file);
 
     //==============================================================================
     // Parameters

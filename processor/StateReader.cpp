@@ -5,7 +5,7 @@
 #include "engine/HitPatterns.h"
 #include "engine/LaneEvaluation.h"
 #include "engine/UnitRange.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/StateMigrations.h"
 #include "processor/TextCodecs.h"
@@ -95,6 +95,7 @@ void replaceParameters (LofterisAudioProcessor& p, const juce::XmlElement& param
 
     p.parameters.replaceState (juce::ValueTree::fromXml (tree));
 }
+} // namespace
 
 //==============================================================================
 // "pattern;bars;hits". Hits outside the build are dropped and holds cut to its end, as every
@@ -152,6 +153,8 @@ void readNotes (LofterisAudioProcessor& p, const juce::String& text)
     p.setNotes (std::move (melody));
 }
 
+namespace
+{
 void readSequence (LofterisAudioProcessor& p, const juce::String& text)
 {
     const auto fields = juce::StringArray::fromTokens (text, ",", "");
@@ -233,6 +236,11 @@ bool isRegularFile (const juce::String& path)
 } // namespace
 
 //==============================================================================
+bool isStateElement (const juce::XmlElement& element)
+{
+    return element.getTagName().equalsIgnoreCase (stateType);
+}
+
 int readStateInt (const juce::String& text)
 {
     auto p = text.getCharPointer().findEndOfWhitespace();

@@ -27,6 +27,9 @@ double readStateNumber (const juce::String& text);
 // no value; absent when no child has that id or its value is not finite.
 std::optional<float> readParamValue (const juce::XmlElement& state, const juce::String& id);
 
+// Whether an element is a state element at all (its tag), before anything of it is applied.
+bool isStateElement (const juce::XmlElement& element);
+
 // The current plain value of a parameter; absent when the tree holds no such id.
 std::optional<float> parameterValue (const juce::AudioProcessorValueTreeState& tree, const juce::String& id);
 
@@ -35,6 +38,12 @@ std::optional<float> parameterValue (const juce::AudioProcessorValueTreeState& t
 // lanes with a switch rest at their old-layout value (0.5 for pitch and pan, else 1.0) and the
 // others keep what they hold.
 void readLaneList (LofterisAudioProcessor& processor, int lane, const juce::String& text);
+
+// The pattern attributes as the reader takes them, shared with the lock restore: hits
+// ("pattern;bars;hits", anything else clears the custom hits), chops and the melody.
+void readHits (LofterisAudioProcessor& processor, const juce::String& text);
+void readChops (LofterisAudioProcessor& processor, const juce::String& text);
+void readNotes (LofterisAudioProcessor& processor, const juce::String& text);
 
 // Puts the sound or file that a slot reference names into the slot. A reference that cannot
 // be loaded (a missing or unreadable file, anything but a regular file, an unknown sound)
