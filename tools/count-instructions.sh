@@ -6,9 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${SECONDS_OF_AUDIO:-10}
-build=build/count
+# BUILD_DIR reuses an existing Release build (for example build/dev) instead of its own.
+build=${BUILD_DIR:-build/count}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOVREL_BUILD_TESTS=OFF > /dev/null
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOVREL_BUILD_TESTS=OFF > /dev/null
+fi
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target hovrel-render-load hovrel-heaviest-state > /dev/null
 
 scratch=$(mktemp -d)
