@@ -157,6 +157,19 @@ public:
     // Control points that reproduce the values within 0.01.
     static std::vector<CurvePoint> fitPoints (const std::vector<float>& values);
     void setLaneLfo (int lane, const LaneLfo& lfo);
+
+    // Lane LFOs, sequence and sidechain shapes from the factory tables (message thread).
+    // Each bumps laneParamsVersion, directly or through setLaneLfo; out-of-range arguments
+    // change nothing.
+    void copyLaneLfo (int lane);
+    void pasteLaneLfo (int lane);       // switches the pasted LFO on
+    bool hasLaneLfoClipboard() const;   // the clipboard is shared by every instance in the process
+    void applyLfoPreset (int lane, int preset);  // lane -1: the main LFO
+    // Writes the lane's curve with its LFO into its values and switches the LFO off.
+    void bakeLfoToLane (int lane);
+    void applySeqPreset (int row);
+    void setSeqStep (int step, int semitones);
+    void applySidechainPreset (int preset);
     bool hasCustomHits() const;
     std::vector<lft::Hit> currentHitEvents() const;
     // Publishes `events` as the custom hits of the current pattern and length: hits outside the
