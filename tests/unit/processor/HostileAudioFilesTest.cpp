@@ -1,5 +1,5 @@
-#include "AudioFileFixtures.h"
-#include "HostileAudioFixtures.h"
+#include "../engine/AudioFileFixtures.h"
+#include "../engine/HostileAudioFixtures.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <gtest/gtest.h>
