@@ -223,6 +223,11 @@ void selectPresetEntry (LofterisAudioProcessor& p, const juce::XmlElement& state
 } // namespace
 
 //==============================================================================
+bool isStateElement (const juce::XmlElement& element)
+{
+    return element.getTagName().equalsIgnoreCase (stateType);
+}
+
 int readStateInt (const juce::String& text)
 {
     auto p = text.getCharPointer().findEndOfWhitespace();
