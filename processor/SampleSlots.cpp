@@ -1,7 +1,7 @@
 #include "content/SoundLibrary.h"
-#include "engine/SampleFileDecoding.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
+#include "processor/SampleFileDecoding.h"
 #include "processor/SettingsFile.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/SampleFileDecoding.h"
+#include "processor/SampleFileDecoding.h"
 
 #include <algorithm>
 #include <array>
