@@ -1,5 +1,6 @@
 #include "engine/HitSyncedGate.h"
 #include "engine/SubBlockControls.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -144,10 +145,13 @@ TEST (HitSyncedGate, RestartsFromSilenceAtEveryHit)
     where.beatsPerSample = 120.0 / 60.0 / rate; // a beat is 24000 samples
 
     std::vector<float> left (48000, 1.0f);
-    for (int offset = 0; offset < 48000; offset += 32)
     {
-        where.beat = offset * where.beatsPerSample;
-        gate.process (left.data() + offset, nullptr, 32, where, hits, settings);
+        AllocationGuard guard ("HitSyncedGate::process");
+        for (int offset = 0; offset < 48000; offset += 32)
+        {
+            where.beat = offset * where.beatsPerSample;
+            gate.process (left.data() + offset, nullptr, 32, where, hits, settings);
+        }
     }
 
     EXPECT_LT (left[0], 0.02f);          // starts from silence
