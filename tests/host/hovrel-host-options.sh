@@ -49,6 +49,7 @@ run
 status=$?
 [[ $status -eq 0 ]] || fail "default render: exit status $status: $(cat "$scratch/err")"
 grep -q "Rendered:    8 bars at 126 BPM" "$scratch/out" || fail "default render: $(cat "$scratch/out")"
+[[ ! -s "$scratch/err" ]] || fail "default render complained: $(cat "$scratch/err")"
 [[ -s "$scratch/hovrel-build.wav" ]] || fail "default render wrote no $scratch/hovrel-build.wav"
 
 [[ $failures -eq 0 ]] && echo "hovrel-host options: all cases pass"

@@ -1,7 +1,7 @@
 // hovrel-host: loads Hovrel.vst3 as a VST3 host would, prints what the host sees and renders
 // bars with a running transport from the start of the build into a WAV file.
 //
-//   hovrel-host [--plugin PATH] [--out FILE] [--bars N] [--bpm BPM] [--rate HZ] [--block N]
+//   hovrel-host [--plugin PATH] [--out FILE] [--bars N] [--bpm BPM] [--rate HZ] [--block N] [--help]
 
 #include "tools/hostkit/Render.h"
 
@@ -13,8 +13,9 @@
 
 namespace
 {
-constexpr const char* usage =
-    "usage: hovrel-host [--plugin PATH] [--out FILE] [--bars N] [--bpm BPM] [--rate HZ] [--block N]\n"
+constexpr const char* usageLine =
+    "usage: hovrel-host [--plugin PATH] [--out FILE] [--bars N] [--bpm BPM] [--rate HZ] [--block N] [--help]\n";
+constexpr const char* optionsHelp =
     "  --plugin PATH  the Hovrel.vst3 bundle to load (default: the one this build made)\n"
     "  --out FILE     the 24-bit WAV to write (default: hovrel-build.wav in the temporary folder)\n"
     "  --bars N       4/4 bars to render from the start of the build, 1..64\n"
@@ -229,8 +230,8 @@ int main (int argc, char** argv)
     Options options;
     switch (parse (args, options))
     {
-        case ParseResult::help:    std::cout << usage; return 0;
-        case ParseResult::refused: std::cerr << usage; return 2;
+        case ParseResult::help:    std::cout << usageLine << optionsHelp; return 0;
+        case ParseResult::refused: std::cerr << usageLine; return 2;
         case ParseResult::run:     break;
     }
     return run (options);
