@@ -5,7 +5,7 @@
 // (the mean), "worstBlockUs" the slowest single block.
 
 #include "engine/ChopPatterns.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
 #include "tests/support/PlayingHead.h"

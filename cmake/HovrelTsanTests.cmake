@@ -3,13 +3,11 @@
 # juce_core: uninstrumented, its acquire and release would be invisible to the sanitizer).
 # Kept small on purpose: no processor, content or editor code, no GUI modules.
 
-# Keeps the files that include nothing from processor/, content/ or editor/ beyond the choice
-# lists, which are plain tables.
+# Keeps the files that include nothing from processor/, content/ or editor/.
 function(hovrel_engine_only_files out)
     set(kept)
     foreach(file ${ARGN})
         file(STRINGS ${file} foreign REGEX "#include \"(processor|content|editor)/")
-        list(FILTER foreign EXCLUDE REGEX "processor/ChoiceLists.h")
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
         if(NOT foreign)
             list(APPEND kept ${file})
@@ -32,7 +30,6 @@ hovrel_engine_only_files(HOVREL_TSAN_TEST_SOURCES ${HOVREL_TSAN_TEST_CANDIDATES}
 add_executable(hovrel_tsan_tests
     ${HOVREL_TSAN_ENGINE_SOURCES}
     ${HOVREL_TSAN_TEST_SOURCES}
-    ${CMAKE_SOURCE_DIR}/processor/ChoiceLists.cpp
     support/TestMain.cpp
     support/AllocationGuard.cpp)
 target_include_directories(hovrel_tsan_tests PRIVATE ${CMAKE_SOURCE_DIR})

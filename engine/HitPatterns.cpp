@@ -2,7 +2,7 @@
 
 #include "engine/LaneEvaluation.h"
 #include "engine/UnitRange.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 #include <algorithm>
 #include <array>

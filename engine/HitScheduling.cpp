@@ -2,7 +2,7 @@
 
 #include "engine/HitPatterns.h"
 #include "engine/RenderEngine.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "engine/LaneEvaluation.h"
 #include "engine/LfoShapes.h"
 #include "engine/UnitRange.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "engine/EngineParams.h"
 #include "engine/LaneEvaluation.h"
 #include "engine/LfoShapes.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 #include <algorithm>
 #include <cmath>

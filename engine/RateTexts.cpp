@@ -1,7 +1,7 @@
 #include "engine/RateTexts.h"
 
 #include "engine/LfoShapes.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 namespace
 {

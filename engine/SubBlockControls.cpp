@@ -2,7 +2,7 @@
 
 #include "engine/LaneEvaluation.h"
 #include "engine/LfoShapes.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "content/FactoryStandIns.h"
 #include "editor/LofterisAudioProcessorEditor.h"
 #include "engine/LaneEvaluation.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 #include "processor/ParameterTable.h"
 
 namespace

@@ -32,11 +32,11 @@ public:
     static constexpr int numChopRows = 5;
     static constexpr int captureCapacity = 1024;
 
-    // One control point of a drawn line: position along the build, value, and the bend of
+    // One control point of a drawn line: position along the build, value, and the curve of
     // the segment that starts here.
     struct CurvePoint
     {
-        float x = 0.0f, y = 0.0f, bend = 0.0f;
+        float x = 0.0f, y = 0.0f, curve = 0.0f;
     };
 
     struct CapturedEvent

@@ -1,6 +1,6 @@
 #include "processor/ParameterSnapshot.h"
 
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
 

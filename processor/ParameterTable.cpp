@@ -1,6 +1,6 @@
 #include "processor/ParameterTable.h"
 
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 #include <cmath>
 

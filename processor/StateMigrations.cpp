@@ -1,8 +1,8 @@
 #include "processor/StateMigrations.h"
 
 #include "engine/LaneEvaluation.h"
-#include "engine/LaneStore.h"
-#include "processor/ChoiceLists.h"
+#include "processor/LaneStore.h"
+#include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
 #include "processor/StateReader.h"

@@ -5,7 +5,7 @@
 #include "engine/HitPatterns.h"
 #include "engine/LaneEvaluation.h"
 #include "engine/UnitRange.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/StateMigrations.h"
 #include "processor/TextCodecs.h"

@@ -1,6 +1,6 @@
 #include "processor/LofterisAudioProcessor.h"
 
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 #include "processor/TextCodecs.h"
 
 #include <algorithm>

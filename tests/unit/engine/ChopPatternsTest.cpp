@@ -1,5 +1,5 @@
 #include "engine/ChopPatterns.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 #include <gtest/gtest.h>
 

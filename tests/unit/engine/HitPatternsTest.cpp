@@ -1,6 +1,6 @@
 #include "engine/HitPatterns.h"
 #include "engine/LaneEvaluation.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/AllocationGuard.h"
 

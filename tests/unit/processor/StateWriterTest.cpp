@@ -1,5 +1,5 @@
 #include "StateFixtures.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 #include "processor/TextCodecs.h"
 
 using namespace state_fixtures;

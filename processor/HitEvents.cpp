@@ -1,5 +1,5 @@
 #include "engine/HitPatterns.h"
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "AudioFileFixtures.h"
+#include "../engine/AudioFileFixtures.h"
 #include "content/SoundLibrary.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/SettingsFile.h"

@@ -1,4 +1,4 @@
-#include "engine/LaneStore.h"
+#include "processor/LaneStore.h"
 
 #include "engine/LaneEvaluation.h"
 #include "engine/UnitRange.h"

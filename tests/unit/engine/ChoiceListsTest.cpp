@@ -1,4 +1,4 @@
-#include "processor/ChoiceLists.h"
+#include "engine/ChoiceLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/LaneStore.h"
+#include "processor/LaneStore.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <gtest/gtest.h>
