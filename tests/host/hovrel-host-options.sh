@@ -15,18 +15,19 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 run() { "$host" "$@" > "$scratch/out" 2> "$scratch/err"; }
 
+# Option and value; the value may be empty.
 refused=(
-    "--bpm nan"   "--bpm inf"    "--bpm -inf"  "--bpm 1e999" "--bpm 12abc" "--bpm ''"
+    "--bpm nan"   "--bpm inf"    "--bpm -inf"  "--bpm 1e999" "--bpm 12abc" "--bpm "
     "--rate nan"  "--rate -nan"  "--rate inf"  "--rate fast"
     "--bars nan"  "--bars 2.5"   "--bars abc"
     "--block nan" "--block 12x"
 )
 for case in "${refused[@]}"; do
-    eval "args=($case)"
-    run "${args[@]}"
+    read -r option value <<< "$case"
+    run "$option" "$value"
     status=$?
     [[ $status -eq 2 ]] || fail "$case: exit status $status, expected 2"
-    grep -q -- "${args[0]} needs a" "$scratch/err" || fail "$case: no message naming ${args[0]}: $(cat "$scratch/err")"
+    grep -q -- "$option needs a" "$scratch/err" || fail "$case: no message naming $option: $(cat "$scratch/err")"
     ! grep -q Rendered "$scratch/out" || fail "$case: rendered anyway"
 done
 
