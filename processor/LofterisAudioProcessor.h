@@ -128,8 +128,34 @@ public:
     void applyStateXml (const juce::XmlElement& state, bool fromPreset);
     juce::String stateText() const;  // the undo form as one line of text
     void markClean();
+
+    // Undo history (message thread). A snapshot is the preset index, "|", then the state text.
+    // A commit pushes the last snapshot when the state changed since; undo and redo commit first.
+    juce::String snapshotText() const;
+    void pushUndo();
+    bool undo();
+    bool redo();
+    void restoreSnapshot (const juce::String& snapshot);
+    bool isDirty() const;  // the state text differs from the last clean point
+
+    // Lane editing (message thread). A lane outside 0..14 or a value index outside 0..1023 is
+    // refused. Only setLaneOn, transformLane and transformSidechain bump laneParamsVersion.
     void enableLane (int lane);      // switches the lane on and makes it a drawn lane
     void primeLaneKnob (int lane);   // gives the lane's knob a usable value when it stands at 0
+    void setLanePoints (int lane, std::vector<CurvePoint> points);
+    std::vector<CurvePoint> getLanePoints (int lane);  // fitted to the values when none are current
+    void smoothLane (int lane);
+    void applyLaneShape (int lane, int shape, bool raw);
+    void resetLane (int lane);
+    void setLaneOn (int lane, bool on);
+    void transformLane (int lane, int transform);
+    void setLaneValue (int lane, int index, float value);
+    void transformSidechain (int band, int transform);
+    // Sorts the points and pins the first to x 0 and the last to x 1, in the caller's vector
+    // (points that are not numbers dropped, the rest held to their ranges), then n values.
+    static std::vector<float> renderCurvePoints (std::vector<CurvePoint>& points, int n);
+    // Control points that reproduce the values within 0.01.
+    static std::vector<CurvePoint> fitPoints (const std::vector<float>& values);
     void setLaneLfo (int lane, const LaneLfo& lfo);
     bool hasCustomHits() const;
     std::vector<lft::Hit> currentHitEvents() const;

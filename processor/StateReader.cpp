@@ -233,6 +233,11 @@ bool isRegularFile (const juce::String& path)
 } // namespace
 
 //==============================================================================
+bool isStateElement (const juce::XmlElement& element)
+{
+    return element.getTagName().equalsIgnoreCase (stateType);
+}
+
 int readStateInt (const juce::String& text)
 {
     auto p = text.getCharPointer().findEndOfWhitespace();

@@ -27,6 +27,9 @@ double readStateNumber (const juce::String& text);
 // no value; absent when no child has that id or its value is not finite.
 std::optional<float> readParamValue (const juce::XmlElement& state, const juce::String& id);
 
+// Whether an element is a state element at all (its tag), before anything of it is applied.
+bool isStateElement (const juce::XmlElement& element);
+
 // The current plain value of a parameter; absent when the tree holds no such id.
 std::optional<float> parameterValue (const juce::AudioProcessorValueTreeState& tree, const juce::String& id);
 

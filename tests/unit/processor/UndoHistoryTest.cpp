@@ -1,0 +1,162 @@
+#include "StateFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace state_fixtures;
+
+namespace
+{
+using Processor = LofterisAudioProcessor;
+} // namespace
+
+TEST (UndoHistory, UndoAndRedoStepOverOneCommittedChange)
+{
+    Processor p;
+    p.pushUndo();
+    EXPECT_TRUE (p.undoStack.empty());  // the first commit only records where it starts
+
+    p.setParam ("hp", 0.3f);
+    p.pushUndo();
+    ASSERT_EQ (p.undoStack.size(), 1u);
+
+    const int version = p.stateVersion.load();
+    EXPECT_TRUE (p.undo());
+    EXPECT_EQ (plain (p, "hp"), 1.0f);
+    EXPECT_EQ (p.stateVersion.load(), version + 1);
+    EXPECT_FALSE (p.undo());
+
+    EXPECT_TRUE (p.redo());
+    EXPECT_NEAR (plain (p, "hp"), 0.3f, 1e-6f);
+    EXPECT_FALSE (p.redo());
+
+    // An edit made after an undo and not yet committed takes the redo history away.
+    EXPECT_TRUE (p.undo());
+    p.setParam ("lp", 0.2f);
+    EXPECT_FALSE (p.redo());
+    EXPECT_TRUE (p.redoStack.empty());
+    EXPECT_NEAR (plain (p, "lp"), 0.2f, 1e-6f);
+}
+
+TEST (UndoHistory, KeepsTheNewestSixtyFourSteps)
+{
+    Processor p;
+    for (int i = 0; i < 70; ++i)
+    {
+        p.setParam ("hp", (float) i / 100.0f);
+        p.pushUndo();
+    }
+    ASSERT_EQ (p.undoStack.size(), 64u);
+
+    int steps = 0;
+    while (p.undo())
+        ++steps;
+    EXPECT_EQ (steps, 64);
+    EXPECT_NEAR (plain (p, "hp"), 0.05f, 1e-6f);  // states 0..4 are gone
+
+    // Redo holds all 64 and then one more goes back without the cap.
+    EXPECT_EQ (p.redoStack.size(), 64u);
+    while (p.redo())
+        ;
+    EXPECT_EQ (p.undoStack.size(), 64u);
+    EXPECT_NEAR (plain (p, "hp"), 0.69f, 1e-6f);
+}
+
+TEST (UndoHistory, RestoringASnapshotSetsThePresetAndBumpsTheVersionOnce)
+{
+    Processor p;
+    const int entries = (int) p.presets.size();
+    ASSERT_GT (entries, 0);
+    const auto before = p.stateText();
+
+    struct Case { const char* text; int preset; };
+    const Case cases[] = {
+        { "5|", std::min (5, entries - 1) }, { "-4|", 0 }, { "99999999999999999999|", entries - 1 },
+        { "", 0 }, { "2", std::min (2, entries - 1) }, { "x|<Lofteris hp", 0 }, { "1|<NotAState hp=\"0\"/>", 1 },
+    };
+    for (auto c : cases)
+    {
+        const int version = p.stateVersion.load();
+        p.restoreSnapshot (c.text);
+        EXPECT_EQ (p.currentPreset, c.preset) << c.text;
+        EXPECT_EQ (p.stateVersion.load(), version + 1) << c.text;
+        EXPECT_TRUE (p.stateText() == before) << c.text;
+    }
+}
+
+TEST (UndoHistory, ParametersOutsideTheUndoFormAndThePresetAreNotEdits)
+{
+    Processor p;
+    p.pushUndo();
+    EXPECT_FALSE (p.isDirty());
+
+    p.setParam ("tempo", 90.0f);
+    p.setParam ("preview", 1.0f);
+    p.currentPreset = 0;
+    EXPECT_FALSE (p.isDirty());
+
+    p.setParam ("hp", 0.2f);
+    EXPECT_TRUE (p.isDirty());
+    p.markClean();
+    EXPECT_FALSE (p.isDirty());
+
+    p.cleanState = {};
+    EXPECT_FALSE (p.isDirty());  // no baseline
+}
+
+// A host load keeps both histories and becomes the new clean point; the next commit takes the
+// load as a change, so undo goes back to the state before it.
+TEST (UndoHistory, UndoReturnsToTheStateBeforeAHostLoad)
+{
+    Processor source;
+    source.setParam ("hp", 0.25f);
+    const auto chunk = chunkOf (source);
+
+    Processor p;
+    p.setParam ("hp", 0.75f);
+    p.pushUndo();
+    p.setParam ("lp", 0.5f);
+    p.pushUndo();
+    ASSERT_EQ (p.undoStack.size(), 1u);
+
+    restore (p, chunk);
+    EXPECT_EQ (p.undoStack.size(), 1u);
+    EXPECT_FALSE (p.isDirty());
+    EXPECT_EQ (plain (p, "hp"), 0.25f);
+
+    p.pushUndo();
+    ASSERT_EQ (p.undoStack.size(), 2u);
+    EXPECT_TRUE (p.undo());
+    EXPECT_EQ (plain (p, "hp"), 0.75f);
+    EXPECT_EQ (plain (p, "lp"), 0.5f);
+    EXPECT_TRUE (p.isDirty());
+}
+
+// Undo and redo rely on a restored state writing back the same text: otherwise the commit at
+// the start of each step would see a change and clear the redo history.
+TEST (UndoHistory, RestoredRichStatesCommitNoChange)
+{
+    RichState rich;
+    Processor p;
+    p.pushUndo();
+    rich.applyTo (p);
+    p.pushUndo();
+    p.setParam ("reverb", 0.6f);
+    p.pushUndo();
+    ASSERT_EQ (p.undoStack.size(), 2u);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (p.undo());
+        EXPECT_EQ (p.snapshotText(), p.lastSnapshot);
+        ASSERT_TRUE (p.undo());
+        EXPECT_EQ (p.snapshotText(), p.lastSnapshot);
+        ASSERT_TRUE (p.redo());
+        EXPECT_EQ (p.snapshotText(), p.lastSnapshot);
+        ASSERT_TRUE (p.redo());
+        EXPECT_EQ (p.snapshotText(), p.lastSnapshot);
+        EXPECT_EQ (p.redoStack.size(), 0u);
+        EXPECT_EQ (p.undoStack.size(), 2u);
+    }
+    EXPECT_NEAR (plain (p, "reverb"), 0.6f, 1e-6f);
+    EXPECT_TRUE (p.hasCustomHits());
+}
