@@ -1,5 +1,7 @@
 #include "content/FactoryStandIns.h"
 
+#include "content/ShaperPresets.h"
+
 namespace
 {
 constexpr float neutralValue (int lane)
@@ -29,16 +31,9 @@ void initialLaneCurves (LaneCurves& out)
 
     out.custom[0] = true;
     out.custom[hitRateLane] = true;
-}
 
-lft::NotePattern factoryMelody (int index)
-{
-    lft::NotePattern melody;
-    melody.bars = 1;
-    if (index == 0) // "Minor Hook"
-        melody.notes = { { 0.0, 0.5, 0 }, { 0.75, 0.25, 3 }, { 1.5, 0.5, 7 },
-                         { 2.5, 0.5, 10 }, { 3.0, 0.5, 7 }, { 3.5, 0.5, 3 } };
-    return melody;
+    // The first factory preset has no shape preset of its own and takes "Classic Pump".
+    makeShaperCurves (0, out.sidechainShapes);
 }
 
 namespace

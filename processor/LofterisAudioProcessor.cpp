@@ -1,5 +1,6 @@
 #include "processor/LofterisAudioProcessor.h"
 
+#include "content/FactoryMelodies.h"
 #include "content/FactoryStandIns.h"
 #include "editor/LofterisAudioProcessorEditor.h"
 #include "engine/LaneEvaluation.h"
@@ -42,7 +43,7 @@ LofterisAudioProcessor::LofterisAudioProcessor()
     snapshotSources.bind (parameters);
     takeInitialLanes();
 
-    notes = std::make_shared<const lft::NotePattern> (factoryMelody (0));
+    notes = std::make_shared<const lft::NotePattern> (melodyPattern (0));
     engine.setNotes (notes);
 
     rebuildPresetList();

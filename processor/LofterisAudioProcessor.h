@@ -157,6 +157,19 @@ public:
     // Control points that reproduce the values within 0.01.
     static std::vector<CurvePoint> fitPoints (const std::vector<float>& values);
     void setLaneLfo (int lane, const LaneLfo& lfo);
+
+    // Lane LFOs, sequence and sidechain shapes from the factory tables (message thread).
+    // Each bumps laneParamsVersion, directly or through setLaneLfo; out-of-range arguments
+    // change nothing.
+    void copyLaneLfo (int lane);
+    void pasteLaneLfo (int lane);       // switches the pasted LFO on
+    bool hasLaneLfoClipboard() const;   // the clipboard is shared by every instance in the process
+    void applyLfoPreset (int lane, int preset);  // lane -1: the main LFO
+    // Writes the lane's curve with its LFO into its values and switches the LFO off.
+    void bakeLfoToLane (int lane);
+    void applySeqPreset (int row);
+    void setSeqStep (int step, int semitones);
+    void applySidechainPreset (int preset);
     bool hasCustomHits() const;
     std::vector<lft::Hit> currentHitEvents() const;
     // Publishes `events` as the custom hits of the current pattern and length: hits outside the
@@ -164,6 +177,44 @@ public:
     void setHitEvents (std::vector<lft::Hit> events);
     // One hit at the start, held to the end gap (at least a sixteenth).
     void setOneLongHit();
+
+    // Hit and chop editing (HitChopEditing.cpp, message thread). Each edit works on a copy of
+    // the record in force and publishes a new one; out-of-range input is clamped or dropped.
+    void resetHits();   // back to the hits the pattern parameter generates
+    void clearHits();   // a custom pattern without hits
+    // Adds (on) or removes (off) one-shot hits on a grid (at least 1/32 beat) over a beat range;
+    // the cell that holds the later beat is included.
+    void paintHits (double fromBeat, double toBeat, double grid, bool on);
+    // Index into currentHitEvents() of the hit nearest `beat` (0 inside a hold) within
+    // `tolerance`; the earlier hit wins a tie; -1 when none.
+    int findHitAt (double beat, double tolerance) const;
+    // One entry per sequencer step: a hit before the end gap falls on that sixteenth, modulo steps.
+    std::vector<bool> hitStepMask (int steps) const;
+    // A chop pattern from a chop preset (below 0: the current one, or a random 1..22) with a new
+    // random seed; the Chop lane plays the full amount.
+    void randomizeChops (int preset);
+    // One step per sixteenth of the build from `cells`, repeated or cut to fit.
+    void setChopCells (std::vector<lft::ChopStep> cells);
+    // Sets `action` in its row over a step range; action 0 clears `row`, or all rows when row < 0.
+    void editChops (int fromStep, int toStep, int action, int row);
+    void clearChops();
+
+    // Lock groups (LockGroups.cpp, message thread)
+    // Sets each listed parameter that the element holds to its stored plain value.
+    void applyParamIds (const juce::XmlElement& state, const juce::StringArray& ids);
+    // Puts the locked groups back from the full state taken before a preset load.
+    void applyLockedSections (const juce::XmlElement& before);
+
+    // User files (content/UserFiles.cpp, message thread). Saves return whether the file was
+    // written; loads return whether the file was taken, and change nothing when it was not.
+    bool saveLine (int lane, const juce::String& name);
+    bool loadLine (int lane, const juce::File& file);
+    bool savePattern (const juce::String& name);
+    bool loadPattern (const juce::File& file);
+    bool saveChops (const juce::String& name);
+    bool loadChops (const juce::File& file);
+    bool saveShaper (const juce::String& name);
+    bool loadShaper (const juce::File& file);
 
     //==============================================================================
     // Parameters

@@ -1,6 +1,6 @@
 #include "processor/TextCodecs.h"
 
-#include "content/FactoryStandIns.h"
+#include "content/FactoryMelodies.h"
 #include "engine/ChopPatterns.h"
 
 #include <algorithm>
@@ -178,7 +178,7 @@ juce::String notesText (const lft::NotePattern& melody)
 
 std::shared_ptr<lft::NotePattern> parseNotes (const juce::String& text)
 {
-    auto melody = std::make_shared<lft::NotePattern> (factoryMelody (0));
+    auto melody = std::make_shared<lft::NotePattern> (melodyPattern (0));
     if (text.isEmpty())
         return melody;
 

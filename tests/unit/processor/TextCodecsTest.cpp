@@ -1,4 +1,4 @@
-#include "content/FactoryStandIns.h"
+#include "content/FactoryMelodies.h"
 #include "engine/ChopPatterns.h"
 #include "processor/TextCodecs.h"
 
@@ -89,7 +89,7 @@ TEST (TextCodecs, MelodiesReadBarsAndThreePartNotes)
     melody.notes.clear();
     EXPECT_EQ (notesText (melody), "2;");
 
-    const auto factory = factoryMelody (0);
+    const auto factory = melodyPattern (0);
     const auto fromEmpty = parseNotes ("");
     ASSERT_NE (fromEmpty, nullptr);
     EXPECT_EQ (fromEmpty->bars, factory.bars);
