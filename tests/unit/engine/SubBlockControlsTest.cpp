@@ -196,10 +196,13 @@ TEST (HitSyncedGate, ASingleHitRestartsOnEveryPassAndAfterAJumpBack)
         where.buildLength = where.fillEnd = 4.0;
 
         std::vector<float> gain (3 * pass, 1.0f);
-        for (int offset = 0; offset < (int) gain.size(); offset += 32)
         {
-            where.beat = c.positionAt (offset);
-            gate.process (gain.data() + offset, nullptr, 32, where, oneHit, settings);
+            AllocationGuard guard ("HitSyncedGate::process");
+            for (int offset = 0; offset < (int) gain.size(); offset += 32)
+            {
+                where.beat = c.positionAt (offset);
+                gate.process (gain.data() + offset, nullptr, 32, where, oneHit, settings);
+            }
         }
 
         for (const int start : c.restarts)
