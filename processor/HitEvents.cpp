@@ -56,6 +56,8 @@ void LofterisAudioProcessor::setHitEvents (std::vector<lft::Hit> events)
 
     for (auto hit : events)
     {
+        if (pattern->hits.size() >= maxPatternHits)
+            break; // as many as a generator writes, as the state reader keeps
         if (! (hit.beat >= 0.0 && hit.beat < length - 1.0e-6))
             continue; // outside the build, or not a number
         hit.hold = std::isfinite (hit.hold) && hit.hold > 0.0 ? std::min (length - hit.beat, hit.hold) : 0.0;

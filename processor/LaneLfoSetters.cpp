@@ -17,6 +17,7 @@ enum LaneLfoField { onField, syncField, rampField, shapeField, rateField, depthF
 constexpr int maxLfoShape = 8;
 constexpr int mainLfo = -1;
 constexpr float presetRateTo = 5.0f / 9.0f;
+constexpr int stretchShape = 26;  // "Stretch (speed up, dip, back up)"
 
 // One copied lane LFO for every instance in the process; message thread only.
 struct LaneLfoClipboard
@@ -29,26 +30,6 @@ LaneLfoClipboard& laneLfoClipboard()
 {
     static LaneLfoClipboard clipboard;
     return clipboard;
-}
-
-// Stand-in for the lane shape operation: the LFO-rate lane drawn over 0..1 with the
-// "Stretch (speed up, dip, back up)" curve.
-float stretchCurve (float x)
-{
-    if (x < 0.5f)  return 2.0f * x;
-    if (x < 0.62f) return 1.0f - 0.06f * (x - 0.5f) / 0.12f;
-    if (x < 0.75f) return 0.94f + 0.06f * (x - 0.62f) / 0.13f;
-    return 1.0f;
-}
-
-void drawStretchedRateLane (LofterisAudioProcessor& p)
-{
-    constexpr int lane = laneIndex::lfoRate;
-    p.enableLane (lane);
-    for (int j = 0; j < LofterisAudioProcessor::laneSize; ++j)
-        p.lanes[lane][j].store (stretchCurve ((float) j / (float) (LofterisAudioProcessor::laneSize - 1)));
-    p.laneValuesChanged (lane);
-    p.lanePointsValid[lane] = false;
 }
 
 void setFlag (ParamRef& ref, bool on)
@@ -139,7 +120,7 @@ void LofterisAudioProcessor::applyLfoPreset (int lane, int preset)
 
     if (p.stretchRate)
     {
-        drawStretchedRateLane (*this);
+        applyLaneShape (laneIndex::lfoRate, stretchShape, true);
     }
     else
     {

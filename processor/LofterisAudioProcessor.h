@@ -178,6 +178,44 @@ public:
     // One hit at the start, held to the end gap (at least a sixteenth).
     void setOneLongHit();
 
+    // Hit and chop editing (HitChopEditing.cpp, message thread). Each edit works on a copy of
+    // the record in force and publishes a new one; out-of-range input is clamped or dropped.
+    void resetHits();   // back to the hits the pattern parameter generates
+    void clearHits();   // a custom pattern without hits
+    // Adds (on) or removes (off) one-shot hits on a grid (at least 1/32 beat) over a beat range;
+    // the cell that holds the later beat is included.
+    void paintHits (double fromBeat, double toBeat, double grid, bool on);
+    // Index into currentHitEvents() of the hit nearest `beat` (0 inside a hold) within
+    // `tolerance`; the earlier hit wins a tie; -1 when none.
+    int findHitAt (double beat, double tolerance) const;
+    // One entry per sequencer step: a hit before the end gap falls on that sixteenth, modulo steps.
+    std::vector<bool> hitStepMask (int steps) const;
+    // A chop pattern from a chop preset (below 0: the current one, or a random 1..22) with a new
+    // random seed; the Chop lane plays the full amount.
+    void randomizeChops (int preset);
+    // One step per sixteenth of the build from `cells`, repeated or cut to fit.
+    void setChopCells (std::vector<lft::ChopStep> cells);
+    // Sets `action` in its row over a step range; action 0 clears `row`, or all rows when row < 0.
+    void editChops (int fromStep, int toStep, int action, int row);
+    void clearChops();
+
+    // Lock groups (LockGroups.cpp, message thread)
+    // Sets each listed parameter that the element holds to its stored plain value.
+    void applyParamIds (const juce::XmlElement& state, const juce::StringArray& ids);
+    // Puts the locked groups back from the full state taken before a preset load.
+    void applyLockedSections (const juce::XmlElement& before);
+
+    // User files (content/UserFiles.cpp, message thread). Saves return whether the file was
+    // written; loads return whether the file was taken, and change nothing when it was not.
+    bool saveLine (int lane, const juce::String& name);
+    bool loadLine (int lane, const juce::File& file);
+    bool savePattern (const juce::String& name);
+    bool loadPattern (const juce::File& file);
+    bool saveChops (const juce::String& name);
+    bool loadChops (const juce::File& file);
+    bool saveShaper (const juce::String& name);
+    bool loadShaper (const juce::File& file);
+
     //==============================================================================
     // Parameters
     juce::AudioProcessorValueTreeState parameters;

@@ -95,6 +95,7 @@ void replaceParameters (LofterisAudioProcessor& p, const juce::XmlElement& param
 
     p.parameters.replaceState (juce::ValueTree::fromXml (tree));
 }
+} // namespace
 
 //==============================================================================
 // "pattern;bars;hits". Hits outside the build are dropped and holds cut to its end, as every
@@ -152,6 +153,8 @@ void readNotes (LofterisAudioProcessor& p, const juce::String& text)
     p.setNotes (std::move (melody));
 }
 
+namespace
+{
 void readSequence (LofterisAudioProcessor& p, const juce::String& text)
 {
     const auto fields = juce::StringArray::fromTokens (text, ",", "");

@@ -39,6 +39,12 @@ std::optional<float> parameterValue (const juce::AudioProcessorValueTreeState& t
 // others keep what they hold.
 void readLaneList (LofterisAudioProcessor& processor, int lane, const juce::String& text);
 
+// The pattern attributes as the reader takes them, shared with the lock restore: hits
+// ("pattern;bars;hits", anything else clears the custom hits), chops and the melody.
+void readHits (LofterisAudioProcessor& processor, const juce::String& text);
+void readChops (LofterisAudioProcessor& processor, const juce::String& text);
+void readNotes (LofterisAudioProcessor& processor, const juce::String& text);
+
 // Puts the sound or file that a slot reference names into the slot. A reference that cannot
 // be loaded (a missing or unreadable file, anything but a regular file, an unknown sound)
 // leaves the slot silent but keeps the reference, so the next save still names it; an empty

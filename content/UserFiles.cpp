@@ -1,0 +1,109 @@
+#include "content/UserFiles.h"
+
+#include "content/UserFileNames.h"
+#include "content/UserFolders.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+constexpr const char* userFileExtension = ".xml";
+
+std::filesystem::path pathOf (const juce::File& file)
+{
+    return std::filesystem::path (file.getFullPathName().toStdString());
+}
+
+// A folder itself (not a link to one, which is replaced like any other link) stands in the
+// way of the move into place.
+bool isFolderAt (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_directory (std::filesystem::symlink_status (pathOf (file), error));
+}
+
+// The steps of juce::XmlElement::writeTo (File): write a temporary file beside the target, then
+// move it into place. That writer takes a short write (a full disk, a file size limit) for
+// success and would move the cut file over the old one, so here every byte is checked first.
+bool writeReplacing (const juce::File& file, const juce::XmlElement& xml)
+{
+    juce::MemoryOutputStream text;
+    xml.writeTo (text);
+
+    const juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.getFile().getSize() == (juce::int64) text.getDataSize()
+           && temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+bool writeUserXml (const juce::String& subFolder, const juce::String& name, const juce::XmlElement& xml)
+{
+    if (cleanUserFileName (name, userFileExtension).isEmpty())
+        return false;
+
+    const auto folder = userFolder (subFolder);
+    if (! folder.isDirectory())
+        return false;
+
+    const auto file = userFileIn (folder, name, userFileExtension);
+    if (file == juce::File() || isFolderAt (file))
+        return false;
+
+    return writeReplacing (file, xml);
+}
+
+juce::Array<juce::File> listUserFiles (const juce::String& subFolder)
+{
+    juce::Array<juce::File> files;
+    const auto folder = userFolder (subFolder);
+    if (! folder.isDirectory())
+        return files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
+        files.add (entry.getFile());
+
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    return files;
+}
+
+std::unique_ptr<juce::XmlElement> readUserXml (const juce::File& file)
+{
+    if (! juce::File::isAbsolutePath (file.getFullPathName()))
+        return {};
+
+    // A stat before the open: opening a pipe blocks until someone writes into it.
+    std::error_code error;
+    const auto path = pathOf (file);
+    if (! std::filesystem::is_regular_file (std::filesystem::status (path, error)))
+        return {};
+    const auto size = std::filesystem::file_size (path, error);
+    if (error || size > (std::uintmax_t) maxUserFileBytes)
+        return {};
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {};
+
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, maxUserFileBytes + 1);
+    if ((juce::int64) bytes.getSize() > maxUserFileBytes)
+        return {};
+
+    const auto* text = static_cast<const char*> (bytes.getData());
+    const auto length = (int) bytes.getSize();
+    if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, length));
+}
