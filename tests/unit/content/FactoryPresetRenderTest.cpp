@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -95,15 +99,44 @@ private:
 };
 } // namespace
 
-TEST (FactoryPresetRender, EveryPresetSoundsBelowTheCeiling)
+// One test per category, so that the categories render side by side.
+class FactoryPresetRender : public testing::TestWithParam<std::string>
+{
+};
+
+std::vector<std::string> categories()
+{
+    std::vector<std::string> names;
+    for (const auto& p : factoryPresets())
+        if (std::find (names.begin(), names.end(), p.category) == names.end())
+            names.push_back (p.category);
+    return names;
+}
+
+TEST_P (FactoryPresetRender, EveryPresetSoundsBelowTheCeiling)
 {
     PresetRig rig;
     const auto& table = factoryPresets();
+    int rendered = 0;
     for (int i = 0; i < (int) table.size(); ++i)
     {
-        const auto r = rig.render (table[(size_t) i], i);
-        EXPECT_TRUE (r.finite) << table[(size_t) i].name;
-        EXPECT_GT (r.peak, silentBelow) << table[(size_t) i].name;
-        EXPECT_LE (r.peak, limiterCeiling) << table[(size_t) i].name;
+        const auto& preset = table[(size_t) i];
+        if (GetParam() != preset.category)
+            continue;
+        const auto r = rig.render (preset, i);
+        EXPECT_TRUE (r.finite) << preset.name;
+        EXPECT_GT (r.peak, silentBelow) << preset.name;
+        EXPECT_LE (r.peak, limiterCeiling) << preset.name;
+        ++rendered;
     }
+    EXPECT_GT (rendered, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (Categories, FactoryPresetRender, testing::ValuesIn (categories()),
+                          [] (const testing::TestParamInfo<std::string>& paramInfo)
+                          {
+                              std::string name;
+                              for (const char c : paramInfo.param)
+                                  name += std::isalnum ((unsigned char) c) ? c : '_';
+                              return name;
+                          });
