@@ -9,6 +9,6 @@ apt-get install -y --no-install-recommends \
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev \
     libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev \
     libasound2-dev libgl-dev \
-    fonts-play \
+    fonts-play fonts-lato \
     libgtest-dev libbenchmark-dev \
     xvfb xauth
