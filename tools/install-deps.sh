@@ -10,7 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libasound2-dev libgl-dev
-    fonts-play
+    fonts-play fonts-lato
     libgtest-dev libbenchmark-dev
     xvfb xauth
 )
