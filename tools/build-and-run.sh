@@ -13,3 +13,7 @@ cp -r build/release/Hovrel_artefacts/Release/VST3/Hovrel.vst3 "$HOME/.vst3/"
 scratch_home=$(mktemp -d)
 trap 'rm -rf "$scratch_home"' EXIT
 HOME="$scratch_home" build/release/tools/hovrel-host --plugin "$HOME/.vst3/Hovrel.vst3" --out "$PWD/hovrel-build.wav" "$@"
+# The offline render runs the plug-in's code without a host: hovrel-bounce renders the build
+# into the scratch Music folder, and the WAV is copied out beside hovrel-build.wav.
+cmake --build build/release --parallel "$(nproc)" --target hovrel-bounce
+HOME="$scratch_home" build/release/tools/hovrel-bounce --out "$PWD/hovrel-bounce.wav"
