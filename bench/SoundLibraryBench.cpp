@@ -1,41 +1,57 @@
-// Synthesis cost of the built-in drum and percussion sounds at 48 kHz.
+// Synthesis cost of the built-in sounds at 48 kHz, and of constructing a plug-in instance (which
+// synthesises sound 0 into its first slot). A click on the library's arrows, a preset load and
+// each restored slot wait for one sound on the message thread.
 
 #include "content/SoundLibrary.h"
+#include "processor/LofterisAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-// Every sound of the drum and percussion recipes.
-constexpr int drumSounds[] = { 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 45, 46, 47, 48, 49, 50,
-                               51, 52, 53, 54, 55, 56, 57, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75,
-                               76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92 };
+constexpr double rate = 48000.0;
 
-void allDrumSounds (benchmark::State& state)
+void wholeLibrary (benchmark::State& state)
 {
     for (auto _ : state)
-        for (const int sound : drumSounds)
-            benchmark::DoNotOptimize (SoundLibrary::render (sound, 48000.0));
+        for (int sound = 0; sound < SoundLibrary::numSounds; ++sound)
+            benchmark::DoNotOptimize (SoundLibrary::render (sound, rate));
 }
-BENCHMARK (allDrumSounds)->Unit (benchmark::kMillisecond);
+BENCHMARK (wholeLibrary)->Unit (benchmark::kMillisecond);
 
 // The recipes alone, without trimming, levelling and period detection.
-void allDrumSoundsUnprepared (benchmark::State& state)
+void wholeLibraryUnprepared (benchmark::State& state)
 {
     for (auto _ : state)
-        for (const int sound : drumSounds)
-            benchmark::DoNotOptimize (SoundLibrary::synthesise (sound, 48000.0));
+        for (int sound = 0; sound < SoundLibrary::numSounds; ++sound)
+            benchmark::DoNotOptimize (SoundLibrary::synthesise (sound, rate));
 }
-BENCHMARK (allDrumSoundsUnprepared)->Unit (benchmark::kMillisecond);
+BENCHMARK (wholeLibraryUnprepared)->Unit (benchmark::kMillisecond);
 
 void oneSound (benchmark::State& state)
 {
     const auto sound = (int) state.range (0);
     for (auto _ : state)
-        benchmark::DoNotOptimize (SoundLibrary::render (sound, 48000.0));
+        benchmark::DoNotOptimize (SoundLibrary::render (sound, rate));
     state.SetLabel (SoundLibrary::displayName (sound).toStdString());
 }
-BENCHMARK (oneSound)->Arg (0)->Arg (73)->Arg (89)->Arg (91)->Arg (54)->Unit (benchmark::kMillisecond);
+BENCHMARK (oneSound)->DenseRange (0, SoundLibrary::numSounds - 1)->Unit (benchmark::kMillisecond);
+
+void oneSoundUnprepared (benchmark::State& state)
+{
+    const auto sound = (int) state.range (0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (SoundLibrary::synthesise (sound, rate));
+    state.SetLabel (SoundLibrary::displayName (sound).toStdString());
+}
+BENCHMARK (oneSoundUnprepared)->DenseRange (0, SoundLibrary::numSounds - 1)->Unit (benchmark::kMillisecond);
+
+void newInstance (benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize (std::make_unique<LofterisAudioProcessor>());
+}
+BENCHMARK (newInstance)->Unit (benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

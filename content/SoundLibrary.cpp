@@ -1,6 +1,8 @@
 #include "content/SoundLibrary.h"
 
 #include "content/recipes/DrumRecipes.h"
+#include "content/recipes/ToneRecipes.h"
+#include "content/recipes/VoxRecipes.h"
 
 #include <array>
 #include <cmath>
@@ -84,13 +86,9 @@ constexpr std::pair<int, double> voxPitches[] = {
     { 41, 196.0 }, { 43, 207.0 }, { 44, 175.0 },
 };
 
-// Start and end pitch (Hz) of the table-driven vox sounds 93..105; their label is the note
-// of the geometric mean. "Vox Breath" (106) shows none.
-constexpr int firstGlidingVox = 93;
-constexpr std::pair<double, double> voxGlides[] = {
-    { 300, 270 }, { 220, 260 }, { 130, 125 }, { 440, 440 }, { 200, 200 }, { 330, 400 }, { 280, 270 },
-    { 250, 245 }, { 240, 230 }, { 350, 350 }, { 196, 196 }, { 220, 220 }, { 300, 290 },
-};
+// The table-driven vox sounds 93..105 show the note of the geometric mean of their recipe's
+// start and end pitch; "Vox Breath" (106) shows none.
+constexpr int lastLabelledTableVox = 105;
 
 //==============================================================================
 // Recipes
@@ -113,27 +111,48 @@ constexpr std::array<std::uint8_t, numSounds> recipeOfSound {
     40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40,           // 93..106
 };
 
-// Keys, synths, effects and vocals have no recipe here yet: those sounds render nothing.
 constexpr std::array<Recipe, numRecipes> recipeTable {
-    recipes::renderToneNoiseSnare,   // 0
-    recipes::renderClapBursts,       // 1
-    recipes::renderRimClick,         // 2
-    recipes::renderSquareBankHats,   // 3
-    recipes::renderWoodPerc,         // 4
-    recipes::renderTomAndPunchKick,  // 5
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,                   // 6..11
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, // 12..19
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,                   // 20..25
-    recipes::renderConga,            // 26
-    recipes::renderCowbell,          // 27
-    recipes::renderSquareBankMetals, // 28
-    recipes::renderSnapAndTightClap, // 29
-    recipes::renderRimshot,          // 30
-    recipes::renderKick,             // 31
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,                   // 32..37
-    recipes::renderSnareTable,       // 38
-    recipes::renderClapTable,        // 39
-    nullptr,                         // 40
+    recipes::renderToneNoiseSnare,     // 0
+    recipes::renderClapBursts,         // 1
+    recipes::renderRimClick,           // 2
+    recipes::renderSquareBankHats,     // 3
+    recipes::renderWoodPerc,           // 4
+    recipes::renderTomAndPunchKick,    // 5
+    recipes::renderChordStab,          // 6
+    recipes::renderAdditivePluck,      // 7
+    recipes::renderSupersaw,           // 8
+    recipes::renderFixedVowel,         // 9
+    recipes::renderNoiseSweep,         // 10
+    recipes::renderZap,                // 11
+    recipes::renderPianoSound,         // 12
+    recipes::renderPianoSound,         // 13
+    recipes::renderPianoSound,         // 14
+    recipes::renderPianoSound,         // 15
+    recipes::renderPianoSound,         // 16
+    recipes::renderElectricPiano,      // 17
+    recipes::renderOrgan,              // 18
+    recipes::renderModal,              // 19
+    recipes::renderSynthTable,         // 20
+    recipes::renderGlidingVowel,       // 21
+    recipes::renderGlidingVowel,       // 22
+    recipes::renderGlidingVowel,       // 23
+    recipes::renderGlidingVowel,       // 24
+    recipes::renderGlidingVowel,       // 25
+    recipes::renderConga,              // 26
+    recipes::renderCowbell,            // 27
+    recipes::renderSquareBankMetals,   // 28
+    recipes::renderSnapAndTightClap,   // 29
+    recipes::renderRimshot,            // 30
+    recipes::renderKick,               // 31
+    recipes::renderLaser,              // 32
+    recipes::renderImpact,             // 33
+    recipes::renderRiserAndDownlifter, // 34
+    recipes::renderNoiseHit,           // 35
+    recipes::renderGlitchBlip,         // 36
+    recipes::renderVinylTick,          // 37
+    recipes::renderSnareTable,         // 38
+    recipes::renderClapTable,          // 39
+    recipes::renderVoxTable,           // 40
 };
 
 bool isSound (int sound) noexcept
@@ -153,9 +172,6 @@ std::shared_ptr<lft::SampleData> synthesise (int sound, double sampleRate)
         return nullptr;
 
     const auto recipe = recipeTable[recipeOfSound[(size_t) sound]];
-    if (recipe == nullptr)
-        return nullptr;
-
     auto sample = std::make_shared<lft::SampleData>();
     sample->sampleRate = sampleRate;
     sample->name = displayName (sound);
@@ -206,11 +222,10 @@ juce::String keyLabel (int sound)
         if (vox == sound)
             return noteNameForFrequency (hz);
 
-    const int glide = sound - firstGlidingVox;
-    if (juce::isPositiveAndBelow (glide, (int) std::size (voxGlides)))
+    if (sound >= recipes::firstTableVox && sound <= lastLabelledTableVox)
     {
-        const auto [start, end] = voxGlides[(size_t) glide];
-        return noteNameForFrequency (std::sqrt (start * end));
+        const auto vox = recipes::voxRecipe (sound - recipes::firstTableVox);
+        return noteNameForFrequency (std::sqrt (vox.pitchStart * vox.pitchEnd));
     }
     return {};
 }

@@ -12,7 +12,7 @@ namespace SoundLibrary
 inline constexpr int numSounds = 107;
 
 // Sound n at the given rate, prepared (trimmed, normalised, period estimated); empty for a
-// number outside 0..106, a sound whose recipe is not available, or an unusable rate.
+// number outside 0..106 or an unusable rate.
 std::shared_ptr<lft::SampleData> render (int sound, double sampleRate);
 
 // The same sound straight from its recipe, before preparation.

@@ -83,14 +83,6 @@ ResonatorCoefficients resonatorCoefficients (double frequency, double bandwidth,
     return { -2.0 * r * std::cos (twoPi * frequency / sampleRate), r * r, 1.0 - r };
 }
 
-double resonatorStep (ResonatorState& s, const ResonatorCoefficients& c, double input) noexcept
-{
-    const double y = c.gain * input - c.a1 * s.y1 - c.a2 * s.y2;
-    s.y2 = s.y1;
-    s.y1 = y;
-    return y;
-}
-
 void RoomReverb::prepare (double sampleRate, int channel)
 {
     for (size_t i = 0; i < combs.size(); ++i)
@@ -129,5 +121,83 @@ int sizeAudio (lft::SampleData& sample, int channels, double duration)
     sample.audio.setSize (channels, length, false, true, false);
     sample.audio.clear();
     return length;
+}
+
+//==============================================================================
+void PartialBank::add (double frequency, double amplitude, double phase, double timeConstant, double leftGain,
+                       double rightGain)
+{
+    partials.push_back ({ frequency, amplitude, phase, timeConstant, leftGain, rightGain });
+}
+
+void PartialBank::prepare (double sampleRate)
+{
+    rate = sampleRate;
+    groups.assign ((partials.size() + lanes - 1) / lanes, {});
+    for (size_t p = 0; p < partials.size(); ++p)
+    {
+        const auto& partial = partials[p];
+        auto& group = groups[p / lanes];
+        const auto k = p % lanes;
+        const double shrink = partial.timeConstant > 0.0 ? std::exp (-1.0 / (partial.timeConstant * sampleRate)) : 1.0;
+        const double turn = twoPi * partial.frequency / sampleRate;
+        group.stepRe[k] = shrink * std::cos (turn);
+        group.stepIm[k] = shrink * std::sin (turn);
+        group.left[k] = partial.leftGain;
+        group.right[k] = partial.rightGain;
+    }
+}
+
+void PartialBank::addRange (double* left, double* right, int begin, int count) const
+{
+    for (int start = 0; start < count; start += anchorSpacing)
+    {
+        const int end = std::min (start + anchorSpacing, count);
+        const double t0 = (begin + start) / rate;
+
+        for (size_t g = 0; g < groups.size(); ++g)
+        {
+            const auto& group = groups[g];
+            // Rounding drift within a stretch stays near 1e-13 of a partial's amplitude.
+            std::array<double, lanes> re {}, im {};
+            for (size_t k = 0; k < lanes && g * lanes + k < partials.size(); ++k)
+            {
+                const auto& partial = partials[g * lanes + k];
+                const double angle = twoPi * partial.frequency * t0 + partial.phase;
+                const double magnitude = partial.amplitude * (partial.timeConstant > 0.0 ? std::exp (-t0 / partial.timeConstant) : 1.0);
+                re[k] = magnitude * std::cos (angle);
+                im[k] = magnitude * std::sin (angle);
+            }
+
+            for (int i = start; i < end; ++i)
+            {
+                double l = 0.0, r = 0.0;
+                for (size_t k = 0; k < lanes; ++k)
+                {
+                    l += im[k] * group.left[k];
+                    r += im[k] * group.right[k];
+                    const double turned = re[k] * group.stepRe[k] - im[k] * group.stepIm[k];
+                    im[k] = re[k] * group.stepIm[k] + im[k] * group.stepRe[k];
+                    re[k] = turned;
+                }
+                left[i] += l;
+                if (right != nullptr)
+                    right[i] += r;
+            }
+        }
+    }
+}
+
+void PartialBank::addTo (double* left, double* right, int length, double sampleRate)
+{
+    prepare (sampleRate);
+    addRange (left, right, 0, length);
+}
+
+void storeChannel (lft::SampleData& sample, int channel, const std::vector<double>& values)
+{
+    auto* out = sample.audio.getWritePointer (channel);
+    for (size_t i = 0; i < values.size(); ++i)
+        out[i] = (float) values[i];
 }
 } // namespace synth

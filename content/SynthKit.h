@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 // Building blocks of the built-in sound recipes. Everything computes in double precision;
@@ -101,7 +102,13 @@ struct ResonatorState
 };
 
 ResonatorCoefficients resonatorCoefficients (double frequency, double bandwidth, double sampleRate) noexcept;
-double resonatorStep (ResonatorState& state, const ResonatorCoefficients& c, double input) noexcept;
+inline double resonatorStep (ResonatorState& s, const ResonatorCoefficients& c, double input) noexcept
+{
+    const double y = c.gain * input - c.a1 * s.y1 - c.a2 * s.y2;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return y;
+}
 
 //==============================================================================
 // A small Schroeder room: four damped combs into two all-passes, one per channel.
@@ -151,6 +158,52 @@ inline double release (double t, double duration, double releaseTime) noexcept
 // returns the length.
 int sizeAudio (lft::SampleData& sample, int channels, double duration);
 
+//==============================================================================
+// A sum of sines amplitude x sin (2 pi f t + phase) x exp (-t / T), each panned by its own pair of
+// channel gains. Every partial is a phasor that turns and shrinks by a fixed factor per sample and
+// is set back onto its exact value every few hundred samples, so the sum matches direct evaluation
+// up to rounding while costing no sin or exp per sample.
+class PartialBank
+{
+public:
+    // A time constant of 0 (or below) means no decay.
+    void add (double frequency, double amplitude, double phase, double timeConstant, double leftGain,
+              double rightGain = 0.0);
+
+    int size() const noexcept { return (int) partials.size(); }
+
+    // Fixes the per-sample steps at this rate; call after the last `add`.
+    void prepare (double sampleRate);
+
+    // Adds the sum over samples [begin, begin + count) at t = i / rate to left[0..count) and,
+    // unless null, right[0..count). Exact values are taken at `begin` and every
+    // `anchorSpacing` samples after it.
+    void addRange (double* left, double* right, int begin, int count) const;
+
+    // prepare, then the whole sound from sample 0.
+    void addTo (double* left, double* right, int length, double sampleRate);
+
+    static constexpr int anchorSpacing = 256;
+
+private:
+    struct Partial
+    {
+        double frequency, amplitude, phase, timeConstant, leftGain, rightGain;
+    };
+
+    // Four partials advance side by side so that their phasor updates overlap in the pipeline.
+    static constexpr size_t lanes = 4;
+    struct PhasorGroup
+    {
+        std::array<double, lanes> stepRe {}, stepIm {}, left {}, right {};
+    };
+
+    std::vector<Partial> partials;
+    std::vector<PhasorGroup> groups;
+    double rate = 48000.0;
+};
+
+//==============================================================================
 // Writes a mono sound of `duration`: `sampleAt (t)` is called once per sample, in order.
 template <typename SampleAt>
 void renderMono (lft::SampleData& sample, double duration, SampleAt&& sampleAt)
@@ -160,4 +213,22 @@ void renderMono (lft::SampleData& sample, double duration, SampleAt&& sampleAt)
     for (int i = 0; i < length; ++i)
         out[i] = (float) sampleAt (i / sample.sampleRate);
 }
+
+// Writes a stereo sound of `duration`: `framesAt (t)` returns {left, right} once per sample, in order.
+template <typename FrameAt>
+void renderStereo (lft::SampleData& sample, double duration, FrameAt&& frameAt)
+{
+    const int length = sizeAudio (sample, 2, duration);
+    auto* left = sample.audio.getWritePointer (0);
+    auto* right = sample.audio.getWritePointer (1);
+    for (int i = 0; i < length; ++i)
+    {
+        const auto [l, r] = frameAt (i / sample.sampleRate);
+        left[i] = (float) l;
+        right[i] = (float) r;
+    }
+}
+
+// Stores a channel computed in double precision.
+void storeChannel (lft::SampleData& sample, int channel, const std::vector<double>& values);
 } // namespace synth

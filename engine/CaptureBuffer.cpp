@@ -2,6 +2,7 @@
 
 #include "engine/ChopPatterns.h"
 #include "engine/OnePole.h"
+#include "engine/SubBlockControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,7 @@ void CaptureBuffer::reset() noexcept
     captureCount = 0;
     captureStepLength = 1;
     tapeSlowRead = 0.0;
+    lastPosition = -1.0;
 }
 
 float CaptureBuffer::readAt (const std::vector<float>& buffer, double position) const noexcept
@@ -89,11 +91,12 @@ void CaptureBuffer::playTapeStop (float& l, float& r, double p, const CaptureSet
     captureStep = -1;
 }
 
-void CaptureBuffer::beginStep (int64_t step, const CaptureSettings& settings, CaptureRowLookup captureRowAction) noexcept
+void CaptureBuffer::beginStep (int64_t step, bool followsLastStep, const CaptureSettings& settings,
+                               CaptureRowLookup captureRowAction) noexcept
 {
     captureStep = step;
     const int a = settings.playing ? captureRowAction (step) : 0;
-    if (a == captureAction && a != 0)
+    if (followsLastStep && a == captureAction && a != 0)
         return;   // a run of equal steps is one action
 
     captureAction = a;
@@ -151,6 +154,10 @@ void CaptureBuffer::process (float* left, float* right, int numSamples, const Ca
         captureRight[(size_t) captureWrite] = r;
 
         const double p = buildPositionAt (settings, i);
+        // A wrap of the build or a jump back starts the action anew: the run it belonged to
+        // has already used up its length.
+        const bool wentBack = steppedBack (p, lastPosition);
+        lastPosition = p;
 
         if (tapeStop && p >= settings.tapeStopStart && p < settings.fillEnd)
         {
@@ -165,8 +172,8 @@ void CaptureBuffer::process (float* left, float* right, int numSamples, const Ca
         {
             tapeStopActive = false;
             const auto step = (int64_t) std::floor (p / sixteenthBeats);
-            if (step != captureStep)
-                beginStep (step, settings, captureRowAction);
+            if (step != captureStep || wentBack)
+                beginStep (step, step == captureStep + 1 && ! wentBack, settings, captureRowAction);
 
             // Past its length an action leaves the live sound alone; the count stops there.
             if (captureAction != 0 && captureCount < captureStepLength)

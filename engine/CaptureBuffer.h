@@ -50,8 +50,10 @@ struct CaptureSettings
 
 // The capture buffer: every output sample is recorded for eight seconds, and the "TAPE",
 // "REPEAT" and "REVERSE" chop rows (with the ending fills acting through them) replace the
-// live sound with material played back from it. The ending tape stop winds the build down
-// to silence at the fill end and keeps the end gap silent.
+// live sound with material played back from it. A run of equal actions on consecutive
+// sixteenths is one action; a wrap, a jump or a skipped sixteenth starts the action anew.
+// The ending tape stop winds the build down to silence at the fill end and keeps the end
+// gap silent.
 struct CaptureBuffer
 {
     static constexpr double seconds = 8.0;
@@ -81,9 +83,11 @@ struct CaptureBuffer
     int64_t captureCount = 0;
     int64_t captureStepLength = 1;
     double tapeSlowRead = 0.0;
+    double lastPosition = -1.0;    // build position of the previous sample, beats
 
 private:
-    void beginStep (int64_t step, const CaptureSettings& settings, CaptureRowLookup captureRowAction) noexcept;
+    void beginStep (int64_t step, bool followsLastStep, const CaptureSettings& settings,
+                    CaptureRowLookup captureRowAction) noexcept;
     float wetSample (const std::vector<float>& buffer, int64_t n, const CaptureSettings& settings) const noexcept;
     float readAt (const std::vector<float>& buffer, double position) const noexcept;
     void playTapeStop (float& l, float& r, double p, const CaptureSettings& settings) noexcept;

@@ -21,6 +21,7 @@ void ChopEnvelope::prepare (double rate) noexcept
 void ChopEnvelope::reset() noexcept
 {
     stop();
+    lastPosition = -1.0;
     chopCount = 0;
     chopStepLength = 1;
 }
@@ -31,7 +32,7 @@ void ChopEnvelope::stop() noexcept
     chopStep = -1;
 }
 
-void ChopEnvelope::startStep (int64_t step, const ChopEnvelopeSettings& s) noexcept
+void ChopEnvelope::startStep (int64_t step, bool followsLastStep, const ChopEnvelopeSettings& s) noexcept
 {
     chopStep = step;
     const auto& t = *s.block;
@@ -40,7 +41,7 @@ void ChopEnvelope::startStep (int64_t step, const ChopEnvelopeSettings& s) noexc
     };
 
     const int a = lookUp (step);
-    if (a == chopAction && a != chopCode::none && a != chopCode::shortDecay)
+    if (followsLastStep && a == chopAction && a != chopCode::none && a != chopCode::shortDecay)
         return; // the running action goes on over its whole length
 
     chopAction = a;
@@ -85,16 +86,21 @@ void ChopEnvelope::process (StereoBlock io, const ChopEnvelopeSettings& s) noexc
         if (! t.playing)
         {
             stop();
+            lastPosition = -1.0;
             continue;
         }
         const double p = positionAt (t, i);
+        // A wrap of the build or a jump back starts the action anew: the run it belonged
+        // to has already used up its length.
+        const bool wentBack = steppedBack (p, lastPosition);
+        lastPosition = p;
         if (s.tapeStopStart >= 0.0 && p >= s.tapeStopStart)
         {
             stop(); // the tape stop takes over
             continue;
         }
-        if (const auto step = (int64_t) std::floor (p * 4.0); step != chopStep)
-            startStep (step, s);
+        if (const auto step = (int64_t) std::floor (p * 4.0); step != chopStep || wentBack)
+            startStep (step, step == chopStep + 1 && ! wentBack, s);
         if (chopAction == chopCode::none)
             continue;
 

@@ -17,7 +17,8 @@ struct ChopEnvelopeSettings
 };
 
 // The "DECAY / MUTE / RELEASE" chop row: level envelopes per sixteenth, declicked over 4 ms
-// at both ends of an action. A run of equal actions on consecutive sixteenths acts as one.
+// at both ends of an action. A run of equal actions on consecutive sixteenths acts as one;
+// an action starts anew whenever the position wraps, jumps, or skips a sixteenth.
 struct ChopEnvelope
 {
     static constexpr int maxRunSixteenths = 64;
@@ -34,8 +35,9 @@ struct ChopEnvelope
 
 private:
     double sampleRate = 44100.0;
+    double lastPosition = -1.0;  // build position of the previous playing sample, beats
 
     void stop() noexcept;
-    void startStep (int64_t step, const ChopEnvelopeSettings& settings) noexcept;
+    void startStep (int64_t step, bool followsLastStep, const ChopEnvelopeSettings& settings) noexcept;
     float nextGain() noexcept;
 };

@@ -91,41 +91,56 @@ void Echo::reset() noexcept
     echoMixPrev = 0.0f;
 }
 
-Frame Echo::read (double delay) const noexcept
-{
-    const auto length = (int) echoLeft.size();
-    double position = echoWrite - delay;
-    if (position < 0.0)
-        position += length;
-    const int i0 = std::min ((int) position, length - 1);
-    const int i1 = i0 + 1 < length ? i0 + 1 : 0;
-    const auto fraction = (float) (position - i0);
-    return { echoLeft[(size_t) i0] + (echoLeft[(size_t) i1] - echoLeft[(size_t) i0]) * fraction,
-             echoRight[(size_t) i0] + (echoRight[(size_t) i1] - echoRight[(size_t) i0]) * fraction };
-}
-
-// Audio thread: no allocation, no locks.
+// Audio thread: no allocation, no locks. The settings, states and write index live in locals for
+// the block, so the compiler keeps them in registers across the line writes.
 void Echo::process (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
-                    float* reverbRight, const EchoSettings& s) noexcept
+                    float* reverbRight, const EchoSettings& settings) noexcept
 {
+    const EchoSettings s = settings;
     const int n = main.numSamples;
     const double longest = maxDelay();
     const double delay = std::clamp (s.delaySamples, 1.0, longest);
     const bool monoType = s.type == echoType::mono;
     const auto length = (int) echoLeft.size();
+    float* const lineLeft = echoLeft.data();
+    float* const lineRight = echoRight.data();
+    float* __restrict mainLeft = main.left;
+    float* __restrict mainRight = main.right;
+    float* __restrict toReverbLeft = reverbLeft;
+    float* __restrict toReverbRight = reverbRight;
+
+    int write = echoWrite;
+    double wowPhase = tapeWowPhase;
+    float tone[2] = { echoToneState[0], echoToneState[1] };
+    float filtered[2] = { echoFilterState[0], echoFilterState[1] };
+    float lowCut[2] = { echoLowCut[0], echoLowCut[1] };
+    float highCut[2] = { echoHighCut[0], echoHighCut[1] };
+    const float mixPrev = echoMixPrev;
+
+    const auto read = [&] (double d) noexcept -> Frame
+    {
+        double position = write - d;
+        if (position < 0.0)
+            position += length;
+        const int i0 = std::min ((int) position, length - 1);
+        const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+        const auto fraction = (float) (position - i0);
+        return { lineLeft[i0] + (lineLeft[i1] - lineLeft[i0]) * fraction,
+                 lineRight[i0] + (lineRight[i1] - lineRight[i0]) * fraction };
+    };
 
     for (int i = 0; i < n; ++i)
     {
-        const float sendGain = echoMixPrev + (s.sendGain - echoMixPrev) * (float) (i + 1) / (float) n;
+        const float sendGain = mixPrev + (s.sendGain - mixPrev) * (float) (i + 1) / (float) n;
 
         double d = delay;
         if (s.type == echoType::tape)
         {
-            tapeWowPhase += tapeWowHz / sampleRate;
-            if (tapeWowPhase >= 1.0)
-                tapeWowPhase -= 1.0;
+            wowPhase += tapeWowHz / sampleRate;
+            if (wowPhase >= 1.0)
+                wowPhase -= 1.0;
             // The wobble may stretch a delay that already sits at the line's end: limit it after.
-            d = std::clamp (d * (1.0 + tapeWowDepth * std::sin (twoPi * tapeWowPhase)), 1.0, longest);
+            d = std::clamp (d * (1.0 + tapeWowDepth * std::sin (twoPi * wowPhase)), 1.0, longest);
         }
         const Frame repeat = read (d);
 
@@ -142,37 +157,47 @@ void Echo::process (StereoBlock main, const float* sendLeft, const float* sendRi
         {
             float x = source[ch];
             if (s.toneOn)
-                x = lowPass (echoToneState[ch], x, s.toneCoef);
+                x = lowPass (tone[ch], x, s.toneCoef);
             if (s.type == echoType::filtered)
-                x -= lowPass (echoFilterState[ch], x, s.filteredCoef);
+                x -= lowPass (filtered[ch], x, s.filteredCoef);
             else if (s.type == echoType::tape)
                 x = std::tanh (tapeDrive * x) / tapeDrive;
 
             float w = input[ch] * sendGain + x * s.feedback;
             if (s.lowCutCoef > 0.0f)
-                w -= lowPass (echoLowCut[ch], w, s.lowCutCoef);
+                w -= lowPass (lowCut[ch], w, s.lowCutCoef);
             if (s.highCutCoef > 0.0f)
-                w = lowPass (echoHighCut[ch], w, s.highCutCoef);
+                w = lowPass (highCut[ch], w, s.highCutCoef);
             written[ch] = w;
         }
-        echoLeft[(size_t) echoWrite] = written[0];
-        echoRight[(size_t) echoWrite] = written[1];
-        if (++echoWrite >= length)
-            echoWrite = 0;
+        lineLeft[write] = written[0];
+        lineRight[write] = written[1];
+        if (++write >= length)
+            write = 0;
 
         const float outLeft = repeat.left;
         const float outRight = monoType ? repeat.left : repeat.right;
-        reverbLeft[i] = s.dryGain * reverbLeft[i] + outLeft;
-        reverbRight[i] = s.dryGain * reverbRight[i] + outRight;
-        if (main.isStereo())
+        toReverbLeft[i] = s.dryGain * toReverbLeft[i] + outLeft;
+        toReverbRight[i] = s.dryGain * toReverbRight[i] + outRight;
+        if (mainRight != nullptr)
         {
-            main.left[i] = s.dryGain * main.left[i] + outLeft;
-            main.right[i] = s.dryGain * main.right[i] + outRight;
+            mainLeft[i] = s.dryGain * mainLeft[i] + outLeft;
+            mainRight[i] = s.dryGain * mainRight[i] + outRight;
         }
         else
         {
-            main.left[i] = s.dryGain * main.left[i] + (repeat.left + repeat.right) * 0.5f;
+            mainLeft[i] = s.dryGain * mainLeft[i] + (repeat.left + repeat.right) * 0.5f;
         }
+    }
+
+    echoWrite = write;
+    tapeWowPhase = wowPhase;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        echoToneState[ch] = tone[ch];
+        echoFilterState[ch] = filtered[ch];
+        echoLowCut[ch] = lowCut[ch];
+        echoHighCut[ch] = highCut[ch];
     }
     echoMixPrev = s.sendGain;
 }

@@ -71,5 +71,4 @@ struct Echo
 private:
     double sampleRate = 44100.0;
 
-    Frame read (double delay) const noexcept;
 };

@@ -24,11 +24,9 @@ FilterSettings FilterSettings::make (const SweepPositions& positions, double sam
 
 void FilterStage::prepare (double sampleRate, int maximumBlockSize)
 {
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) std::max (maximumBlockSize, 1), 2 };
-    highPass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    lowPass.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    highPass.prepare (spec);
-    lowPass.prepare (spec);
+    juce::ignoreUnused (maximumBlockSize);
+    highPass.prepare (sampleRate);
+    lowPass.prepare (sampleRate);
 
     densityGain.reset (rampSteps (densityRampSeconds, sampleRate));
     filterMix.reset (rampSteps (mixRampSeconds, sampleRate));
@@ -41,6 +39,29 @@ void FilterStage::reset() noexcept
     highPass.reset();
     lowPass.reset();
     filterTopFade.setCurrentAndTargetValue (1.0f);
+}
+
+template <int channels>
+void FilterStage::processSamples (StereoBlock io) noexcept
+{
+    // Restricted: the sample writes cannot touch the filters' states, which then stay in registers.
+    float* __restrict left = io.left;
+    float* __restrict right = io.right;
+    const auto filter = [this] (int ch, float x, float mix, float fade) noexcept
+    {
+        const float y = highPass.process<TptFilter::Type::highPass> (ch, lowPass.process<TptFilter::Type::lowPass> (ch, x));
+        return (x + (y - x) * mix) * fade;
+    };
+
+    for (int i = 0; i < io.numSamples; ++i)
+    {
+        const float density = densityGain.getNextValue();
+        const float mix = filterMix.getNextValue();
+        const float fade = filterTopFade.getNextValue();
+        left[i] = filter (0, density * left[i], mix, fade);
+        if constexpr (channels == 2)
+            right[i] = filter (1, density * right[i], mix, fade);
+    }
 }
 
 // Audio thread: no allocation, no locks.
@@ -57,20 +78,10 @@ void FilterStage::process (StereoBlock io, const FilterSettings& s, bool fresh) 
         filterTopFade.setCurrentAndTargetValue (s.topFadeTarget);
     }
 
-    const int channels = io.isStereo() ? 2 : 1;
-    float* const data[2] = { io.left, io.right };
-    for (int i = 0; i < io.numSamples; ++i)
-    {
-        const float density = densityGain.getNextValue();
-        const float mix = filterMix.getNextValue();
-        const float fade = filterTopFade.getNextValue();
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const float x = density * data[ch][i];
-            const float y = highPass.processSample (ch, lowPass.processSample (ch, x));
-            data[ch][i] = (x + (y - x) * mix) * fade;
-        }
-    }
+    if (io.isStereo())
+        processSamples<2> (io);
+    else
+        processSamples<1> (io);
     lowPass.snapToZero();
     highPass.snapToZero();
 }

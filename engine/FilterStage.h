@@ -2,6 +2,7 @@
 
 #include "engine/StereoBlock.h"
 #include "engine/SweepMaps.h"
+#include "engine/TptFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -24,8 +25,8 @@ struct FilterStage
     static constexpr double mixRampSeconds = 0.03;
     static constexpr double topFadeRampSeconds = 0.02;
 
-    juce::dsp::StateVariableTPTFilter<float> highPass;
-    juce::dsp::StateVariableTPTFilter<float> lowPass;
+    TptFilter highPass;
+    TptFilter lowPass;
     juce::SmoothedValue<float> densityGain { 0.0f };
     juce::SmoothedValue<float> filterMix { 0.0f };
     juce::SmoothedValue<float> filterTopFade { 1.0f };
@@ -37,4 +38,8 @@ struct FilterStage
     // Audio thread. `densityGain` takes its target from the pipeline before the call; `fresh`
     // sets every smoother straight to its target.
     void process (StereoBlock io, const FilterSettings& settings, bool fresh) noexcept;
+
+private:
+    template <int channels>
+    void processSamples (StereoBlock io) noexcept;
 };

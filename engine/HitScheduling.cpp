@@ -68,11 +68,6 @@ bool moveOn (SampleVoice& v, double elapsed) noexcept
 }
 } // namespace
 
-void RenderEngine::reserveHitLists (size_t hits)
-{
-    effectiveHits.reserve (std::max (hits, reservedHits));
-}
-
 bool RenderEngine::isSounding (int slot, const EngineParams& params) const noexcept
 {
     return slots[(size_t) slot] != nullptr && params.slots[slot].level > soundingLevel;

@@ -35,6 +35,9 @@ void HitSyncedGate::process (float* left, float* right, int numSamples, const Po
     for (int i = 0; i < numSamples; ++i)
     {
         const double q = wrapIntoBuild (where.beat + i * where.beatsPerSample, where.buildLength);
+        if (steppedBack (q, lastPosition))
+            hitBeat = noHit; // the hit it followed plays anew on this pass
+        lastPosition = q;
 
         double target = 0.0;
         if (const auto* hit = lastHitAtOrBefore (hits, q); hit != nullptr && q < where.fillEnd && q - hit->beat < gateLength (*hit))

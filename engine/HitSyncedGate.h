@@ -5,7 +5,9 @@
 #include <span>
 
 // An envelope that restarts at every hit: it rises for the attack, falls to the sustain,
-// and releases once the hit's gate length has passed. Mixed into the voice sum.
+// and releases once the hit's gate length has passed. Mixed into the voice sum. A wrap of
+// the build (or a jump back) plays its hits anew, so it restarts the envelope too, even
+// when the list holds a single hit.
 struct HitSyncedGate
 {
     struct Settings
@@ -25,16 +27,18 @@ struct HitSyncedGate
     };
 
     float envelope = 1.0f;
-    double hitBeat = -1.0;       // beat of the hit the envelope follows
+    double hitBeat = -1.0;       // beat of the hit the envelope follows; -1 none
     long long count = 0;         // samples since that hit started
 
     void prepare (double newSampleRate) noexcept { sampleRate = newSampleRate; reset(); }
-    void reset() noexcept { envelope = 1.0f; hitBeat = -1.0; count = 0; }
+    void reset() noexcept { envelope = 1.0f; hitBeat = noHit; count = 0; lastPosition = -1.0; }
 
     // Audio thread. `right` may be null for a mono output.
     void process (float* left, float* right, int numSamples, const Position& where,
                   std::span<const lft::Hit> hits, const Settings& settings) noexcept;
 
 private:
+    static constexpr double noHit = -1.0;
     double sampleRate = 44100.0;
+    double lastPosition = -1.0;  // build position of the previous gated sample, beats
 };

@@ -144,8 +144,14 @@ void OutputStage::process (float* left, float* right, int numSamples, const Outp
         processSamples (left, right, numSamples, settings);
 }
 
-void OutputStage::processSamples (float* left, float* right, int numSamples, const OutputSettings& settings) noexcept
+void OutputStage::processSamples (float* leftIn, float* rightIn, int numSamples, const OutputSettings& settingsIn) noexcept
 {
+    // A local copy of the settings and restricted sample pointers: the sample writes cannot touch
+    // the followers' states or the settings, so the compiler keeps them in registers.
+    const OutputSettings settings = settingsIn;
+    float* __restrict left = leftIn;
+    float* __restrict right = rightIn;
+
     const float depth = settings.lfo.depth;
     const bool lfoActs = settings.lfoMode != MainLfoMode::none;
     const bool lfoPans = settings.lfoMode == MainLfoMode::pan;

@@ -28,7 +28,8 @@ double usableSampleRate (double rate) noexcept
 RenderEngine::RenderEngine()
 {
     patternHits.reserve (reservedHits);
-    reserveHitLists (reservedHits);
+    effectiveHits.reserve (reservedHits);
+    hitListRoom = effectiveHits.capacity();
 }
 
 void RenderEngine::prepare (double newSampleRate, int maximumBlockSize)
@@ -93,13 +94,31 @@ void RenderEngine::stopVoices() noexcept
     lastHitBeat = -1.0;
 }
 
-void RenderEngine::setHits (std::shared_ptr<const lft::CustomPattern> pattern)
+std::vector<lft::Hit> RenderEngine::makeHitListRoom (const lft::CustomPattern* pattern) const
 {
-    if (pattern != nullptr)
-        reserveHitLists (pattern->hits.size());
+    std::vector<lft::Hit> room;
+    if (pattern != nullptr && pattern->hits.size() > hitListRoom)
+        room.reserve (pattern->hits.size());
+    return room;
+}
+
+void RenderEngine::setHits (std::shared_ptr<const lft::CustomPattern> pattern, std::vector<lft::Hit>& room) noexcept
+{
+    if (room.capacity() > hitListRoom)
+    {
+        effectiveHits.swap (room);
+        hitListRoom = effectiveHits.capacity();
+        effSourceHits = nullptr; // the swung copy is made again in its new room
+    }
     if (pattern != customPattern)
         ++hitVersion;
     customPattern = std::move (pattern);
+}
+
+void RenderEngine::setHits (std::shared_ptr<const lft::CustomPattern> pattern)
+{
+    auto room = makeHitListRoom (pattern.get());
+    setHits (std::move (pattern), room);
 }
 
 void RenderEngine::setChops (std::shared_ptr<const lft::ChopPattern> pattern)

@@ -58,7 +58,14 @@ public:
     // Audio thread: started voices fade out within 8 ms, waiting ones are dropped.
     void stopVoices() noexcept;
 
-    // Message thread, under the owner's engine lock.
+    // Message thread, under the owner's engine lock, where they allocate and free nothing.
+    //
+    // A long custom hit list needs a larger swung copy: `makeHitListRoom` sizes one before the
+    // lock is taken (empty when the room held suffices), and `setHits` swaps it in. `room`
+    // comes back holding the list it replaced, to be freed once the lock is given back.
+    std::vector<lft::Hit> makeHitListRoom (const lft::CustomPattern* pattern) const;
+    void setHits (std::shared_ptr<const lft::CustomPattern> pattern, std::vector<lft::Hit>& room) noexcept;
+    // Both steps at once (it may allocate), for an owner that renders on the same thread.
     void setHits (std::shared_ptr<const lft::CustomPattern> pattern);
     void setChops (std::shared_ptr<const lft::ChopPattern> pattern);
     void setNotes (std::shared_ptr<const lft::NotePattern> pattern);
@@ -99,8 +106,6 @@ public:
                       const EngineParams& params) noexcept;
     bool isSounding (int slot, const EngineParams& params) const noexcept;
     int soundingSlots (const EngineParams& params) const noexcept;
-    // Message thread: room for the swung copy of a list of `hits`, so the audio thread never grows it.
-    void reserveHitLists (size_t hits);
 
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
@@ -122,8 +127,11 @@ public:
     std::shared_ptr<const lft::ChopPattern> chopPattern;
     std::shared_ptr<const lft::NotePattern> notePattern;  // kept alive here, not read while rendering
 
-    // Swung copy of the hit list in force, and the keys of that cache.
+    // Swung copy of the hit list in force, and the keys of that cache. Its room is made on the
+    // message thread (`hitListRoom` hits, read and written only there), so the audio thread
+    // never grows it.
     std::vector<lft::Hit> effectiveHits;
+    size_t hitListRoom = 0;
     const std::vector<lft::Hit>* effSourceHits = nullptr;
     size_t effSourceCount = 0;
     int32_t hitVersion = 0;

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr double wrapTolerance = 1.0e-9;
-
-} // namespace
-
 // Audio thread (or the offline render), while the owner holds the engine lock.
 void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count, double beat, double tempo,
                             bool playing, const EngineParams& params, const LaneCurves& lanes) noexcept
@@ -69,7 +63,7 @@ SubBlock RenderEngine::beginSubBlock (double beat, int offset, int numSamples, d
     block.fillEnd = block.buildLength - params.gapBeats;
 
     block.position = wrapIntoBuild (beat + offset * block.beatsPerSample, block.buildLength);
-    if (block.position < lastPosition - wrapTolerance)
+    if (steppedBack (block.position, lastPosition))
         output.mainLfo.restart(); // the build wrapped or jumped back: the free main LFO starts over
     lastPosition = block.position;
 

@@ -18,7 +18,7 @@ constexpr ReverbType reverbTypes[] = {
 };
 constexpr float wetScale = 0.3f;
 
-bool sameParameters (const juce::Reverb::Parameters& a, const juce::Reverb::Parameters& b) noexcept
+bool sameParameters (const ReverbTank::Parameters& a, const ReverbTank::Parameters& b) noexcept
 {
     return a.roomSize == b.roomSize && a.damping == b.damping && a.wetLevel == b.wetLevel
         && a.dryLevel == b.dryLevel && a.width == b.width && a.freezeMode == b.freezeMode;
@@ -56,7 +56,7 @@ void ReverbStage::prepare (double sampleRate)
     preDelayLeft.assign (length, 0.0f);
     preDelayRight.assign (length, 0.0f);
 
-    juce::Reverb::Parameters idle;
+    ReverbTank::Parameters idle;
     idle.roomSize = 0.5f;
     idle.damping = 0.5f;
     idle.wetLevel = 0.0f;
@@ -79,7 +79,7 @@ void ReverbStage::reset() noexcept
     preDelayLive = false;
 }
 
-void ReverbStage::applyParameters (const juce::Reverb::Parameters& p) noexcept
+void ReverbStage::applyParameters (const ReverbTank::Parameters& p) noexcept
 {
     if (sameParameters (p, current))
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineParams.h"
+#include "engine/ReverbTank.h"
 #include "engine/StereoBlock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -25,13 +26,13 @@ struct ReverbSettings
     float sendGain = 0.0f;      // target of the send gain, ramped across the sub-block
     float dryGain = 1.0f;       // gain of the main signal
     int preDelaySamples = 0;    // before the line's limit
-    juce::Reverb::Parameters reverb;
+    ReverbTank::Parameters reverb;
 
     // amount r 0..1 and size z 0..1 of the sub-block.
     static ReverbSettings make (const EngineParams& params, float amount, float size, double sampleRate) noexcept;
 };
 
-// The reverb send: ramped gain, a pre-delay of up to 200 ms, then juce::Reverb, mixed into the
+// The reverb send: ramped gain, a pre-delay of up to 200 ms, then the reverb tank, mixed into the
 // main signal.
 struct ReverbStage
 {
@@ -41,7 +42,7 @@ struct ReverbStage
     std::vector<float> preDelayRight;
     int preDelayWrite = 0;
     float reverbMixPrev = 0.0f;
-    juce::Reverb reverb;
+    ReverbTank reverb;
 
     // Message thread, processing stopped: sizes the pre-delay and the reverb.
     void prepare (double sampleRate);
@@ -54,9 +55,9 @@ struct ReverbStage
     int maxPreDelay() const noexcept { return (int) preDelayLeft.size() - 2; }
 
 private:
-    juce::Reverb::Parameters current;
+    ReverbTank::Parameters current;
     bool preDelayLive = false;
 
-    void applyParameters (const juce::Reverb::Parameters& p) noexcept;
+    void applyParameters (const ReverbTank::Parameters& p) noexcept;
     void preDelay (float* left, float* right, int numSamples, int delay) noexcept;
 };

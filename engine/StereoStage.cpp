@@ -138,7 +138,51 @@ void StereoStage::processPiece (StereoBlock io, const StereoSettings& s) noexcep
     else
         width.pauseDelayType();
 
+    if (! s.split && ! delayWidth)
+        splitFreePiece (io, s);
+    else
+        for (int i = 0; i < io.numSamples; ++i)
+            processFrame (io, i, s);
+
+    echo.process (io, echoSendLeft.data(), echoSendRight.data(), reverbSendLeft.data(), reverbSendRight.data(), s.echo);
+    reverb.process (io, reverbSendLeft.data(), reverbSendRight.data(), s.reverb);
+}
+
+// Without a band split or a delay-type width, every send is the full signal after the mid/side
+// width: the same frame arithmetic as processFrame with the band bookkeeping left out.
+void StereoStage::splitFreePiece (StereoBlock io, const StereoSettings& s) noexcept
+{
+    const float wPlus = std::max (s.width, 0.0f);
+    const float wMinus = std::max (-s.width, 0.0f);
+    const bool widens = io.isStereo() && wPlus > widthThreshold;
+    const bool narrows = io.isStereo() && wMinus > widthThreshold;
+
+    if (! widens && ! narrows)
+    {
+        const auto n = (size_t) io.numSamples;
+        const float* right = io.isStereo() ? io.right : io.left;
+        std::copy (io.left, io.left + n, echoSendLeft.begin());
+        std::copy (right, right + n, echoSendRight.begin());
+        std::copy (io.left, io.left + n, reverbSendLeft.begin());
+        std::copy (right, right + n, reverbSendRight.begin());
+        return;
+    }
+
     for (int i = 0; i < io.numSamples; ++i)
+    {
+        Frame f { io.left[i], io.right[i] };
+        if (widens)
+            f = f - f + widen (f, wPlus);
+        if (narrows)
+            f = narrow (f, wMinus);
+        echoSendLeft[(size_t) i] = reverbSendLeft[(size_t) i] = io.left[i] = f.left;
+        echoSendRight[(size_t) i] = reverbSendRight[(size_t) i] = io.right[i] = f.right;
+    }
+}
+
+void StereoStage::processFrame (StereoBlock io, int i, const StereoSettings& s) noexcept
+{
+    const bool stereo = io.isStereo();
     {
         const Frame in { io.left[i], stereo ? io.right[i] : io.left[i] };
         Bands b;
@@ -161,7 +205,4 @@ void StereoStage::processPiece (StereoBlock io, const StereoSettings& s) noexcep
         if (stereo)
             io.right[i] = b.full.right;
     }
-
-    echo.process (io, echoSendLeft.data(), echoSendRight.data(), reverbSendLeft.data(), reverbSendRight.data(), s.echo);
-    reverb.process (io, reverbSendLeft.data(), reverbSendRight.data(), s.reverb);
 }

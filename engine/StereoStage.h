@@ -61,5 +61,7 @@ private:
     SendBuffer echoSendLeft {}, echoSendRight {}, reverbSendLeft {}, reverbSendRight {};
 
     void processPiece (StereoBlock io, const StereoSettings& settings) noexcept;
+    void splitFreePiece (StereoBlock io, const StereoSettings& settings) noexcept;
+    void processFrame (StereoBlock io, int i, const StereoSettings& settings) noexcept;
     void applyWidth (Bands& b, const StereoSettings& s) noexcept;
 };

@@ -58,5 +58,13 @@ float densityGainTarget (std::span<const lft::Hit> hits, double position) noexce
 // `beat` folded into 0 <= position < buildLength; a position that is not a number is 0.
 double wrapIntoBuild (double beat, double buildLength) noexcept;
 
+// True when the build position went back since `previous` (the build wrapped or the host
+// jumped back); steps smaller than rounding between sub-block positions do not count.
+inline bool steppedBack (double position, double previous) noexcept
+{
+    constexpr double tolerance = 1.0e-9; // beats
+    return position < previous - tolerance;
+}
+
 // The last hit at or before `beat`, or nullptr.
 const lft::Hit* lastHitAtOrBefore (std::span<const lft::Hit> hits, double beat) noexcept;

@@ -69,6 +69,16 @@ void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     applyPendingTransportReactions();
+
+    // The buffer is as wide as the widest bus. With a mono output and a stereo sidechain it
+    // has two channels, of which the host hears only the first: the engine must then render
+    // its mono path into that one channel, or a pan to the right would silence the output.
+    if (const int outputs = getTotalNumOutputChannels(); outputs > 0 && outputs < buffer.getNumChannels())
+    {
+        juce::AudioBuffer<float> output (buffer.getArrayOfWritePointers(), outputs, block.numSamples); // no allocation
+        renderBlock (output, midi, block);
+        return;
+    }
     renderBlock (buffer, midi, block);
 }
 

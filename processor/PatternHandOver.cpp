@@ -6,8 +6,11 @@
 
 void LofterisAudioProcessor::setHits (std::shared_ptr<const lft::CustomPattern> pattern)
 {
-    const auto previous = handOverRecord (engineLock, hits, std::move (pattern),
-                                          [this] (auto record) { engine.setHits (std::move (record)); });
+    // Sized before the lock, swapped in under it, and the list it replaces freed after it.
+    auto swungRoom = engine.makeHitListRoom (pattern.get());
+    const auto previous = handOverRecord (engineLock, hits, std::move (pattern), [this, &swungRoom] (auto record) {
+        engine.setHits (std::move (record), swungRoom);
+    });
     ++hitsVersion;
 }
 

@@ -29,6 +29,16 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
     return format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
 }
 
+void loadPluginChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk)
+{
+    // JUCE's VST3 hosting keeps the component's state base64-encoded under this element.
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -16,6 +16,10 @@ juce::OwnedArray<juce::PluginDescription> describe (const juce::File& bundle);
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
                                                  juce::String& error);
 
+// Gives the loaded instance a state chunk that the plug-in itself wrote (its getStateInformation),
+// as a host restores a saved project: the chunk goes to the plug-in's component.
+void loadPluginChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlock& chunk);
+
 // Lets the message thread deliver what the plug-in posted to the host (latency, parameter info).
 void pumpMessages (int milliseconds);
 

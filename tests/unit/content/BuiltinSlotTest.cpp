@@ -17,22 +17,30 @@ TEST (BuiltinSlot, NewInstanceStartsWithTheSynthesisedSnare)
     EXPECT_TRUE (soundtest::identical (p.slotSamples[0]->audio, expected->audio));
 }
 
-TEST (BuiltinSlot, SelectingASoundWithoutARecipeKeepsTheSlot)
+TEST (BuiltinSlot, SelectingANumberOutsideTheLibraryKeepsTheSlot)
 {
     LofterisAudioProcessor p;
     const auto before = p.slotSamples[0];
     const int version = p.slotsVersion.load();
 
-    for (const int sound : { 20, 93, 107, -1 })
+    for (const int sound : { 107, -1 })
     {
         p.selectBuiltinSample (0, sound);
         EXPECT_EQ (p.slotSamples[0], before) << sound;
         EXPECT_EQ (p.slotRefs[0], "builtin:0") << sound;
         EXPECT_EQ (p.slotsVersion.load(), version) << sound;
     }
+}
 
-    p.selectBuiltinSample (0, 55);
-    ASSERT_NE (p.slotSamples[0], nullptr);
-    EXPECT_EQ (p.slotRefs[0], "builtin:55");
-    EXPECT_EQ (p.slotSamples[0]->name, "Kick Tech");
+TEST (BuiltinSlot, AnySoundOfTheLibraryFillsTheSlot)
+{
+    LofterisAudioProcessor p;
+    for (const int sound : { 55, 20, 39, 64, 93, 106 })
+    {
+        p.selectBuiltinSample (1, sound);
+        ASSERT_NE (p.slotSamples[1], nullptr) << sound;
+        EXPECT_EQ (p.slotRefs[1], "builtin:" + juce::String (sound));
+        EXPECT_EQ (p.slotSamples[1]->name, SoundLibrary::displayName (sound));
+        EXPECT_GT (p.slotSamples[1]->audio.getNumSamples(), 0) << sound;
+    }
 }

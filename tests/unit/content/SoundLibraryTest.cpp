@@ -188,16 +188,6 @@ TEST (SoundLibrary, RateTooLowForAnySampleGivesAnEmptySound)
     }
 }
 
-// Sounds whose recipes are not built yet are listed but render nothing.
-TEST (SoundLibrary, SoundsWithoutARecipeRenderNothing)
-{
-    for (const int n : { 12, 15, 18, 20, 30, 40, 58, 64, 93, 106 })
-    {
-        EXPECT_EQ (SoundLibrary::render (n, 48000.0), nullptr) << n;
-        EXPECT_FALSE (SoundLibrary::displayName (n).isEmpty()) << n;
-    }
-}
-
 TEST (SoundLibrary, NamesNotesOfFrequencies)
 {
     const std::pair<double, const char*> cases[] = {

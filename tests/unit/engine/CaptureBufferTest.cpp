@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <vector>
 
 using namespace stagetest;
 
@@ -287,5 +289,54 @@ TEST (CaptureBuffer, CaptureRowsGiveTapeOverRepeatOverReverse)
         const auto inRow = [&c] (int row)
         { return row == tapeRow ? c.tape : row == repeatRow ? c.repeat : row == reverseRow ? c.reverse : 99; };
         EXPECT_EQ (firstCaptureAction (inRow), c.expected) << c.tape << " " << c.repeat << " " << c.reverse;
+    }
+}
+
+TEST (CaptureBuffer, AnActionStartsAnewAfterAWrapAJumpOrASkippedSixteenth)
+{
+    // A one-bar build; jumps happen on a sub-block boundary in the middle of the second sixteenth.
+    constexpr size_t bar = 4 * beat, jumpAt = 9024, half = sixteenth / 2;
+    const auto from = [] (double target) {
+        return [target] (size_t sample) {
+            return sample < jumpAt ? sample * beatsPerSample : target + (double) (sample - jumpAt) * beatsPerSample;
+        };
+    };
+    const auto onSteps = [] (std::vector<int64_t> steps) {
+        return [steps] (int64_t step) { return std::find (steps.begin(), steps.end(), step) != steps.end() ? action::repeat16 : 0; };
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<int (int64_t)> rows;
+        std::function<double (size_t)> positionAt;
+        size_t actionStart;   // where the repeat should (re)start recording
+        bool loops;           // the run goes on for a second slice from there
+    };
+    const auto wrapping = onSteps ({ 15, 0, 1, 2, 3 });  // the downbeat's repeat follows the last sixteenth's
+    const Case cases[] = {
+        { "pass 1", wrapping, nullptr, 0, true },
+        { "pass 2", wrapping, nullptr, bar, true },
+        { "pass 3", wrapping, nullptr, 2 * bar, true },
+        { "jump back into the run", onSteps ({ 0, 1, 2, 3 }), from (0.0), jumpAt, true },
+        { "skip to the run's last sixteenth", onSteps ({ 0, 1, 2, 3, 4, 5, 6, 7 }), from (1.75), jumpAt, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CaptureRender r;
+        r.buildBeats = 4.0;
+        r.fillEnd = 4.0;
+        r.rows = c.rows;
+        if (c.positionAt)
+            r.positionAt = c.positionAt;
+        const auto out = r.render (timeStamps (3 * bar));
+
+        // The first slice is the live sound; the repeat of its middle follows one slice later.
+        EXPECT_FLOAT_EQ (out.left[c.actionStart + half], (float) seconds (c.actionStart + half));
+        if (c.loops)
+        {
+            EXPECT_FLOAT_EQ (out.left[c.actionStart + sixteenth + half], (float) seconds (c.actionStart + half));
+        }
     }
 }

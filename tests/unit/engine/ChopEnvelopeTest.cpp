@@ -34,6 +34,8 @@ struct EnvelopeRun
     double gapBeats = 0.0;
     float chopAmount = 0.0f;
     std::function<bool (size_t)> playingAt = [] (size_t) { return true; };
+    // Build position of the sub-block at a sample, for a host that wraps or jumps; unset: straight on.
+    std::function<double (size_t)> positionAt;
 
     // The gain the envelope row puts on a constant 1 over `seconds`.
     Signal gains (double seconds) const
@@ -42,7 +44,9 @@ struct EnvelopeRun
         envelope.prepare (rate);
         Stereo io (constant (samples (seconds), 1.0f), constant (samples (seconds), 1.0f));
         forEachSubBlock (io, true, [&] (size_t offset, StereoBlock block) {
-            const auto terms = termsAt (offset, bpm, params.bars, gapBeats, playingAt (offset));
+            auto terms = termsAt (offset, bpm, params.bars, gapBeats, playingAt (offset));
+            if (positionAt)
+                terms.position = positionAt (offset);
             const ChopEnvelopeSettings s { &terms, &params, &pattern, chopAmount,
                                            tapeStopStart (params, terms.fillEnd) };
             envelope.process (block, s);
@@ -217,6 +221,50 @@ TEST (ChopEnvelope, TapeStopAndBreakFillShapeTheLastBeats)
     EXPECT_EQ (t[fillEnd - 12000 - 1], 0.0f);
     EXPECT_EQ (t[fillEnd - 12000], 1.0f);
     EXPECT_EQ (t[fillEnd - 1], 1.0f);
+}
+
+TEST (ChopEnvelope, AnActionStartsAnewAfterAWrapAJumpOrASkippedSixteenth)
+{
+    // One bar (16 sixteenths of 6000 samples); jumps happen on a sub-block boundary in the
+    // middle of the second sixteenth.
+    constexpr size_t bar = 16 * sixteenth, jumpAt = 9024;
+    const auto straightOn = [] (size_t sample) { return std::fmod (sample * bpm / 60.0 / rate, 4.0); };
+    const auto from = [] (double beat) {
+        return [beat] (size_t sample) { return sample < jumpAt ? sample * bpm / 60.0 / rate : beat + (sample - jumpAt) * bpm / 60.0 / rate; };
+    };
+    const auto fade = [] (double n, double length) { return (float) ((1.0 - n / length) * (1.0 - n / length)); };
+
+    struct Case
+    {
+        const char* what;
+        int code;
+        std::initializer_list<int> steps;
+        std::function<double (size_t)> positionAt;
+        size_t at;
+        float expected;
+    };
+    const Case cases[] = {
+        // The same action on the last sixteenth and the first: every pass has its own.
+        { "mute, pass 1", chopCode::mute, { 15, 0 }, straightOn, sixteenth / 2, 0.0f },
+        { "mute, pass 2", chopCode::mute, { 15, 0 }, straightOn, bar + sixteenth / 2, 0.0f },
+        { "mute, pass 3", chopCode::mute, { 15, 0 }, straightOn, 2 * bar + sixteenth / 2, 0.0f },
+        { "release, pass 2", chopCode::release, { 14, 15, 0, 1 }, straightOn, bar + sixteenth / 2, fade (3000, 12000) },
+        { "release, pass 3", chopCode::release, { 14, 15, 0, 1 }, straightOn, 2 * bar + sixteenth / 2, fade (3000, 12000) },
+        // The host jumps back to the start of a run it is inside of.
+        { "jump back", chopCode::release, { 0, 1, 2, 3 }, from (0.0), jumpAt + sixteenth / 2, fade (3000, 24000) },
+        // The host skips ahead to the last sixteenth of the run: a run of one from there.
+        { "skip ahead", chopCode::release, { 0, 1, 2, 3, 4, 5, 6, 7 }, from (1.75), jumpAt + sixteenth / 2, fade (3000, 6000) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EnvelopeRun run;
+        run.params.bars = 1;
+        run.pattern = patternWith (chopRowIndex::envelope, c.code, c.steps, 16);
+        run.positionAt = c.positionAt;
+        const auto g = run.gains (6.0);
+        EXPECT_NEAR (g[c.at], c.expected, 1.0e-3);
+    }
 }
 
 TEST (EndGap, TailOptionFadesTheDryPathInTheGapAndBack)

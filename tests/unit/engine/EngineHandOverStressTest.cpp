@@ -34,8 +34,9 @@ struct EngineOwner
 
     void setHits (std::shared_ptr<const lft::CustomPattern> record)
     {
+        auto room = engine.makeHitListRoom (record.get());
         const auto previous = handOverRecord (engineLock, hits, std::move (record),
-                                              [this] (auto r) { engine.setHits (std::move (r)); });
+                                              [this, &room] (auto r) { engine.setHits (std::move (r), room); });
     }
 
     void setChops (std::shared_ptr<const lft::ChopPattern> record)

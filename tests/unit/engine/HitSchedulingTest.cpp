@@ -388,6 +388,37 @@ TEST (HitScheduling, ALongCustomListIsSwungWithoutAllocating)
     EXPECT_EQ (engine->effectiveHits.size(), 12000u);
 }
 
+TEST (HitScheduling, ALongCustomListIsSwappedInWithoutAllocatingUnderTheLock)
+{
+    EngineParams params;
+    params.bars = 32;
+    params.swing = 1.0f;
+    params.slots[0].level = 1.0f;
+    Hits many;
+    for (int i = 0; i < 12000; ++i)
+        many.push_back (hit (i * 0.01, 0.01));
+    auto engine = engineWith (48000.0, makeSample (200, 48000.0, click()));
+    const auto pattern = customPattern (params, std::move (many));
+
+    // The owner makes the swung copy's room before it takes the engine lock ...
+    auto room = engine->makeHitListRoom (pattern.get());
+    EXPECT_GE (room.capacity(), 12000u);
+    {
+        AllocationGuard guard ("the engine's hit setter, under the engine lock");
+        engine->setHits (pattern, room);
+    }
+    // ... and frees the list it replaced after giving the lock back.
+    EXPECT_LT (room.capacity(), 12000u);
+
+    play (*engine, params, 0.0, 120.0, 2048);  // guarded inside
+    EXPECT_EQ (engine->effectiveHits.size(), 12000u);
+    EXPECT_DOUBLE_EQ (engine->effectiveHits[1].beat, 0.01);
+
+    // A list that fits the room held needs no new one.
+    EXPECT_EQ (engine->makeHitListRoom (pattern.get()).capacity(), 0u);
+    EXPECT_EQ (engine->makeHitListRoom (nullptr).capacity(), 0u);
+}
+
 TEST (HitScheduling, AHitOnTheBorderOfTwoCallsIsNotLostToRounding)
 {
     EngineParams params;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -155,4 +157,54 @@ TEST (HitSyncedGate, RestartsFromSilenceAtEveryHit)
     EXPECT_LT (left[20000], 1.0e-3f);    // decayed to silence well before the next hit
     EXPECT_LT (left[24000], 0.02f);      // next hit restarts from 0
     EXPECT_GT (left[24200], 0.9f);
+}
+
+TEST (HitSyncedGate, ASingleHitRestartsOnEveryPassAndAfterAJumpBack)
+{
+    // One long hit over a one-bar build (a looped slot's one hit): 96000 samples a pass.
+    constexpr double rate = 48000.0, beatsPerSample = 120.0 / 60.0 / rate;
+    constexpr int pass = 96000, attackWindow = 2400;  // 50 ms
+    const std::vector<lft::Hit> oneHit { { 0.0, 4.0, 1.0f, 3.5 } };
+
+    struct Case
+    {
+        const char* what;
+        double (*positionAt) (int sample);  // build position of a sub-block's first sample
+        std::vector<int> restarts;          // samples where the envelope must start again
+    };
+    const Case cases[] = {
+        { "wraps", [] (int s) { return std::fmod (s * beatsPerSample, 4.0); }, { 0, pass, 2 * pass } },
+        { "jumps back to beat 1 from beat 2", [] (int s) { return s < 48000 ? s * beatsPerSample : 1.0 + (s - 48000) * beatsPerSample; },
+          { 0, 48000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        HitSyncedGate gate;
+        gate.prepare (rate);
+        HitSyncedGate::Settings settings;
+        settings.sustain = 0.5f;
+        settings.decaySeconds = 0.05;
+        settings.mix = 1.0f;
+        HitSyncedGate::Position where;
+        where.beatsPerSample = beatsPerSample;
+        where.buildLength = where.fillEnd = 4.0;
+
+        std::vector<float> gain (3 * pass, 1.0f);
+        for (int offset = 0; offset < (int) gain.size(); offset += 32)
+        {
+            where.beat = c.positionAt (offset);
+            gate.process (gain.data() + offset, nullptr, 32, where, oneHit, settings);
+        }
+
+        for (const int start : c.restarts)
+        {
+            SCOPED_TRACE (start);
+            const float peak = *std::max_element (gain.begin() + start, gain.begin() + start + attackWindow);
+            std::printf ("%s, from sample %d: gate starts at %.3f, peaks at %.3f\n", c.what, start, gain[(size_t) start], peak);
+            EXPECT_LT (gain[(size_t) start], 0.05f);  // from silence
+            EXPECT_GT (peak, 0.9f);   // the attack, well above the sustain
+        }
+    }
 }

@@ -1,0 +1,285 @@
+#include "engine/ReverbTank.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <xmmintrin.h>
+#endif
+
+namespace
+{
+using Vec = juce::dsp::SIMDRegister<float>;
+
+constexpr short combTunings[] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };   // at 44.1 kHz
+constexpr short allPassTunings[] = { 556, 441, 341, 225 };
+constexpr int stereoSpread = 23;
+constexpr double smoothSeconds = 0.01;
+constexpr float wetScaleFactor = 3.0f;
+constexpr float dryScaleFactor = 2.0f;
+constexpr float roomScaleFactor = 0.28f;
+constexpr float roomOffset = 0.7f;
+constexpr float dampScaleFactor = 0.4f;
+constexpr float inputGainRunning = 0.015f;
+constexpr float allPassFeedback = 0.5f;
+// Adding and taking away this much rounds a value too small to matter to exact zero, as the
+// network always has, so a line's tail ends rather than lingering in the smallest floats.
+constexpr float undenormalOffset = 0.1f;
+
+static_assert (ReverbTank::numLanes % Vec::SIMDNumElements == 0);
+constexpr int numVecs = ReverbTank::numLanes / (int) Vec::SIMDNumElements;
+
+bool isFrozen (float freezeMode) noexcept { return freezeMode >= 0.5f; }
+
+int lineSize (int intSampleRate, int tuning) noexcept { return std::max (1, (intSampleRate * tuning) / 44100); }
+
+// Calls `run (samples, firstStep, count)` for the one or two stretches of the line that the next
+// `n` steps read and write, split where the line wraps.
+template <typename Line, typename Run>
+void forEachRun (Line& line, int n, Run&& run) noexcept
+{
+    const int first = std::min (n, line.size - line.index);
+    run (line.buffer.data() + line.index, 0, first);
+    if (first < n)
+        run (line.buffer.data(), first, n - first);
+}
+
+template <typename Line>
+void advance (Line& line, int n) noexcept
+{
+    line.index += n;
+    if (line.index >= line.size)
+        line.index -= line.size;
+}
+
+// dst[c][r] = src[r][c] for `rows` x `cols`, both multiples of 4, rows of the given strides.
+void transposeInto (const float* src, int srcStride, float* dst, int dstStride, int rows, int cols) noexcept
+{
+    for (int r = 0; r < rows; r += 4)
+        for (int c = 0; c < cols; c += 4)
+        {
+#if defined(__SSE2__) || defined(_M_X64)
+            __m128 row0 = _mm_load_ps (src + (r + 0) * srcStride + c);
+            __m128 row1 = _mm_load_ps (src + (r + 1) * srcStride + c);
+            __m128 row2 = _mm_load_ps (src + (r + 2) * srcStride + c);
+            __m128 row3 = _mm_load_ps (src + (r + 3) * srcStride + c);
+            _MM_TRANSPOSE4_PS (row0, row1, row2, row3);
+            _mm_store_ps (dst + (c + 0) * dstStride + r, row0);
+            _mm_store_ps (dst + (c + 1) * dstStride + r, row1);
+            _mm_store_ps (dst + (c + 2) * dstStride + r, row2);
+            _mm_store_ps (dst + (c + 3) * dstStride + r, row3);
+#else
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    dst[(c + j) * dstStride + r + i] = src[(r + i) * srcStride + c + j];
+#endif
+        }
+}
+
+// The smoother's next `n` values; a settled smoother gives its target without stepping.
+void fillSmoothed (juce::SmoothedValue<float>& smoother, float* values, int n) noexcept
+{
+    if (! smoother.isSmoothing())
+        std::fill (values, values + n, smoother.getTargetValue());
+    else
+        for (int i = 0; i < n; ++i)
+            values[i] = smoother.getNextValue();
+}
+
+Vec undenormalised (Vec v) noexcept
+{
+    v += undenormalOffset;
+    v -= undenormalOffset;
+    return v;
+}
+} // namespace
+
+ReverbTank::ReverbTank()
+{
+    setParameters (Parameters());
+    setSampleRate (44100.0);
+}
+
+void ReverbTank::setParameters (const Parameters& p) noexcept
+{
+    const float wet = p.wetLevel * wetScaleFactor;
+    dryGain.setTargetValue (p.dryLevel * dryScaleFactor);
+    wetGain1.setTargetValue (0.5f * wet * (1.0f + p.width));
+    wetGain2.setTargetValue (0.5f * wet * (1.0f - p.width));
+    inputGain = isFrozen (p.freezeMode) ? 0.0f : inputGainRunning;
+    parameters = p;
+
+    if (isFrozen (p.freezeMode))
+    {
+        damping.setTargetValue (0.0f);
+        feedback.setTargetValue (1.0f);
+    }
+    else
+    {
+        damping.setTargetValue (p.damping * dampScaleFactor);
+        feedback.setTargetValue (p.roomSize * roomScaleFactor + roomOffset);
+    }
+}
+
+void ReverbTank::setSampleRate (double sampleRate)
+{
+    jassert (sampleRate > 0);
+    const int intSampleRate = (int) sampleRate;
+    const auto size = [] (Line& line, int samples)
+    {
+        line.size = samples;
+        line.buffer.assign ((size_t) samples, 0.0f);
+        line.index = 0;
+    };
+
+    for (int i = 0; i < numCombs; ++i)
+    {
+        size (combs[(size_t) i], lineSize (intSampleRate, combTunings[i]));
+        size (combs[(size_t) (numCombs + i)], lineSize (intSampleRate, combTunings[i] + stereoSpread));
+    }
+    for (int i = 0; i < numAllPasses; ++i)
+    {
+        size (allPasses[(size_t) i], lineSize (intSampleRate, allPassTunings[i]));
+        size (allPasses[(size_t) (numAllPasses + i)], lineSize (intSampleRate, allPassTunings[i] + stereoSpread));
+    }
+
+    chunk = maxBlock;
+    for (const auto& line : combs)
+        chunk = std::min (chunk, line.size);
+    for (const auto& line : allPasses)
+        chunk = std::min (chunk, line.size);
+
+    for (auto* smoother : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        smoother->reset (sampleRate, smoothSeconds);
+    reset();
+}
+
+void ReverbTank::reset() noexcept
+{
+    for (auto& line : combs)
+        std::fill (line.buffer.begin(), line.buffer.end(), 0.0f);
+    for (auto& line : allPasses)
+        std::fill (line.buffer.begin(), line.buffer.end(), 0.0f);
+    combLast.fill (0.0f);
+}
+
+// Audio thread: no allocation, no locks.
+void ReverbTank::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    for (int offset = 0; offset < numSamples; offset += chunk)
+        processChunk (left + offset, right + offset, std::min (chunk, numSamples - offset));
+}
+
+void ReverbTank::processChunk (float* left, float* right, int n) noexcept
+{
+    std::array<float, maxBlock> input, outLeft, outRight;
+    for (int i = 0; i < n; ++i)
+        input[(size_t) i] = (left[i] + right[i]) * inputGain;
+
+    runCombs (input.data(), outLeft.data(), outRight.data(), n);
+
+    for (int a = 0; a < numAllPasses; ++a)
+    {
+        runAllPass (allPasses[(size_t) a], outLeft.data(), n);
+        runAllPass (allPasses[(size_t) (numAllPasses + a)], outRight.data(), n);
+    }
+
+    std::array<float, maxBlock> drys, wets1, wets2;
+    fillSmoothed (dryGain, drys.data(), n);
+    fillSmoothed (wetGain1, wets1.data(), n);
+    fillSmoothed (wetGain2, wets2.data(), n);
+    for (int i = 0; i < n; ++i)
+    {
+        const float dry = drys[(size_t) i];
+        const float wet1 = wets1[(size_t) i];
+        const float wet2 = wets2[(size_t) i];
+        const float l = outLeft[(size_t) i], r = outRight[(size_t) i];
+        left[i] = l * wet1 + r * wet2 + left[i] * dry;
+        right[i] = r * wet1 + l * wet2 + right[i] * dry;
+    }
+}
+
+// The sixteen combs one sample step at a time, all lanes together. Each lane reads the sample
+// its line wrote one line length ago and writes the new one in its place.
+void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, int n) noexcept
+{
+    alignas (16) float linear[numLanes][maxBlock];   // each lane's samples in time order
+    alignas (16) float lanes[maxBlock][numLanes];    // all lanes, one row per step
+    const int padded = (n + 3) & ~3;
+
+    for (int k = 0; k < numLanes; ++k)
+    {
+        forEachRun (combs[(size_t) k], n, [&] (const float* buffer, int first, int count)
+                    { std::copy (buffer, buffer + count, linear[k] + first); });
+        std::fill (linear[k] + n, linear[k] + padded, 0.0f);
+    }
+    transposeInto (&linear[0][0], maxBlock, &lanes[0][0], numLanes, numLanes, padded);
+
+    std::array<float, maxBlock> damps, feedbacks;
+    fillSmoothed (damping, damps.data(), n);
+    fillSmoothed (feedback, feedbacks.data(), n);
+
+    Vec last[numVecs];
+    for (int v = 0; v < numVecs; ++v)
+        last[v] = Vec::fromRawArray (combLast.data() + v * Vec::SIMDNumElements);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float damp = damps[(size_t) i];
+        const Vec keep = Vec::expand (damp);
+        const Vec pass = Vec::expand (1.0f - damp);
+        const Vec feedbackLevel = Vec::expand (feedbacks[(size_t) i]);
+        const Vec in = Vec::expand (input[i]);
+
+        Vec outputs[numVecs];
+        for (int v = 0; v < numVecs; ++v)
+        {
+            float* row = lanes[i] + v * Vec::SIMDNumElements;
+            outputs[v] = Vec::fromRawArray (row);
+            last[v] = undenormalised (outputs[v] * pass + last[v] * keep);
+            (undenormalised (in + last[v] * feedbackLevel)).copyToRawArray (row);
+        }
+
+        constexpr int half = numVecs / 2;   // the first half of the lanes is the left channel
+        Vec sumLeft = outputs[0], sumRight = outputs[half];
+        for (int v = 1; v < half; ++v)
+        {
+            sumLeft += outputs[v];
+            sumRight += outputs[half + v];
+        }
+        outLeft[i] = sumLeft.sum();
+        outRight[i] = sumRight.sum();
+    }
+
+    for (int v = 0; v < numVecs; ++v)
+        last[v].copyToRawArray (combLast.data() + v * Vec::SIMDNumElements);
+
+    transposeInto (&lanes[0][0], numLanes, &linear[0][0], maxBlock, padded, numLanes);
+    for (int k = 0; k < numLanes; ++k)
+    {
+        auto& line = combs[(size_t) k];
+        forEachRun (line, n, [&] (float* buffer, int first, int count)
+                    { std::copy (linear[k] + first, linear[k] + first + count, buffer); });
+        advance (line, n);
+    }
+}
+
+// One all-pass over a block: no sample of the block reads what the block wrote.
+void ReverbTank::runAllPass (Line& line, float* io, int n) noexcept
+{
+    forEachRun (line, n, [io] (float* __restrict buffer, int first, int count)
+                {
+                    float* __restrict x = io + first;
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const float buffered = buffer[i];
+                        float temp = x[i] + buffered * allPassFeedback;
+                        temp += undenormalOffset;
+                        temp -= undenormalOffset;
+                        buffer[i] = temp;
+                        x[i] = buffered - x[i];
+                    }
+                });
+    advance (line, n);
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Counts the instructions the built plug-in spends per second of audio, measured through the real
+# VST3 module under callgrind: a render of SECONDS (default 10) at 48 kHz / 512 minus a 0 s run,
+# for the default state of a new instance and for the heaviest realistic build of the benchmarks.
+# Instruction counts repeat on a shared machine where times do not.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${SECONDS_OF_AUDIO:-10}
+# BUILD_DIR reuses an existing Release build (for example build/dev) instead of its own.
+build=${BUILD_DIR:-build/count}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOVREL_BUILD_TESTS=OFF > /dev/null
+fi
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target hovrel-render-load hovrel-heaviest-state > /dev/null
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch"
+
+"$build/tools/hovrel-heaviest-state" "$scratch/heaviest.state"
+
+# Instructions of one callgrind run of the render tool.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" \
+        "$build/tools/hovrel-render-load" "$@" > /dev/null 2> "$scratch/valgrind.log"
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$scratch/valgrind.log"
+}
+
+# Prints the figure of one state: (count of the render - count of a 0 s run) / seconds.
+report() {
+    local name=$1
+    shift
+    local full empty
+    full=$(instructions "$seconds" "$@")
+    empty=$(instructions 0 "$@")
+    awk -v name="$name" -v full="$full" -v empty="$empty" -v s="$seconds" \
+        'BEGIN { printf "%-16s %8.1f million instructions per second of audio\n", name, (full - empty) / s / 1e6 }'
+}
+
+report "default state"
+report "heaviest build" --state "$scratch/heaviest.state"
