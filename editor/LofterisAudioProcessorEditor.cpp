@@ -5,16 +5,22 @@
 LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
+    ui::setThemeIndex (processor.themeIndex);
+    ui::applyTheme (look);
+    setLookAndFeel (&look);
     setResizable (true, true);
     setSize (960, 600);
 }
 
-LofterisAudioProcessorEditor::~LofterisAudioProcessorEditor() = default;
+LofterisAudioProcessorEditor::~LofterisAudioProcessorEditor()
+{
+    setLookAndFeel (nullptr);
+}
 
 void LofterisAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff15171c));
+    g.fillAll (ui::currentTheme()[0]);
     g.setColour (juce::Colours::white);
-    g.setFont (28.0f);
+    g.setFont (ui::brandFont (28.0f));
     g.drawText (processor.getName(), getLocalBounds(), juce::Justification::centred);
 }

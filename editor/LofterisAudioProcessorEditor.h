@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/Look.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class LofterisAudioProcessor;
@@ -16,6 +18,8 @@ public:
 
 private:
     LofterisAudioProcessor& processor;
+    // Declared first so that it outlives every child component that draws with it.
+    ui::Look look;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LofterisAudioProcessorEditor)
 };

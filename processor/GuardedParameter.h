@@ -19,17 +19,32 @@ struct ValueAccess
     friend typename Tag::Pointer storedValue (Tag) { return member; }
 };
 
+// One plain tag per framework class: a friend declared in a class template would be a
+// different non-template function for each instantiation, which compilers rightly warn about.
 template <typename Parameter>
-struct StoredValue
-{
-    using Pointer = std::atomic<float> Parameter::*;
-    friend Pointer storedValue (StoredValue);
-};
+using ValuePointer = std::atomic<float> Parameter::*;
 
-template struct ValueAccess<StoredValue<juce::AudioParameterFloat>, &juce::AudioParameterFloat::value>;
-template struct ValueAccess<StoredValue<juce::AudioParameterBool>, &juce::AudioParameterBool::value>;
-template struct ValueAccess<StoredValue<juce::AudioParameterChoice>, &juce::AudioParameterChoice::value>;
-template struct ValueAccess<StoredValue<juce::AudioParameterInt>, &juce::AudioParameterInt::value>;
+struct FloatValue { using Pointer = ValuePointer<juce::AudioParameterFloat>; friend Pointer storedValue (FloatValue); };
+struct BoolValue { using Pointer = ValuePointer<juce::AudioParameterBool>; friend Pointer storedValue (BoolValue); };
+struct ChoiceValue { using Pointer = ValuePointer<juce::AudioParameterChoice>; friend Pointer storedValue (ChoiceValue); };
+struct IntValue { using Pointer = ValuePointer<juce::AudioParameterInt>; friend Pointer storedValue (IntValue); };
+
+template struct ValueAccess<FloatValue, &juce::AudioParameterFloat::value>;
+template struct ValueAccess<BoolValue, &juce::AudioParameterBool::value>;
+template struct ValueAccess<ChoiceValue, &juce::AudioParameterChoice::value>;
+template struct ValueAccess<IntValue, &juce::AudioParameterInt::value>;
+
+template <typename Parameter> struct StoredValueTag;
+template <> struct StoredValueTag<juce::AudioParameterFloat> { using Type = FloatValue; };
+template <> struct StoredValueTag<juce::AudioParameterBool> { using Type = BoolValue; };
+template <> struct StoredValueTag<juce::AudioParameterChoice> { using Type = ChoiceValue; };
+template <> struct StoredValueTag<juce::AudioParameterInt> { using Type = IntValue; };
+
+template <typename Parameter>
+ValuePointer<Parameter> storedValueOf()
+{
+    return storedValue (typename StoredValueTag<Parameter>::Type {});
+}
 
 inline bool sanitise (float& normalised)
 {
@@ -54,9 +69,9 @@ private:
 
         // The same update as the framework's own setValue, on a checked value.
         if constexpr (std::is_same_v<Base, juce::AudioParameterBool>)
-            this->*storedValue (guarded_detail::StoredValue<Base> {}) = normalised;
+            this->*guarded_detail::storedValueOf<Base>() = normalised;
         else
-            this->*storedValue (guarded_detail::StoredValue<Base> {}) = this->convertFrom0to1 (normalised);
+            this->*guarded_detail::storedValueOf<Base>() = this->convertFrom0to1 (normalised);
 
         if constexpr (std::is_same_v<Base, juce::AudioParameterChoice>)
             this->valueChanged (this->getIndex());

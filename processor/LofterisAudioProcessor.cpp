@@ -1,7 +1,8 @@
 #include "processor/LofterisAudioProcessor.h"
 
 #include "content/FactoryMelodies.h"
-#include "content/FactoryStandIns.h"
+#include "content/FactoryPresetConversion.h"
+#include "content/FactoryPresets.h"
 #include "editor/LofterisAudioProcessorEditor.h"
 #include "engine/LaneEvaluation.h"
 #include "engine/ChoiceLists.h"
@@ -83,7 +84,7 @@ void LofterisAudioProcessor::bindParameterHandles()
 // parameter of that preset is applied.
 void LofterisAudioProcessor::takeInitialLanes()
 {
-    initialLaneCurves (engineLanes);
+    presetLaneCurves (factoryPresets().front(), engineLanes);
 
     for (int lane = 0; lane < numLanes; ++lane)
     {

@@ -1,6 +1,7 @@
 #include "content/SoundLibrary.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
+#include "processor/SampleFileDecoding.h"
 #include "processor/SettingsFile.h"
 
 #include <algorithm>
@@ -8,55 +9,32 @@
 namespace
 {
 constexpr double builtinSampleRate = 48000.0;
-constexpr double maxFileSeconds = 20.0;      // only the start of a longer file is loaded
-constexpr double maxFileSampleRate = 768000.0;  // beyond this a header is taken as corrupt
 constexpr const char* builtinPrefix = "builtin:";
 constexpr const char* filePrefix = "file:";
 constexpr const char* audioFileExtensions[] = { ".wav", ".aif", ".aiff", ".flac", ".mp3", ".ogg" };
 
-// Wraps (index + step) into 0..size-1 at both ends.
-int wrapIndex (juce::int64 index, juce::int64 step, juce::int64 size)
+// Wraps (index + step) into 0..size-1 at both ends; index is already within -size..size.
+int wrapIndex (int index, int step, int size)
 {
-    return (int) ((size + (index + step) % size) % size);
+    return (size + (index + step % size) % size) % size;
 }
 
-// The file's name up to its last dot. A name that still holds a backslash (a path written on
-// Windows) keeps only the part after the last one.
-juce::String sampleNameFromFile (const juce::File& file)
+// The built-in sound after the kept number `text` moves by `step`. The number is reduced into
+// range digit by digit as it is read, so a project holding any number (beyond 64 bits too)
+// steps like a small one instead of overflowing.
+int stepBuiltinSound (const juce::String& text, int step)
 {
-    const auto name = file.getFileName().fromLastOccurrenceOf ("\\", false, false);
-    return name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
-}
+    constexpr int count = SoundLibrary::numSounds;
+    auto digit = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *digit == '-';
+    if (negative)
+        ++digit;
 
-// Decodes at most the first 20 seconds of an audio file into a new prepared record; null when
-// no registered format reads the file or it holds fewer than two frames.
-std::shared_ptr<lft::SampleData> decodeSampleFile (juce::AudioFormatManager& formats, const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return nullptr;
+    int remainder = 0;
+    for (; *digit >= '0' && *digit <= '9'; ++digit)
+        remainder = (remainder * 10 + (int) (*digit - '0')) % count;
 
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->numChannels < 1)
-        return nullptr;
-
-    const double rate = reader->sampleRate;
-    if (! (rate > 0.0 && rate <= maxFileSampleRate))
-        return nullptr;
-
-    const auto frames = std::min (reader->lengthInSamples, (juce::int64) (maxFileSeconds * rate));
-    if (frames <= 1)
-        return nullptr;
-
-    auto sample = std::make_shared<lft::SampleData>();
-    const int channels = (int) std::min (reader->numChannels, 2u);
-    sample->audio.setSize (channels, (int) frames);
-    if (! reader->read (sample->audio.getArrayOfWritePointers(), channels, 0, (int) frames))
-        return nullptr;
-
-    sample->sampleRate = rate;
-    sample->name = sampleNameFromFile (file);
-    sample->prepare();
-    return sample;
+    return wrapIndex (negative ? -remainder : remainder, step, count);
 }
 
 bool isAudioFileName (const juce::File& file)
@@ -135,7 +113,7 @@ bool LofterisAudioProcessor::loadSampleFile (int slot, const juce::File& file)
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return false;
 
-    auto sample = decodeSampleFile (formatManager, file);
+    auto sample = lft::decodeSampleFile (formatManager, file);
     if (sample == nullptr)
         return false;
 
@@ -155,8 +133,7 @@ void LofterisAudioProcessor::stepSample (int slot, int direction)
     {
         int next = 0;  // an empty or unknown reference starts from the first sound
         if (reference.startsWith (builtinPrefix))
-            next = wrapIndex (reference.fromFirstOccurrenceOf (":", false, false).getLargeIntValue(), direction,
-                              SoundLibrary::numSounds);
+            next = stepBuiltinSound (reference.fromFirstOccurrenceOf (":", false, false), direction);
         selectBuiltinSample (slot, next);
         return;
     }

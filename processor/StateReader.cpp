@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 
 namespace
@@ -224,15 +223,6 @@ void selectPresetEntry (LofterisAudioProcessor& p, const juce::XmlElement& state
             p.currentPreset = i;
 }
 
-// A stat of the path: only a regular file is opened, never a pipe, a device or a folder.
-bool isRegularFile (const juce::String& path)
-{
-    if (! juce::File::isAbsolutePath (path))
-        return false;
-
-    std::error_code error;
-    return std::filesystem::is_regular_file (std::filesystem::path (juce::File (path).getFullPathName().toStdString()), error);
-}
 } // namespace
 
 //==============================================================================
@@ -338,7 +328,9 @@ void restoreSlotReference (LofterisAudioProcessor& p, int slot, const juce::Stri
     }
     else if (reference.startsWith (filePrefix))
     {
-        if (isRegularFile (target) && p.loadSampleFile (slot, juce::File (target)))
+        // The decoder opens only regular files; a relative path would be taken from wherever
+        // the host happens to run.
+        if (juce::File::isAbsolutePath (target) && p.loadSampleFile (slot, juce::File (target)))
             return;
     }
     else

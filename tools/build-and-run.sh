@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Builds Hovrel.vst3 in Release, installs it into ~/.vst3 and runs the command-line host on it,
-# which prints what a host sees and renders a build into hovrel-build.wav.
+# which prints what a host sees and renders one build into build/release/hovrel-build.wav.
+# Arguments are passed to the host (a later --out replaces that path). JOBS sets the number of
+# parallel compile jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
 bash tools/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DHOVREL_BUILD_TESTS=OFF
-cmake --build build/release --parallel "$(nproc)" --target Hovrel_VST3 hovrel-host
+cmake --build build/release --parallel "$jobs" --target Hovrel_VST3 hovrel-host
+bundle="$HOME/.vst3/Hovrel.vst3"
 mkdir -p "$HOME/.vst3"
-rm -rf "$HOME/.vst3/Hovrel.vst3"
-cp -r build/release/Hovrel_artefacts/Release/VST3/Hovrel.vst3 "$HOME/.vst3/"
+rm -rf "$bundle"
+cp -r build/release/Hovrel_artefacts/Release/VST3/Hovrel.vst3 "$bundle"
+echo "Installed $bundle"
 # The plug-in writes into the user's Music folder: the tool runs with a throw-away HOME.
 scratch_home=$(mktemp -d)
 trap 'rm -rf "$scratch_home"' EXIT
-HOME="$scratch_home" build/release/tools/hovrel-host --plugin "$HOME/.vst3/Hovrel.vst3" --out "$PWD/hovrel-build.wav" "$@"
+HOME="$scratch_home" build/release/tools/hovrel-host --plugin "$bundle" \
+    --out "$PWD/build/release/hovrel-build.wav" "$@"
 # The offline render runs the plug-in's code without a host: hovrel-bounce renders the build
 # into the scratch Music folder, and the WAV is copied out beside hovrel-build.wav.
-cmake --build build/release --parallel "$(nproc)" --target hovrel-bounce
-HOME="$scratch_home" build/release/tools/hovrel-bounce --out "$PWD/hovrel-bounce.wav"
+cmake --build build/release --parallel "$jobs" --target hovrel-bounce
+HOME="$scratch_home" build/release/tools/hovrel-bounce --out "$PWD/build/release/hovrel-bounce.wav"

@@ -25,6 +25,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch"
 build/dev/tools/hovrel-heaviest-state "$root/$data/heaviest-build.state"
-build/dev/tools/hovrel-render-load 14 --out "$root/$data/default-build-reference.flac"
+build/dev/tools/hovrel-render-load 14 --state "$root/$data/default-build.state" \
+    --out "$root/$data/default-build-reference.flac"
 build/dev/tools/hovrel-render-load 6 --state "$root/$data/heaviest-build.state" \
     --out "$root/$data/heaviest-build-reference.flac"

@@ -98,12 +98,12 @@ void renderPiano (lft::SampleData& sample, const std::vector<int>& notes, double
 
     for (int begin = 0; begin < length; begin += stretch)
     {
-        const int count = std::min (stretch, length - begin);
+        const int stretchLength = std::min (stretch, length - begin);
         left.fill (0.0);
         right.fill (0.0);
-        partials.addRange (left.data(), right.data(), begin, count);
+        partials.addRange (left.data(), right.data(), begin, stretchLength);
 
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < stretchLength; ++k)
         {
             const int i = begin + k;
             const double t = i / sr;

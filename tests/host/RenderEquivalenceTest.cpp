@@ -1,4 +1,4 @@
-// The default state and the heaviest realistic build, rendered through the module, against
+// A saved default state and the heaviest realistic build, rendered through the module, against
 // renders of the same builds made before the effect chain was reworked for speed (see
 // tools/capture-reference.sh). Faster forms of the same arithmetic may round differently, never
 // more: the largest difference stays below -90 dBFS.
@@ -41,7 +41,8 @@ float largestDifferenceDb (const juce::AudioBuffer<float>& a, const juce::AudioB
 TEST (Module, RendersAsTheReferenceWithinRounding)
 {
     const ReferenceCase cases[] = {
-        { "default-build-reference.flac", nullptr },
+        // A new instance's state from before it started with the first factory preset's lanes.
+        { "default-build-reference.flac", "default-build.state" },
         { "heaviest-build-reference.flac", "heaviest-build.state" },
     };
 

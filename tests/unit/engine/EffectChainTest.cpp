@@ -124,7 +124,10 @@ TEST (EffectChain, EngineEndsTheFreshSubBlockSoLaterChangesRamp)
     EngineParams params;
     const auto lanes = offLanes();
     juce::AudioBuffer<float> buffer (2, 64);
-    engine->process (buffer, 0, 64, 0.0, bpm, true, params, *lanes);
+    {
+        AllocationGuard guard ("RenderEngine::process");
+        engine->process (buffer, 0, 64, 0.0, bpm, true, params, *lanes);
+    }
     EXPECT_FALSE (engine->smoothersFresh);
     EXPECT_EQ (engine->filterStage.densityGain.getCurrentValue(), 2.0f); // snapped on the first sub-block
 

@@ -5,6 +5,7 @@
 #include "engine/LaneCurves.h"
 #include "engine/StereoBlock.h"
 #include "engine/SubBlock.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>
@@ -64,6 +65,7 @@ inline Signal constant (size_t n, float level) { return Signal (n, level); }
 // Runs `process` on every sub-block of `SubBlock::maxSamples` samples: (offset, block).
 inline void forEachSubBlock (Stereo& io, bool stereo, const std::function<void (size_t, StereoBlock)>& process)
 {
+    AllocationGuard guard ("sub-block processing");
     for (size_t offset = 0; offset < io.size(); offset += SubBlock::maxSamples)
     {
         const int n = (int) std::min ((size_t) SubBlock::maxSamples, io.size() - offset);

@@ -1,4 +1,5 @@
 #include "engine/RenderEngine.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ struct Pipeline
 
     void render (double beat, int count, double tempo = 120.0, int start = 0)
     {
+        AllocationGuard guard ("RenderEngine::process");
         engine->process (out, start, count, beat, tempo, true, params, *lanes);
     }
 };

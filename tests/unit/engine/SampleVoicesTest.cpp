@@ -148,11 +148,15 @@ TEST (SampleVoice, FormantStartsAGrainEveryShiftedPeriodAndKeepsTheDuration)
     auto& v = start (*engine, *sample, slotWith (2), hit(), 12.0f);
 
     std::vector<int> grainStarts;
+    grainStarts.reserve (frames);
     juce::AudioBuffer<float> out (2, frames + 100);
     out.clear();
     for (int i = 0; i < out.getNumSamples(); ++i)
     {
-        engine->renderVoices (out.getWritePointer (0, i), out.getWritePointer (1, i), 1, 0.0, 1.0);
+        {
+            AllocationGuard guard ("RenderEngine::renderVoices");
+            engine->renderVoices (out.getWritePointer (0, i), out.getWritePointer (1, i), 1, 0.0, 1.0);
+        }
         for (int k = 0; k < SampleVoice::numFormantGrains; ++k)
             if (v.active && v.formantActive[k] && v.formantAge[k] == 1.0)
                 grainStarts.push_back (i);

@@ -1,5 +1,6 @@
 #include "engine/HitSyncedGate.h"
 #include "engine/SubBlockControls.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -146,10 +147,13 @@ TEST (HitSyncedGate, RestartsFromSilenceAtEveryHit)
     where.beatsPerSample = 120.0 / 60.0 / rate; // a beat is 24000 samples
 
     std::vector<float> left (48000, 1.0f);
-    for (int offset = 0; offset < 48000; offset += 32)
     {
-        where.beat = offset * where.beatsPerSample;
-        gate.process (left.data() + offset, nullptr, 32, where, hits, settings);
+        AllocationGuard guard ("HitSyncedGate::process");
+        for (int offset = 0; offset < 48000; offset += 32)
+        {
+            where.beat = offset * where.beatsPerSample;
+            gate.process (left.data() + offset, nullptr, 32, where, hits, settings);
+        }
     }
 
     EXPECT_LT (left[0], 0.02f);          // starts from silence
@@ -192,10 +196,13 @@ TEST (HitSyncedGate, ASingleHitRestartsOnEveryPassAndAfterAJumpBack)
         where.buildLength = where.fillEnd = 4.0;
 
         std::vector<float> gain (3 * pass, 1.0f);
-        for (int offset = 0; offset < (int) gain.size(); offset += 32)
         {
-            where.beat = c.positionAt (offset);
-            gate.process (gain.data() + offset, nullptr, 32, where, oneHit, settings);
+            AllocationGuard guard ("HitSyncedGate::process");
+            for (int offset = 0; offset < (int) gain.size(); offset += 32)
+            {
+                where.beat = c.positionAt (offset);
+                gate.process (gain.data() + offset, nullptr, 32, where, oneHit, settings);
+            }
         }
 
         for (const int start : c.restarts)

@@ -1,4 +1,5 @@
 #include "processor/LofterisAudioProcessor.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,10 @@ struct Rig
     void block (int n = blockSize)
     {
         buffer.setSize (2, n, false, false, true);
-        processor->processBlock (buffer, midi);
+        {
+            AllocationGuard guard ("processBlock");
+            processor->processBlock (buffer, midi);
+        }
         midi.clear();
         if (head.playing && head.ppq && head.bpm)
             *head.ppq += n * *head.bpm / 60.0 / rate;
@@ -160,7 +164,10 @@ TEST (Transport, AudioTriggerStartsOnTheSidechainTransient)
     rig.buffer.clear();
     for (int i = 300; i < blockSize; ++i)
         rig.buffer.setSample (0, i, 1.0f);
-    rig.processor->processBlock (rig.buffer, rig.midi);
+    {
+        AllocationGuard guard ("processBlock");
+        rig.processor->processBlock (rig.buffer, rig.midi);
+    }
     EXPECT_TRUE (rig.plays());
     EXPECT_NEAR (rig.buildBeat(), 0.0, 1.0e-9);
     // Nothing plays before the transient, and the sidechain itself is never passed on.

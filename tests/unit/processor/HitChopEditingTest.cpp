@@ -75,8 +75,12 @@ TEST_F (Editing, PaintingAddsAndRemovesHitsOnItsGrid)
         p->paintHits (c.from, c.to, c.grid, c.on);
         expectBeats (beats(), c.expected, c.what);
         for (const auto& h : p->currentHitEvents())
+        {
             if (std::abs (h.beat - 0.0) > 1e-9 && std::abs (h.beat - 0.5) > 1e-9)
+            {
                 EXPECT_EQ (h.hold, 0.0) << c.what << ": painted hits are one-shots";
+            }
+        }
     }
 }
 

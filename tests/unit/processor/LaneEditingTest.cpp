@@ -63,6 +63,7 @@ void setBars (Processor& p, int lengthIndex)
 TEST (LaneEditing, DrawingFromPointsStoresTheLineAndItsPoints)
 {
     Processor p;
+    p.setLaneOn (hp, false); // the starting lanes have the HP lane on
     p.setParam ("hp", 0.0f);
     const auto editsBefore = p.laneEdits[hp].load();
     const int versionBefore = p.laneParamsVersion.load();

@@ -1,4 +1,5 @@
 #include "processor/LofterisAudioProcessor.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,11 @@ TEST (LaneWriters, EditsThatWriteLanesReachTheEngineAtTheNextBlock)
     p->prepareToPlay (48000.0, blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    const auto block = [&] { buffer.clear(); p->processBlock (buffer, midi); };
+    const auto block = [&] {
+        buffer.clear();
+        AllocationGuard guard ("processBlock");
+        p->processBlock (buffer, midi);
+    };
 
     const auto scratch = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("lane-writers");
     scratch.createDirectory();

@@ -159,9 +159,13 @@ TEST (LockGroups, EachLockedGroupComesBackAndTheRestIsThePresets)
         for (const auto* item : items[group])
             EXPECT_EQ (after->getStringAttribute (item), mineState->getStringAttribute (item)) << item;
         for (int other = 0; other < LofterisAudioProcessor::numLockGroups; ++other)
+        {
             if (other != group)
+            {
                 for (const auto* item : items[other])
                     EXPECT_EQ (after->getStringAttribute (item), preset->getStringAttribute (item)) << item;
+            }
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "processor/LofterisAudioProcessor.h"
+#include "tests/support/AllocationGuard.h"
 #include "tests/support/PlayingHead.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,10 @@ struct SweepRig
     {
         for (int b = 0; b < blocks; ++b)
         {
-            processor->processBlock (buffer, midi);
+            {
+                AllocationGuard guard ("processBlock");
+                processor->processBlock (buffer, midi);
+            }
             head.advance (blockSize, rate);
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 for (int i = 0; i < blockSize; ++i)

@@ -171,6 +171,10 @@ TEST (SampleStepping, BuiltInSoundsWrapAtBothEnds)
     const Case cases[] = {
         { "builtin:106", +1, 0 }, { "builtin:0", -1, 106 }, { "builtin:5", +1, 6 },
         { "", -1, 0 },            { "", +1, 0 },            { "builtin:-3", +1, 105 },
+        // Numbers from a damaged project step as their remainder by 107 would.
+        { "builtin:9223372036854775807", +1, 46 },
+        { "builtin:-9223372036854775808", -1, 60 },
+        { "builtin:99999999999999999999999", +1, 14 },
     };
 
     LofterisAudioProcessor p;

@@ -1,5 +1,6 @@
 #include "StateFixtures.h"
 #include "engine/HitPatterns.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <cstdlib>
 
@@ -115,7 +116,10 @@ bool rendersFiniteAudio (LofterisAudioProcessor& p)
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     for (int block = 0; block < 2; ++block)
     {
-        p.processBlock (buffer, midi);
+        {
+            AllocationGuard guard ("processBlock after a state load");
+            p.processBlock (buffer, midi);
+        }
         midi.clear();
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = 0; i < buffer.getNumSamples(); ++i)

@@ -1,4 +1,5 @@
 #include "StateFixtures.h"
+#include "tests/support/AllocationGuard.h"
 #include "tests/support/PlayingHead.h"
 
 #include <cstring>
@@ -24,7 +25,10 @@ juce::AudioBuffer<float> render (LofterisAudioProcessor& p, double seconds)
     juce::MidiBuffer midi;
     for (int b = 0; b < blocks; ++b)
     {
-        p.processBlock (block, midi);
+        {
+            AllocationGuard guard ("processBlock");
+            p.processBlock (block, midi);
+        }
         for (int ch = 0; ch < 2; ++ch)
             out.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
         head.advance (blockSize, rate);

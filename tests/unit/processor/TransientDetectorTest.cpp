@@ -1,4 +1,5 @@
 #include "processor/TransientDetector.h"
+#include "tests/support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,10 @@ std::vector<int> detect (const std::vector<float>& signal, int blockSize, float 
             buffer.setSample (1, i, -0.5f * signal[(size_t) (offset + i)]);
         }
         detector.points.clear();
-        detector.process (buffer, 2, n, thresholdDb);
+        {
+            AllocationGuard guard ("TransientDetector::process");
+            detector.process (buffer, 2, n, thresholdDb);
+        }
         for (int p : detector.points)
             found.push_back (offset + p);
     }

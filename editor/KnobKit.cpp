@@ -1,0 +1,121 @@
+#include "editor/KnobKit.h"
+
+#include "editor/Fonts.h"
+#include "editor/Theme.h"
+
+namespace ui
+{
+KnobSlider::~KnobSlider() = default;
+
+bool KnobSlider::handsRightClick (const juce::MouseEvent& e) const
+{
+    return e.mods.isRightButtonDown() && onRightClick != nullptr;
+}
+
+void KnobSlider::mouseDown (const juce::MouseEvent& e)
+{
+    if (handsRightClick (e))
+    {
+        onRightClick();
+        return;
+    }
+    juce::Slider::mouseDown (e);
+}
+
+void KnobSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (handsRightClick (e) || ! isEnabled())
+        return;
+    juce::Slider::mouseDrag (e);
+}
+
+void KnobSlider::mouseUp (const juce::MouseEvent& e)
+{
+    if (handsRightClick (e))
+        return;
+    juce::Slider::mouseUp (e);
+}
+
+LabelledKnob::LabelledKnob()
+{
+    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, knobTextBoxWidth, knobTextBoxHeight);
+}
+
+void LabelledKnob::setBounds (juce::Rectangle<int> r)
+{
+    const int h1 = juce::jmin (r.getHeight(), labelHeight);
+    label.setBounds (r.getX(), r.getY(), r.getWidth(), h1);
+    slider.setBounds (r.getX(), r.getY() + h1, r.getWidth(), r.getHeight() - h1);
+}
+
+void LabelledKnob::refreshLane (int currentLane, bool laneOn)
+{
+    if (lane < 0)
+        return;
+    const auto colour = laneColour (lane);
+    slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
+    label.setText (laneOn && lane != 0 ? text + juce::String (" ") + juce::String::charToString (0x2022) : text,
+                   juce::dontSendNotification);
+    label.setColour (juce::Label::textColourId, lane == currentLane ? colour : currentTheme()[4]);
+}
+
+void styleLabel (juce::Label& l, const juce::String& text)
+{
+    l.setText (text, juce::dontSendNotification);
+    l.setJustificationType (juce::Justification::centred);
+    l.setColour (juce::Label::textColourId, currentTheme()[4]);
+    l.setFont (uiFont (12.0f, juce::Font::bold));
+    l.setInterceptsMouseClicks (false, false);
+}
+
+void bindKnob (juce::Component& parent, LabelledKnob& k, Apvts& state, const char* paramId,
+               const juce::String& label, int lane)
+{
+    k.lane = lane;
+    k.text = label;
+    k.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, knobTextBoxWidth, knobTextBoxHeight);
+    k.slider.setMouseDragSensitivity (knobDragPixels);
+    styleLabel (k.label, label);
+    parent.addAndMakeVisible (k.slider);
+    parent.addAndMakeVisible (k.label);
+    // attachSlider marks "paramId"; the old attachment goes only once the new one exists.
+    auto replaced = attachSlider (state, paramId, k.slider);
+    std::swap (replaced, k.attachment);
+    replaced.reset();
+    if (lane >= 0)
+        k.slider.setColour (juce::Slider::rotarySliderFillColourId, laneColour (lane));
+}
+
+void makeBarKnob (juce::Slider& s, juce::Colour fill)
+{
+    s.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    s.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    s.getProperties().set ("bar", true);
+    s.setColour (juce::Slider::trackColourId, fill);
+    s.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    s.setMouseDragSensitivity (barDragPixels);
+}
+
+void percentText (juce::Slider& s, float scale, const juce::String& suffix, const juce::String& prefix)
+{
+    const bool percent = suffix == "%";
+    s.textFromValueFunction = [scale, suffix, prefix, percent] (double v)
+    {
+        if (percent)
+            return prefix + juce::String (juce::roundToInt (v * 100.0)) + "%";
+        return prefix + juce::String (v * (double) scale, 1) + " " + suffix;
+    };
+    s.valueFromTextFunction = [scale, prefix, percent] (const juce::String& typed)
+    {
+        juce::String number = typed;
+        if (prefix.isNotEmpty())
+        {
+            const int at = typed.indexOf (prefix);
+            number = at < 0 ? juce::String() : typed.substring (at + prefix.length());
+        }
+        return number.getDoubleValue() / (percent ? 100.0 : (double) scale);
+    };
+    s.updateText();
+}
+} // namespace ui

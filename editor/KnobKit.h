@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editor/ParameterBinding.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace ui
+{
+// A rotary slider that can hand right-clicks to its owner: once onRightClick is set, the
+// right button never moves the knob nor opens the slider's own menu.
+class KnobSlider : public juce::Slider
+{
+public:
+    ~KnobSlider() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    std::function<void()> onRightClick;
+
+private:
+    bool handsRightClick (const juce::MouseEvent& e) const;
+};
+
+// A knob with its label above it, bound to one parameter. Members are destroyed in reverse
+// order, so the attachment goes before the slider it watches.
+struct LabelledKnob
+{
+    LabelledKnob();
+
+    // The label takes the top (at most 17 px), the knob the rest.
+    void setBounds (juce::Rectangle<int> r);
+    // Shows the knob's lane: its colour, a bullet on the label while the lane is on (never on
+    // the build lane) and the label in the lane colour while it is the current lane.
+    void refreshLane (int currentLane, bool laneOn);
+
+    KnobSlider slider;
+    juce::Label label;
+    std::unique_ptr<Apvts::SliderAttachment> attachment;
+    int lane = -1;
+    juce::String text;
+};
+
+struct LabelledCombo
+{
+    juce::ComboBox combo;
+    juce::Label label;
+    std::unique_ptr<Apvts::ComboBoxAttachment> attachment;
+};
+
+inline constexpr int labelHeight = 17;
+inline constexpr int knobTextBoxWidth = 72;
+inline constexpr int knobTextBoxHeight = 16;
+inline constexpr int knobDragPixels = 200;
+inline constexpr int barDragPixels = 160;
+
+// Adds the knob and its label to parent and binds the knob to paramId; lane >= 0 colours it.
+void bindKnob (juce::Component& parent, LabelledKnob& k, Apvts& state, const char* paramId,
+               const juce::String& label, int lane);
+// A centred label in the theme's dim text that lets clicks through to what lies below.
+void styleLabel (juce::Label& l, const juce::String& text);
+// A flat bar that shows its value text inside itself, filled in fill.
+void makeBarKnob (juce::Slider& s, juce::Colour fill);
+// Value text and typed-text parsing: "%" shows v × 100 as a whole number, any other suffix
+// shows v × scale with one decimal and the suffix; prefix goes in front.
+void percentText (juce::Slider& s, float scale, const juce::String& suffix, const juce::String& prefix = {});
+} // namespace ui

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the tests and the VST3 module with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# build folder of their own (build/sanitize) and runs every test there. Not part of CI: it
+# doubles the build. Run it after changing anything that reads input from outside (audio files,
+# host chunks, presets, user files, MIDI files).
+#   tools/sanitize.sh [extra ctest arguments, e.g. -R HostileAudio]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sanitizers="-fsanitize=address,undefined"
+compile_flags="$sanitizers -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DHOVREL_BUILD_TESTS=ON -DHOVREL_BUILD_TSAN_TESTS=OFF \
+    -DCMAKE_C_FLAGS="$compile_flags" -DCMAKE_CXX_FLAGS="$compile_flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers"
+# The test programs pull in everything they run: the plug-in's code, the VST3 module and the host.
+cmake --build build/sanitize --parallel "$(nproc)" --target hovrel_unit_tests hovrel_host_tests
+
+# Leaks are not what this run looks for (JUCE keeps some singletons to the end); any other
+# report stops the test that caused it.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+scratch_home=$(mktemp -d)
+trap 'rm -rf "$scratch_home"' EXIT
+cd build/sanitize
+HOME="$scratch_home" xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
