@@ -22,11 +22,12 @@ bool isFolderAt (const juce::File& file)
     std::error_code error;
     return std::filesystem::is_directory (std::filesystem::symlink_status (pathOf (file), error));
 }
+} // namespace
 
 // The steps of juce::XmlElement::writeTo (File): write a temporary file beside the target, then
 // move it into place. That writer takes a short write (a full disk, a file size limit) for
 // success and would move the cut file over the old one, so here every byte is checked first.
-bool writeReplacing (const juce::File& file, const juce::XmlElement& xml)
+bool writeXmlReplacing (const juce::File& file, const juce::XmlElement& xml)
 {
     juce::MemoryOutputStream text;
     xml.writeTo (text);
@@ -44,7 +45,6 @@ bool writeReplacing (const juce::File& file, const juce::XmlElement& xml)
     return temporary.getFile().getSize() == (juce::int64) text.getDataSize()
            && temporary.overwriteTargetFileWithTemporary();
 }
-} // namespace
 
 bool writeUserXml (const juce::String& subFolder, const juce::String& name, const juce::XmlElement& xml)
 {
@@ -59,7 +59,7 @@ bool writeUserXml (const juce::String& subFolder, const juce::String& name, cons
     if (file == juce::File() || isFolderAt (file))
         return false;
 
-    return writeReplacing (file, xml);
+    return writeXmlReplacing (file, xml);
 }
 
 juce::Array<juce::File> listUserFiles (const juce::String& subFolder)
@@ -105,5 +105,15 @@ std::unique_ptr<juce::XmlElement> readUserXml (const juce::File& file)
     if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, length));
+    // The parser hands back what it read of a cut file, so the text must also end by closing
+    // its root element.
+    const auto content = juce::String::fromUTF8 (text, length);
+    juce::XmlDocument document (content);
+    auto element = document.getDocumentElement();
+    if (element == nullptr || document.getLastParseError().isNotEmpty())
+        return nullptr;
+    const auto ending = content.trimEnd();
+    const bool closed = ending.endsWith ("</" + element->getTagName() + ">")
+                        || (element->getNumChildElements() == 0 && ending.endsWith ("/>"));
+    return closed ? std::move (element) : nullptr;
 }

@@ -14,6 +14,10 @@
 // folder cannot be made, a folder holds that name, or the write fails.
 bool writeUserXml (const juce::String& subFolder, const juce::String& name, const juce::XmlElement& xml);
 
+// Writes `xml` in the framework's default text form to `file` through a temporary file beside
+// it that is moved into place only when every byte was written.
+bool writeXmlReplacing (const juce::File& file, const juce::XmlElement& xml);
+
 // The "*.xml" files directly inside userFolder (subFolder), sorted by full path ignoring case.
 juce::Array<juce::File> listUserFiles (const juce::String& subFolder);
 

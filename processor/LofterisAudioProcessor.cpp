@@ -113,6 +113,7 @@ const juce::String LofterisAudioProcessor::getName() const { return "Hovrel"; }
 
 void LofterisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    preparedSampleRate = sampleRate;
     engine.prepare (sampleRate, samplesPerBlock);
     transientDetector.prepare (sampleRate, samplesPerBlock);
 

@@ -81,6 +81,24 @@ public:
     void scanUserPresets (const juce::File& folder, const juce::String& category);
     juce::String currentPresetName() const;
     juce::String currentPresetCategory() const;
+    // The categories of the list in order of first appearance, without Init, "User" last when
+    // no entry has it.
+    juce::StringArray presetCategories() const;
+    // Loads a list entry: the Init reset, a factory preset or a user preset file, then puts the
+    // locked groups back and marks the state clean. False, with nothing changed, for an index
+    // outside the list or a user file that cannot be read as a state.
+    bool loadPreset (int index);
+    void stepPreset (int delta);     // wraps around the list
+    void loadRandomPreset();         // another entry than the current one and Init
+    // Saves the state as a user preset file named by the cleaned name, in the Presets folder or
+    // its sub-folder for the cleaned category, and selects it. False when the name cleans to
+    // nothing or the file cannot be written; the list and the selection then stay.
+    bool saveUserPreset (const juce::String& name, const juce::String& category);
+
+    // Offline render (message thread, blocks it): the build from its first beat and its tail as
+    // a stereo 24-bit WAV in the Bounces folder, through a private engine. Returns the file's
+    // full path, or "" when nothing was written. The live engine and the state stay untouched.
+    juce::String renderBounce() const;
 
     // MIDI learn and melody capture (message thread)
     int indexOfParameterId (const juce::String& id) const;
@@ -221,6 +239,11 @@ public:
     void editChops (int fromStep, int toStep, int action, int row);
     void clearChops();
 
+    // Preset loading steps (content/PresetLoading.cpp, content/FactoryPresetLoading.cpp)
+    void resetToInit();
+    bool canLoadFactoryPreset (const PresetEntry& entry) const;
+    void loadFactoryPreset (const PresetEntry& entry);
+
     // Lock groups (LockGroups.cpp, message thread)
     // Sets each listed parameter that the element holds to its stored plain value.
     void applyParamIds (const juce::XmlElement& state, const juce::StringArray& ids);
@@ -272,6 +295,7 @@ public:
     int currentSlot = 0;
     juce::AudioFormatManager formatManager;
     RenderEngine engine;
+    double preparedSampleRate = 0.0;  // the rate of the host's last prepareToPlay, 0 before
     juce::SpinLock engineLock;
     LaneCurves engineLanes;
 

@@ -19,3 +19,7 @@ scratch_home=$(mktemp -d)
 trap 'rm -rf "$scratch_home"' EXIT
 HOME="$scratch_home" build/release/tools/hovrel-host --plugin "$bundle" \
     --out "$PWD/build/release/hovrel-build.wav" "$@"
+# The offline render runs the plug-in's code without a host: hovrel-bounce renders the build
+# into the scratch Music folder, and the WAV is copied out beside hovrel-build.wav.
+cmake --build build/release --parallel "$jobs" --target hovrel-bounce
+HOME="$scratch_home" build/release/tools/hovrel-bounce --out "$PWD/build/release/hovrel-bounce.wav"
