@@ -61,6 +61,21 @@ inline double dominantFrequency (const juce::AudioBuffer<float>& audio, double r
     return strongest (coarse - 1.0, coarse + 1.0, 0.05);
 }
 
+// Magnitude-weighted mean frequency of an FFT magnitude spectrum of `size` points, from 20 Hz up.
+inline double magnitudeCentroid (const std::vector<float>& magnitudes, int size, double rate)
+{
+    double weighted = 0.0, total = 0.0;
+    for (int bin = 1; bin <= size / 2; ++bin)
+    {
+        const double hz = bin * rate / size;
+        if (hz < 20.0)
+            continue;
+        weighted += hz * magnitudes[(size_t) bin];
+        total += magnitudes[(size_t) bin];
+    }
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
 // Magnitude-weighted mean frequency of the whole sound (channels summed), from 20 Hz up.
 inline double spectralCentroid (const juce::AudioBuffer<float>& audio, double rate)
 {
@@ -75,16 +90,7 @@ inline double spectralCentroid (const juce::AudioBuffer<float>& audio, double ra
         data[i] = (float) x[i];
     juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (data.data(), true);
 
-    double weighted = 0.0, total = 0.0;
-    for (int bin = 1; bin <= size / 2; ++bin)
-    {
-        const double hz = bin * rate / size;
-        if (hz < 20.0)
-            continue;
-        weighted += hz * data[(size_t) bin];
-        total += data[(size_t) bin];
-    }
-    return total > 0.0 ? weighted / total : 0.0;
+    return magnitudeCentroid (data, size, rate);
 }
 
 inline double rms (const juce::AudioBuffer<float>& audio, int channel, double fromSeconds, double toSeconds, double rate)
@@ -221,15 +227,6 @@ inline double spectralCentroid (const std::vector<double>& x, double rate, doubl
         data[i - begin] = (float) (x[i] * (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) (i - begin) / (double) (end - begin))));
     juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (data.data(), true);
 
-    double weighted = 0.0, total = 0.0;
-    for (int bin = 1; bin <= size / 2; ++bin)
-    {
-        const double hz = bin * rate / size;
-        if (hz < 20.0)
-            continue;
-        weighted += hz * data[(size_t) bin];
-        total += data[(size_t) bin];
-    }
-    return total > 0.0 ? weighted / total : 0.0;
+    return magnitudeCentroid (data, size, rate);
 }
 } // namespace soundtest
