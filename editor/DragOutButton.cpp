@@ -1,6 +1,7 @@
 #include "editor/DragOutButton.h"
 
 #include "editor/Fonts.h"
+#include "editor/Reveal.h"
 #include "editor/Theme.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -33,7 +34,6 @@ DragOutButton::DragOutButton (LofterisAudioProcessor& p) : processor (p)
         // still dragging, which a long render may have outlasted.
         juce::DragAndDropContainer::performExternalDragDropOfFiles (dragged, false, this, nullptr);
     };
-    reveal = [] (const juce::File& file) { file.revealToUser(); };
 }
 
 DragOutButton::~DragOutButton() = default;
@@ -79,8 +79,7 @@ void DragOutButton::mouseUp (const juce::MouseEvent&)
         else
         {
             status = "saved: " + file.getFileName();
-            if (reveal != nullptr)
-                reveal (file);
+            ui::revealToUser (file);
         }
         repaint();
     }

@@ -23,12 +23,10 @@ public:
     juce::Rectangle<int> titleArea() const;
     juce::Rectangle<int> statusArea() const;
 
-    // The render, the drag start and the reveal. The defaults render through the processor,
-    // start an external drag of copies with this tile as its source, and open the file browser;
-    // tests put their own in place.
+    // The render and the drag start. The defaults render through the processor and start an
+    // external drag of copies with this tile as its source; tests put their own in place.
     std::function<juce::String()> render;
     std::function<void (const juce::StringArray& dragged)> startDrag;
-    std::function<void (const juce::File&)> reveal;
 
 private:
     // The rendered WAV, or no file when the render wrote nothing usable.

@@ -2,6 +2,7 @@
 
 #include "content/UserFolders.h"
 #include "editor/DragOutButton.h"
+#include "editor/Reveal.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,15 @@ struct DragOutFixture : ::testing::Test
         tile.setSize (160, 60);
         tile.render = [this] { ++renders; return renderResult; };
         tile.startDrag = [this] (const juce::StringArray& files) { drags.push_back (files); };
-        tile.reveal = [this] (const juce::File& f) { revealed.add (f); };
+        previousReveal = ui::setRevealHandler ([this] (const juce::File& f) { revealed.add (f); });
     }
-    ~DragOutFixture() override { folder.deleteRecursively(); }
+    ~DragOutFixture() override
+    {
+        ui::setRevealHandler (previousReveal);
+        folder.deleteRecursively();
+    }
+
+    ui::RevealHandler previousReveal;
 
     void move (float dx, float dy, int steps = 3) { drag (tile, { 50.0f, 30.0f }, { 50.0f + dx, 30.0f + dy }, steps); }
 };
