@@ -168,10 +168,18 @@ void PresetBar::paint (juce::Graphics& g)
         g.drawFittedText (shownName(), rest.toNearestInt(), juce::Justification::centredTop, 1, 0.7f);
     }
 
-    g.setColour (theme[4]);
-    g.setFont (ui::uiFont (9.5f));
-    g.drawText (juce::String::charToString (0x25be), juce::Rectangle<int> (104, 0, std::max (bw - 16, 0), h),
-                juce::Justification::centredRight, false);
+    // The menu mark, a small down-pointing triangle 8 px inside the box's right edge. The
+    // embedded face has no glyph for it, so it is drawn as the glyph's shape at that font size.
+    const auto markArea = juce::Rectangle<int> (104, 0, std::max (bw - 16, 0), h).toFloat();
+    const float size = ui::uiFont (9.5f).getHeight() * 0.6f;
+    if (markArea.getWidth() >= size)
+    {
+        const float right = markArea.getRight(), cy = markArea.getCentreY();
+        juce::Path mark;
+        mark.addTriangle (right - size, cy - size * 0.3f, right, cy - size * 0.3f, right - size * 0.5f, cy + size * 0.4f);
+        g.setColour (theme[4]);
+        g.fillPath (mark);
+    }
 }
 
 void PresetBar::mouseUp (const juce::MouseEvent& e)

@@ -182,7 +182,18 @@ void SampleSlots::paintTextStrip (juce::Graphics& g, const Region& r) const
 
     if (r.reversed)
     {
+        // The embedded face has no geometric-shape glyphs, so the left-pointing triangle in front
+        // of the word is drawn as a shape where the glyph would stand.
+        const auto font = ui::uiFont (11.5f, juce::Font::bold);
+        const juce::String word (" REVERSED");
+        const float wordWidth = font.getStringWidthFloat (word);
+        const float size = font.getHeight() * 0.55f;
+        const float x = strip.getRight() - wordWidth - size;
+        const float cy = strip.getCentreY();
+        juce::Path triangle;
+        triangle.addTriangle (x, cy, x + size, cy - size * 0.55f, x + size, cy + size * 0.55f);
         g.setColour (accent);
-        g.drawText (juce::String::charToString (0x25c0) + " REVERSED", strip, juce::Justification::centredRight, false);
+        g.fillPath (triangle);
+        g.drawText (word, strip, juce::Justification::centredRight, false);
     }
 }

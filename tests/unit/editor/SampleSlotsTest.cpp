@@ -445,3 +445,31 @@ TEST_F (SlotsFixture, PaintsEveryStateWithoutTrouble)
     panel->fileDragExit ({});
     EXPECT_FALSE (panel->isDropHovering());
 }
+
+TEST_F (SlotsFixture, CursorAndTooltipFollowTheHandleUnderTheMouse)
+{
+    processor.setSlotSample (0, sampleOf (48000), {});
+    setParam (0, "Start", 0.0f);
+    setParam (0, "Length", 0.5f);
+    setParam (0, "Att", 0.1f);
+    setParam (0, "Rel", 0.1f);
+    panel->refresh();
+    const auto wave = panel->waveBounds();
+    const float right = wave.getX() + wave.getWidth() * 0.5f;
+
+    const struct { juce::Point<float> at; int handle; juce::MouseCursor::StandardCursorType cursor; const char* tip; } cases[] = {
+        { panel->handlePosition (0), 2, juce::MouseCursor::PointingHandCursor, "Fade in (Attack): drag right" },
+        { panel->handlePosition (1).translated (0.0f, 9.0f), 3, juce::MouseCursor::PointingHandCursor, "Fade out (Release): drag left" },
+        { { wave.getX() + 4.0f, 120.0f }, 0, juce::MouseCursor::LeftRightResizeCursor, "" },
+        { { right - 5.0f, 150.0f }, 1, juce::MouseCursor::LeftRightResizeCursor, "" },
+        { { right + 60.0f, 120.0f }, -1, juce::MouseCursor::NormalCursor, "" },
+        { { right, wave.getBottom() - 2.0f }, -1, juce::MouseCursor::NormalCursor, "" },  // the text strip
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (panel->handleAt (c.at), c.handle) << c.at.toString();
+        panel->mouseMove (panelkit::mouseAt (*panel, c.at, c.at, {}, false));
+        EXPECT_EQ (panel->getMouseCursor(), juce::MouseCursor (c.cursor)) << c.at.toString();
+        EXPECT_EQ (panel->getTooltip(), c.tip) << c.at.toString();
+    }
+}
