@@ -289,8 +289,7 @@ TEST (HitChopMenus, ClosingTheTargetClosesMenusAndDialogsWithoutSaving)
     {
         auto target = std::make_unique<juce::Component>();
         target->setBounds (50, 50, 200, 100);
-        target->addToDesktop (0);
-        target->setVisible (true);
+        testpump::showFocused (*target);
         if (which == 0)
             ui::hitMenu (p, *target, 0.25, [&] { ++changes; });
         else

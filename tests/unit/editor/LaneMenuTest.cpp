@@ -301,8 +301,7 @@ TEST_F (LaneMenuFixture, ClosingTheOwnerClosesTheMenuAndTheDialogWithoutSaving)
     {
         auto curveEditor = std::make_unique<juce::Component>();
         curveEditor->setBounds (100, 100, 300, 200);
-        curveEditor->addToDesktop (0);
-        curveEditor->setVisible (true);
+        testpump::showFocused (*curveEditor);
         ui::showLaneMenu (*curveEditor, p, [&] { ++afterResults; });
         testpump::pump();
         EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
@@ -327,8 +326,7 @@ TEST_F (LaneMenuFixture, ADismissedMenuStillRefreshesItsOwner)
 {
     juce::Component curveEditor;
     curveEditor.setBounds (100, 100, 300, 200);
-    curveEditor.addToDesktop (0);
-    curveEditor.setVisible (true);
+    testpump::showFocused (curveEditor);
     int afterResults = 0;
     ui::showLaneMenu (curveEditor, p, [&] { ++afterResults; });
     testpump::pump();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class LofterisAudioProcessor;
+
+namespace ui
+{
+// Sets a parameter from a plain value (snapped to a legal value) as one host gesture; an id
+// the tree does not know does nothing.
+void setParamValue (LofterisAudioProcessor& p, const juce::String& id, float plainValue);
+// The parameter's current plain value, 0 for an unknown id.
+float getParamValue (const LofterisAudioProcessor& p, const juce::String& id);
+
+// The menu of a lane knob: the lane switch, the lane's effect options and the line operations.
+juce::PopupMenu buildKnobMenu (const LofterisAudioProcessor& p, int lane);
+// Applies result r to the lane (0 and unknown ids do nothing).
+void handleKnobMenu (LofterisAudioProcessor& p, int lane, int r);
+
+// The bend ranges the pitch knob's menu offers, in semitones.
+inline constexpr int bendRanges[] = { 1, 2, 3, 5, 7, 12, 24, 36, 48 };
+
+namespace knobMenuIds
+{
+enum : int
+{
+    laneOn = 1,
+    bendRangeBase = 100,    // + semitones
+    firstPitchMode = 200,
+    glide = 300,
+    firstReverbType = 400,
+    firstDecay = 420,
+    firstEchoType = 500,
+    firstEchoTime = 520,
+    firstFeedback = 540,
+    firstWidthType = 600,
+    stretchLine = 700,
+    flipLine = 701,
+    resetLine = 702
+};
+} // namespace knobMenuIds
+} // namespace ui
