@@ -12,34 +12,22 @@ class LofterisAudioProcessor;
 
 namespace ui
 {
-// The BOMBER panel's controls: the BOMBER knob (the "transition" macro) and one pair per
-// target, a toggle that includes the target and a bar for how far the macro pushes it. The
-// panel itself (title, frame) is painted by the window beneath; Gate and Chop are built and
-// bound but kept hidden.
-class BomberRow : public juce::Component
-{
-public:
-    static constexpr int numTargets = 8;
-    static constexpr int gateTarget = 5, chopTarget = 7;
+inline constexpr int numBomberTargets = 8;
+inline constexpr int bomberGateTarget = 5, bomberChopTarget = 7;  // built and bound, always hidden
+inline constexpr const char* bomberButtonTexts[numBomberTargets] = { "Pitch", "HP",    "LP",    "Reverb",
+                                                                     "Echo",  "Gate",  "Width", "Chop" };
+// The pairs shown in the panel, in layout order (three rows, two columns).
+inline constexpr int shownBomberTargets[] = { 0, 1, 2, 3, 4, 6 };
 
-    explicit BomberRow (LofterisAudioProcessor& processor);
-    ~BomberRow() override;
+using BomberToggles = std::array<juce::ToggleButton, numBomberTargets>;
+using BomberBars = std::array<juce::Slider, numBomberTargets>;
+using BomberToggleAttachments = std::array<std::unique_ptr<Apvts::ButtonAttachment>, numBomberTargets>;
+using BomberBarAttachments = std::array<std::unique_ptr<Apvts::SliderAttachment>, numBomberTargets>;
 
-    void resized() override;
-
-    std::function<void (int lane)> onSelectLane;  // the editor's selectLane
-
-    LabelledKnob bomberKnob;
-    std::array<juce::ToggleButton, numTargets> bomberToggles;
-    std::array<juce::Slider, numTargets> bomberBars;
-
-private:
-    std::array<std::unique_ptr<Apvts::ButtonAttachment>, numTargets> toggleAttachments;
-    std::array<std::unique_ptr<Apvts::SliderAttachment>, numTargets> barAttachments;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BomberRow)
-};
-
-inline constexpr const char* bomberButtonTexts[BomberRow::numTargets] = { "Pitch", "HP",    "LP",    "Reverb",
-                                                                          "Echo",  "Gate",  "Width", "Chop" };
+// Builds the BOMBER knob (the "transition" macro, its drag start selecting the BOMBER lane) and
+// one pair per target into parent, index = target: a toggle that includes the target and a bar
+// for how far the macro pushes it. The Gate and Chop pairs are left hidden.
+void buildBomberRow (juce::Component& parent, LofterisAudioProcessor& processor, LabelledKnob& bomberKnob,
+                     BomberToggles& toggles, BomberBars& bars, BomberToggleAttachments& toggleAttachments,
+                     BomberBarAttachments& barAttachments, std::function<void (int lane)> selectLane);
 } // namespace ui

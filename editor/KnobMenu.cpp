@@ -2,6 +2,7 @@
 
 #include "editor/LaneSwitch.h"
 #include "editor/ParameterBinding.h"
+#include "editor/build/MenuHelpers.h"
 #include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
@@ -149,5 +150,18 @@ void handleKnobMenu (LofterisAudioProcessor& p, int lane, int r)
         p.transformLane (lane, flipVerticalTransform);
     else if (r == resetLine)
         p.resetLane (lane);
+}
+
+void showKnobMenu (juce::Component& owner, LofterisAudioProcessor& p, int lane, const juce::String& paramId,
+                   std::function<void()> afterResult)
+{
+    juce::ignoreUnused (paramId);  // the MIDI learn items will use it
+    showAtMouse (buildKnobMenu (p, lane), owner,
+                 [&p, lane, afterResult = std::move (afterResult)] (int r)
+                 {
+                     handleKnobMenu (p, lane, r);
+                     if (afterResult != nullptr)
+                         afterResult();
+                 });
 }
 } // namespace ui

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class LofterisAudioProcessor;
 
 namespace ui
@@ -16,6 +18,12 @@ float getParamValue (const LofterisAudioProcessor& p, const juce::String& id);
 juce::PopupMenu buildKnobMenu (const LofterisAudioProcessor& p, int lane);
 // Applies result r to the lane (0 and unknown ids do nothing).
 void handleKnobMenu (LofterisAudioProcessor& p, int lane, int r);
+
+// Opens the knob menu of a lane knob at the mouse over owner; afterResult (the window's text
+// refresh, sample-slot refresh and lane selection) runs after every result, a dismissal
+// included, and never once owner is gone.
+void showKnobMenu (juce::Component& owner, LofterisAudioProcessor& p, int lane, const juce::String& paramId,
+                   std::function<void()> afterResult);
 
 // The bend ranges the pitch knob's menu offers, in semitones.
 inline constexpr int bendRanges[] = { 1, 2, 3, 5, 7, 12, 24, 36, 48 };

@@ -12,49 +12,12 @@ class LofterisAudioProcessor;
 
 namespace ui
 {
-// The knob row under the curve editor: one knob per effect amount whose lane can be drawn,
-// each with its lane switch, and the Output knob. Starting a drag makes the knob's lane current
-// (switching it on first); a right-click opens the knob menu.
-class KnobRow : public juce::Component
-{
-public:
-    explicit KnobRow (LofterisAudioProcessor& processor);
-    ~KnobRow() override;
-
-    void resized() override;
-
-    // Re-reads every knob's value text (the pitch text follows the bend range).
-    void refreshTexts();
-    // Shows the lane state: switch states, the knob colours and the current lane's label.
-    void refreshLanes (int currentLane);
-
-    // Opens the knob menu of a lane knob at the mouse; after any result, a dismissal included,
-    // the texts are refreshed, onMenuDone runs and the lane is selected.
-    void showKnobMenu (int lane, const juce::String& paramId);
-
-    std::function<void (int lane)> onSelectLane;   // the editor's selectLane
-    std::function<void()> onMenuDone;               // e.g. the sample slots' refresh
-
-    std::vector<std::unique_ptr<LabelledKnob>> laneKnobs;
-    std::vector<std::unique_ptr<juce::ToggleButton>> laneSwitches;  // null for Output
-
-private:
-    void selectLane (int lane);
-
-    LofterisAudioProcessor& processor;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobRow)
-};
-
-// Value texts of the row.
-juce::String panText (double v);
-juce::String pitchText (double v, float bendRange);
-
+// One knob of the knob row: the amount it sets and the lane it draws (-1: none).
 struct KnobRowEntry
 {
     const char* paramId;
     const char* label;
-    int lane;  // -1: no lane
+    int lane;
 };
 
 inline constexpr KnobRowEntry knobRowEntries[] = {
@@ -62,4 +25,27 @@ inline constexpr KnobRowEntry knobRowEntries[] = {
     { "reverb", "Reverb", 4 },  { "delay", "Echo", 5 },  { "volStart", "Vol", 6 },
     { "width", "Width", 8 },    { "pan", "Pan L/R", 9 }, { "out", "Output", -1 },
 };
+
+// What the row's controls call on the window.
+struct KnobRowActions
+{
+    std::function<void (int lane)> selectLane;
+    std::function<void (int lane, const juce::String& paramId)> showKnobMenu;
+};
+
+// Builds the knob row into parent: one bound knob per entry in laneKnobs and, at the same
+// index, its lane switch in laneSwitches (null for Output). Starting a drag switches an
+// off lane on and selects it; a right-click selects the lane and opens its knob menu; a switch
+// click switches the lane (one host gesture) and selects it. The callbacks hold the processor
+// and the actions, so both must outlive the controls.
+void buildKnobRow (juce::Component& parent, LofterisAudioProcessor& processor,
+                   std::vector<std::unique_ptr<LabelledKnob>>& laneKnobs,
+                   std::vector<std::unique_ptr<juce::ToggleButton>>& laneSwitches, KnobRowActions actions);
+
+// Re-reads every knob's value text (the pitch text follows the bend range).
+void refreshKnobTexts (const std::vector<std::unique_ptr<LabelledKnob>>& laneKnobs);
+
+// Value texts of the row.
+juce::String panText (double v);
+juce::String pitchText (double v, float bendRange);
 } // namespace ui

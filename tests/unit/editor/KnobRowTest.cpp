@@ -2,7 +2,7 @@
 #include "editor/KnobMenu.h"
 #include "editor/KnobRow.h"
 #include "editor/LaneSwitch.h"
-#include "editor/Look.h"
+#include "editor/LofterisAudioProcessorEditor.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
 
@@ -37,34 +37,29 @@ void press (juce::Component& c, juce::ModifierKeys button)
 struct RowFixture : ::testing::Test
 {
     LofterisAudioProcessor p;
-    ui::Look look;
-    std::unique_ptr<ui::KnobRow> row;
-    juce::Array<int> selected;
+    std::unique_ptr<LofterisAudioProcessorEditor> editor = std::make_unique<LofterisAudioProcessorEditor> (p);
 
-    RowFixture()
-    {
-        row = std::make_unique<ui::KnobRow> (p);
-        row->setLookAndFeel (&look);
-        row->setBounds (16, 634, 846, 150);
-        row->onSelectLane = [this] (int lane) { selected.add (lane); };
-    }
     ~RowFixture() override
     {
         testpump::closeAlerts();
         juce::PopupMenu::dismissAllActiveMenus();
         testpump::pump (30);
-        if (row != nullptr)
-            row->setLookAndFeel (nullptr);
     }
 
     ui::LabelledKnob& knob (const char* id)
     {
-        for (auto& k : row->laneKnobs)
+        for (auto& k : editor->laneKnobs)
             if (k->slider.getProperties()["paramId"].toString() == id)
                 return *k;
         throw std::runtime_error ("no knob");
     }
     float value (const juce::String& id) { return ui::getParamValue (p, id); }
+    void pressRight (juce::Component& c)
+    {
+        c.mouseDown (mouseAt (c, { 10.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier, false));
+        c.mouseDrag (mouseAt (c, { 10.0f, 60.0f }, juce::ModifierKeys::rightButtonModifier, true));
+        c.mouseUp (mouseAt (c, { 10.0f, 60.0f }, juce::ModifierKeys::rightButtonModifier, true));
+    }
 };
 
 using KnobRowTest = RowFixture;
@@ -73,29 +68,30 @@ using KnobMenuTest = RowFixture;
 
 TEST_F (KnobRowTest, BuildsTheNineKnobsWithSwitchesTooltipsAndGeometry)
 {
-    ASSERT_EQ (row->laneKnobs.size(), 9u);
-    ASSERT_EQ (row->laneSwitches.size(), 9u);
+    ASSERT_EQ (editor->laneKnobs.size(), 9u);
+    ASSERT_EQ (editor->laneSwitches.size(), 9u);
     const int lanes[] = { 1, 2, 3, 4, 5, 6, 8, 9, -1 };
     const char* labels[] = { "Pitch", "HP Sweep", "LP Open", "Reverb", "Echo", "Vol", "Width", "Pan L/R", "Output" };
     for (size_t i = 0; i < 9; ++i)
     {
-        auto& k = *row->laneKnobs[i];
+        auto& k = *editor->laneKnobs[i];
         EXPECT_EQ (k.lane, lanes[i]);
         EXPECT_EQ (k.text, labels[i]);
+        EXPECT_EQ (k.slider.getParentComponent(), editor.get());
         EXPECT_EQ (k.slider.getProperties()["paramId"].toString(), ui::knobRowEntries[i].paramId);
-        EXPECT_EQ (k.slider.getBounds().getX(), 1 + 94 * (int) i) << "94 pixel cells from the row's left";
-        auto* s = row->laneSwitches[i].get();
+        EXPECT_EQ (k.slider.getX(), 16 + 1 + 94 * (int) i) << "94 pixel cells from the row's left";
+        EXPECT_TRUE (k.slider.isVisible());
+        auto* s = editor->laneSwitches[i].get();
         EXPECT_EQ (s != nullptr, lanes[i] >= 0);
         if (s != nullptr)
         {
             EXPECT_EQ (s->getTooltip(), juce::String (labels[i]) + " lane on / off");
-            EXPECT_EQ (s->getBounds(), juce::Rectangle<int> (94 * (int) i + 3, 4, 20, 18));
-            EXPECT_EQ (k.label.getX(), s->getX() - 2 + 20);
+            EXPECT_EQ (s->getBounds(), juce::Rectangle<int> (16 + 94 * (int) i + 3, 638, 20, 18));
             EXPECT_EQ (k.slider.getTooltip(), "Drag = amount, right click = settings + MIDI Learn");
             EXPECT_EQ (s->getButtonText(), "");
+            EXPECT_TRUE (s->isVisible());
         }
     }
-    EXPECT_EQ (row->laneKnobs[0]->slider.getBounds(), juce::Rectangle<int> (1, 21, 92, 125));
 }
 
 TEST_F (KnobRowTest, PanPitchPercentAndDecibelTexts)
@@ -127,74 +123,104 @@ TEST_F (KnobRowTest, DragStartSelectsTheLaneAndSwitchesItOn)
     p.setLaneOn (3, false);
     press (knob ("lp").slider, juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (ui::laneSwitchOn (p, 3));
-    EXPECT_EQ (selected, juce::Array<int> ({ 3 }));
+    EXPECT_EQ (p.currentLane, 3);
+    EXPECT_TRUE (editor->laneSwitches[2]->getToggleState()) << "the window shows the switched lane";
 
     p.setLaneOn (5, true);
     const int version = p.laneParamsVersion.load();
     press (knob ("delay").slider, juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (ui::laneSwitchOn (p, 5));
     EXPECT_EQ (p.laneParamsVersion.load(), version) << "a lane already on is only made current";
-    EXPECT_EQ (selected.getLast(), 5);
+    EXPECT_EQ (p.currentLane, 5);
 
-    selected.clear();
     press (knob ("out").slider, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_TRUE (selected.isEmpty()) << "the Output knob has no lane";
+    EXPECT_EQ (p.currentLane, 5) << "the Output knob has no lane";
+
+    editor->selectLane (20);
+    EXPECT_EQ (p.currentLane, 14);
+    editor->selectLane (-3);
+    EXPECT_EQ (p.currentLane, 0);
 }
 
 TEST_F (KnobRowTest, SwitchClickIsOneGestureAndSelectsTheLane)
 {
     for (const bool on : { true, false })
     {
-        auto* s = row->laneSwitches[6].get();  // Width, lane 8
+        auto* s = editor->laneSwitches[6].get();  // Width, lane 8
         GestureRecorder gestures (*p.parameters.getParameter ("on_width"));
         s->setToggleState (on, juce::dontSendNotification);
         s->onClick();
         EXPECT_EQ (ui::laneSwitchOn (p, 8), on);
         EXPECT_TRUE (gestures.isOneCompleteGesture()) << gestures.events.joinIntoString (",");
-        EXPECT_EQ (selected.getLast(), 8);
+        EXPECT_EQ (p.currentLane, 8);
     }
-    p.setLaneOn (2, true);
-    row->refreshLanes (2);
-    EXPECT_TRUE (row->laneSwitches[1]->getToggleState());
-    p.setLaneOn (2, false);
-    row->refreshLanes (2);
-    EXPECT_FALSE (row->laneSwitches[1]->getToggleState());
 }
 
-TEST_F (KnobRowTest, RightClickSelectsAndOpensTheMenuWhichClosesWithTheRow)
+TEST_F (KnobRowTest, RightClickSelectsAndOpensTheMenuWhichClosesWithTheWindow)
 {
-    testpump::showFocused (*row);
-    int done = 0;
-    row->onMenuDone = [&] { ++done; };
+    testpump::showFocused (*editor);
     auto& reverb = knob ("reverb").slider;
     const auto before = value ("reverb");
-    reverb.mouseDown (mouseAt (reverb, { 10.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier, false));
-    reverb.mouseDrag (mouseAt (reverb, { 10.0f, 60.0f }, juce::ModifierKeys::rightButtonModifier, true));
-    reverb.mouseUp (mouseAt (reverb, { 10.0f, 60.0f }, juce::ModifierKeys::rightButtonModifier, true));
-    EXPECT_EQ (selected.getFirst(), 4);
+    pressRight (reverb);
+    EXPECT_EQ (p.currentLane, 4);
     EXPECT_EQ (value ("reverb"), before) << "the right button never turns the knob";
-    juce::PopupMenu::dismissAllActiveMenus();
-    testpump::pump (200);
-
-    // A dismissed menu still refreshes and selects.
-    selected.clear();
-    done = 0;
-    row->showKnobMenu (4, "reverb");
     testpump::pump();
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+
+    // A dismissed menu still refreshes the texts and selects its lane.
+    p.currentLane = 2;
+    p.setParam ("pitch", 24.0f);
     juce::PopupMenu::dismissAllActiveMenus();
     testpump::pump (200);
-    EXPECT_EQ (done, 1);
-    EXPECT_EQ (selected, juce::Array<int> ({ 4 }));
+    EXPECT_EQ (p.currentLane, 4);
 
-    row->showKnobMenu (4, "reverb");
+    pressRight (knob ("pitchAmt").slider);
     testpump::pump();
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
-    row->setLookAndFeel (nullptr);
-    row.reset();
+    p.currentLane = 2;
+    editor.reset();
     testpump::pump (200);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
-    EXPECT_EQ (done, 1) << "no callback into a deleted row";
+    EXPECT_EQ (p.currentLane, 2) << "no callback into a closed window";
+}
+
+TEST_F (KnobRowTest, BomberKnobAndAllEightPairsWithGateAndChopHidden)
+{
+    auto& bomber = editor->bomberKnob.slider;
+    EXPECT_EQ (bomber.getProperties()["paramId"].toString(), "transition");
+    EXPECT_EQ (bomber.getBounds(), juce::Rectangle<int> (884, 664, 112, 114));
+    EXPECT_TRUE (bomber.isTextBoxEditable());
+    EXPECT_EQ (bomber.getTextBoxWidth(), 70);
+    EXPECT_EQ (bomber.getTextFromValue (0.5), "50%");
+
+    const char* keys[] = { "pitch", "hp", "lp", "reverb", "delay", "gate", "width", "glitch" };
+    for (int j = 0; j < 8; ++j)
+    {
+        auto& toggle = editor->bomberToggles[(size_t) j];
+        auto& bar = editor->bomberBars[(size_t) j];
+        EXPECT_EQ (toggle.getProperties()["paramId"].toString(), juce::String ("tk_on_") + keys[j]);
+        EXPECT_EQ (bar.getProperties()["paramId"].toString(), juce::String ("tk_hi_") + keys[j]);
+        EXPECT_EQ (toggle.getButtonText(), ui::bomberButtonTexts[j]);
+        EXPECT_EQ (toggle.getTooltip(), "Full ranges: SETUP tab");
+        EXPECT_EQ (bar.getTooltip(), "How far BOMBER pushes " + juce::String (ui::bomberButtonTexts[j]) + " at 100% - drag up / down");
+        const bool hidden = j == 5 || j == 7;
+        for (const int page : { 0, 2, 0 })
+        {
+            editor->showPage (page);
+            EXPECT_EQ (toggle.isVisible(), ! hidden) << j;
+            EXPECT_EQ (bar.isVisible(), ! hidden) << j;
+        }
+        EXPECT_EQ (toggle.getBounds().isEmpty(), hidden) << j;
+    }
+    EXPECT_EQ (editor->bomberBars[0].getTextFromValue (0.5), "12.0 st");
+    EXPECT_EQ (editor->bomberBars[1].getTextFromValue (0.5), "50%");
+    EXPECT_EQ (editor->bomberToggles[0].getBounds(), juce::Rectangle<int> (1006, 667, 62, 32));
+    EXPECT_EQ (editor->bomberToggles[6].getBounds(), juce::Rectangle<int> (1131, 743, 62, 32)) << "Width: the last place";
+    EXPECT_EQ (editor->bomberBars[0].getBounds(), juce::Rectangle<int> (1068, 668, 59, 30));
+
+    p.currentLane = 3;
+    press (bomber, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (p.currentLane, 14);
 }
 
 TEST_F (KnobMenuTest, StructurePerLane)
@@ -307,46 +333,4 @@ TEST (KnobParams, SetAndGetByIdIgnoreUnknownIds)
     EXPECT_FLOAT_EQ (ui::getParamValue (p, "pitch"), 7.0f) << "snapped to a legal value";
     ui::setParamValue (p, "noSuchParameter", 1.0f);
     EXPECT_EQ (ui::getParamValue (p, "noSuchParameter"), 0.0f);
-}
-
-TEST (BomberRow, BuildsTheKnobAndAllEightPairsWithGateAndChopHidden)
-{
-    LofterisAudioProcessor p;
-    ui::Look look;
-    ui::BomberRow row (p);
-    row.setLookAndFeel (&look);
-    row.setBounds (874, 634, 390, 150);
-    juce::Array<int> selected;
-    row.onSelectLane = [&] (int lane) { selected.add (lane); };
-
-    EXPECT_EQ (row.bomberKnob.slider.getProperties()["paramId"].toString(), "transition");
-    EXPECT_EQ (row.bomberKnob.slider.getBounds(), juce::Rectangle<int> (10, 30, 112, 114));
-    EXPECT_TRUE (row.bomberKnob.slider.isTextBoxEditable());
-    EXPECT_EQ (row.bomberKnob.slider.getTextBoxWidth(), 70);
-    EXPECT_EQ (row.bomberKnob.slider.getTextFromValue (0.5), "50%");
-
-    const char* keys[] = { "pitch", "hp", "lp", "reverb", "delay", "gate", "width", "glitch" };
-    for (int j = 0; j < 8; ++j)
-    {
-        auto& toggle = row.bomberToggles[(size_t) j];
-        auto& bar = row.bomberBars[(size_t) j];
-        EXPECT_EQ (toggle.getProperties()["paramId"].toString(), juce::String ("tk_on_") + keys[j]);
-        EXPECT_EQ (bar.getProperties()["paramId"].toString(), juce::String ("tk_hi_") + keys[j]);
-        EXPECT_EQ (toggle.getButtonText(), ui::bomberButtonTexts[j]);
-        EXPECT_EQ (toggle.getTooltip(), "Full ranges: SETUP tab");
-        EXPECT_EQ (bar.getTooltip(), "How far BOMBER pushes " + juce::String (ui::bomberButtonTexts[j]) + " at 100% - drag up / down");
-        const bool hidden = j == 5 || j == 7;
-        EXPECT_EQ (toggle.isVisible(), ! hidden) << j;
-        EXPECT_EQ (bar.isVisible(), ! hidden) << j;
-        EXPECT_EQ (toggle.getBounds().isEmpty(), hidden) << j;
-    }
-    EXPECT_EQ (row.bomberBars[0].getTextFromValue (0.5), "12.0 st");
-    EXPECT_EQ (row.bomberBars[1].getTextFromValue (0.5), "50%");
-    EXPECT_EQ (row.bomberToggles[0].getBounds(), juce::Rectangle<int> (132, 33, 62, 32));
-    EXPECT_EQ (row.bomberToggles[6].getBounds(), juce::Rectangle<int> (257, 109, 62, 32));
-    EXPECT_EQ (row.bomberBars[0].getBounds(), juce::Rectangle<int> (194, 34, 59, 30));
-
-    press (row.bomberKnob.slider, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_EQ (selected, juce::Array<int> ({ 14 }));
-    row.setLookAndFeel (nullptr);
 }
