@@ -259,6 +259,7 @@ TEST_F (LaneMenuFixture, UnsafeNamesSaveNothingOrSaveInsideTheirFolder)
         auto after = home.findChildFiles (juce::File::findFiles, true);
         for (const auto& f : before)
             after.removeFirstMatchingValue (f);
+        after.removeIf ([&] (const juce::File& f) { return f.getRelativePathFrom (home).startsWith ("."); });  // desktop caches
         auto* alert = testpump::topAlert();
         if (after.isEmpty())
         {
