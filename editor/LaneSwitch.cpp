@@ -1,5 +1,6 @@
 #include "editor/LaneSwitch.h"
 
+#include "editor/LofterisAudioProcessorEditor.h"
 #include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -22,23 +23,11 @@ juce::String switchParameterId (int lane)
         return "on_" + choices::laneKey (lane);
     return {};
 }
-
-float raw (const LofterisAudioProcessor& p, const char* id)
-{
-    const auto* value = p.parameters.getRawParameterValue (id);
-    return value != nullptr ? value->load() : 0.0f;
-}
 } // namespace
 
 bool laneSwitchOn (const LofterisAudioProcessor& p, int lane)
 {
-    if (lane == buildLane)
-        return p.masterOn.isOn();
-    if (hasOwnSwitch (lane))
-        return p.laneOn[lane].isOn();
-    if (lane == hitRateLane)
-        return (int) raw (p, "pattern") == choices::ratePatternIndex;
-    return true;
+    return isLaneOn (p, lane);
 }
 
 void switchLane (LofterisAudioProcessor& p, int lane, bool on)

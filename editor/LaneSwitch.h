@@ -4,8 +4,7 @@ class LofterisAudioProcessor;
 
 namespace ui
 {
-// Whether a lane's switch is on: the Dry/Wet switch for lane 0, the lane's own switch for
-// lanes 1..10 and 14, the rate pattern for lane 13; lanes without a switch count as on.
+// Whether a lane's switch is on (the window's isLaneOn, for code that does not see the window).
 bool laneSwitchOn (const LofterisAudioProcessor& p, int lane);
 
 // Switches a lane from a click or a menu choice: the switch parameter moves as one host gesture.

@@ -334,3 +334,20 @@ TEST (KnobParams, SetAndGetByIdIgnoreUnknownIds)
     ui::setParamValue (p, "noSuchParameter", 1.0f);
     EXPECT_EQ (ui::getParamValue (p, "noSuchParameter"), 0.0f);
 }
+
+TEST_F (KnobRowTest, LiveRingsShowOnSwitchedLanesOnlyWhileTheHostPlays)
+{
+    p.setLaneOn (3, true);
+    p.setLaneOn (4, false);
+    p.buildBeat.store (6.0);
+    p.isPlaying.store (true);
+    editor->updateLiveKnobValues();
+    EXPECT_TRUE (knob ("lp").slider.getProperties().contains ("live"));
+    EXPECT_FALSE (knob ("reverb").slider.getProperties().contains ("live")) << "its lane is off";
+    EXPECT_FALSE (knob ("out").slider.getProperties().contains ("live"));
+
+    p.isPlaying.store (false);
+    editor->updateLiveKnobValues();
+    for (auto& k : editor->laneKnobs)
+        EXPECT_FALSE (k->slider.getProperties().contains ("live")) << k->text;
+}

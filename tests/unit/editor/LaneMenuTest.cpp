@@ -232,6 +232,25 @@ TEST_F (LaneMenuFixture, SaveLineDialogSavesUnderTheTypedNameInsideTheLinesFolde
     EXPECT_TRUE (userFolder ("Lines").getChildFile ("Rise.xml").existsAsFile());
     EXPECT_EQ (testpump::topAlert(), nullptr);
 
+    // A taken name is overwritten.
+    const auto first = userFolder ("Lines").getChildFile ("Rise.xml").loadFileAsString();
+    choose (6, menuIds::saveLine);
+    testpump::pump (20);
+    dialog = testpump::topAlert();
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("name")->setText ("Rise", false);
+    testpump::buttonNamed (*dialog, "Save")->triggerClick();
+    testpump::pump();
+    EXPECT_EQ (userFolder ("Lines").findChildFiles (juce::File::findFiles, false).size(), 1);
+    EXPECT_NE (userFolder ("Lines").getChildFile ("Rise.xml").loadFileAsString(), first);
+    choose (3, menuIds::saveLine);
+    testpump::pump (20);
+    dialog = testpump::topAlert();
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("name")->setText ("Rise", false);
+    testpump::buttonNamed (*dialog, "Save")->triggerClick();
+    testpump::pump();
+
     // The saved line comes back on another lane.
     auto context = ui::laneMenuContext (p);
     ASSERT_EQ (context.savedLines.size(), 1);
