@@ -2,6 +2,9 @@
 #include "content/UserFolders.h"
 #include "processor/LaneStore.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/StateMigrations.h"
+
+#include <BinaryData.h>
 
 #include <gtest/gtest.h>
 
@@ -256,4 +259,34 @@ TEST_F (EmptyPresetsFolder, TheSoundsLockKeepsSlotZero)
     p.locks[soundsLock] = false;
     ASSERT_TRUE (p.loadPreset (indexOf (p, embeddedCategory, embeddedName)));
     EXPECT_EQ (p.slotRefs[0], "builtin:13");
+}
+
+// The embedded file is found by its original name, states today's layout (so no migration runs
+// on lanes already in that layout) and plays the lanes of the factory entry it stands in for.
+TEST_F (EmptyPresetsFolder, TheEmbeddedPresetIsInTodaysLayout)
+{
+    const auto fileName = juce::String (embeddedCategory) + " - " + embeddedName + ".trvpreset";
+    const char* resource = nullptr;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        if (fileName == BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i]))
+            resource = BinaryData::namedResourceList[i];
+    ASSERT_NE (resource, nullptr);
+
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (resource, size);
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("laneModel"), "6");
+    LofterisAudioProcessor p;
+    EXPECT_EQ (xml->getNumChildElements(), p.getParameters().size());
+    EXPECT_TRUE (migrationsFor (stateLayoutOf (*xml)).isEmpty()) << migrationsFor (stateLayoutOf (*xml)).joinIntoString (", ");
+    EXPECT_FALSE (xml->hasAttribute ("theme"));
+    EXPECT_FALSE (xml->hasAttribute ("locks"));
+
+    const int index = indexOf (p, embeddedCategory, embeddedName);
+    ASSERT_TRUE (p.loadPreset (index));
+    const auto c = convert (factoryPresets()[(size_t) p.presets[(size_t) index].source]);
+    for (int lane = 0; lane < LofterisAudioProcessor::numLanes; ++lane)
+        for (const int i : { 0, 300, 700, 1023 })
+            EXPECT_NEAR (p.lanes[lane][i].load(), c.lanes->values[lane][i], 0.0006f) << "lane " << lane << " at " << i;
 }
