@@ -290,3 +290,33 @@ TEST_F (EmptyPresetsFolder, TheEmbeddedPresetIsInTodaysLayout)
         for (const int i : { 0, 300, 700, 1023 })
             EXPECT_NEAR (p.lanes[lane][i].load(), c.lanes->values[lane][i], 0.0006f) << "lane " << lane << " at " << i;
 }
+
+TEST_F (EmptyPresetsFolder, SteppingWrapsAroundTheWholeList)
+{
+    LofterisAudioProcessor p;
+    ASSERT_TRUE (p.loadPreset (0));
+    p.stepPreset (-1);
+    EXPECT_EQ (p.currentPreset, 138);
+    p.stepPreset (1);
+    EXPECT_EQ (p.currentPreset, 0);
+    p.stepPreset (279);
+    EXPECT_EQ (p.currentPreset, 1);
+    EXPECT_EQ (p.currentPresetName(), factoryPresets().front().name);
+}
+
+// The host chunk names the selected user preset; a file that sorts before it and appears in
+// the meantime does not move the selection to another entry.
+TEST_F (EmptyPresetsFolder, AUserPresetStaysSelectedThroughTheHostState)
+{
+    LofterisAudioProcessor a;
+    ASSERT_TRUE (a.saveUserPreset ("Middle", "Techno"));
+    const auto chunk = chunkOf (a);
+    ASSERT_TRUE (userFolder ("Presets").getChildFile ("Techno/Aardvark.trvpreset").replaceWithText ("<Lofteris/>"));
+    ASSERT_TRUE (userFolder ("Presets").getChildFile ("Alpha.trvpreset").replaceWithText ("<Lofteris/>"));
+
+    LofterisAudioProcessor b;
+    b.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (b.currentPresetName(), "Middle");
+    EXPECT_EQ (b.currentPresetCategory(), "Techno");
+    EXPECT_EQ (b.presets[(size_t) b.currentPreset].file.getFileName(), "Middle.trvpreset");
+}
