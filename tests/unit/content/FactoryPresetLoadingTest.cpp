@@ -320,3 +320,40 @@ TEST_F (EmptyPresetsFolder, AUserPresetStaysSelectedThroughTheHostState)
     EXPECT_EQ (b.currentPresetCategory(), "Techno");
     EXPECT_EQ (b.presets[(size_t) b.currentPreset].file.getFileName(), "Middle.trvpreset");
 }
+
+// User files follow the factory entries: the Presets folder's own files under "User", then each
+// sub-folder as a category, everything sorted by path without regard to case.
+TEST_F (EmptyPresetsFolder, UserFilesAreListedByFolderAndNameIgnoringCase)
+{
+    const auto root = userFolder ("Presets");
+    for (const auto* path : { "Beta.trvpreset", "alpha.trvpreset", "Lift.trvpreset", "notes.txt", "Techno/Drive.trvpreset",
+                              "ambient/Pad.trvpreset", "ambient/deeper/Hidden.trvpreset" })
+    {
+        root.getChildFile (path).getParentDirectory().createDirectory();
+        ASSERT_TRUE (root.getChildFile (path).replaceWithText ("<Lofteris/>")) << path;
+    }
+
+    LofterisAudioProcessor p;
+    ASSERT_EQ (p.presets.size(), 139u + 5u);
+    const std::pair<const char*, const char*> expected[] = { { "alpha", "User" }, { "Beta", "User" }, { "Lift", "User" },
+                                                             { "Pad", "ambient" }, { "Drive", "Techno" } };
+    for (size_t i = 0; i < std::size (expected); ++i)
+    {
+        const auto& entry = p.presets[139 + i];
+        EXPECT_EQ (entry.name, expected[i].first) << i;
+        EXPECT_EQ (entry.category, expected[i].second) << i;
+        EXPECT_EQ (entry.source, PresetEntry::userSource) << i;
+    }
+
+    // The selected user file stays selected when a file sorting before it appears; when its
+    // file is gone, the index stays, held to the list.
+    p.currentPreset = 139 + 4; // Techno/Drive
+    ASSERT_TRUE (root.getChildFile ("Techno/Attack.trvpreset").replaceWithText ("<Lofteris/>"));
+    p.rebuildPresetList();
+    EXPECT_EQ (p.currentPresetName(), "Drive");
+    EXPECT_EQ (p.currentPreset, 139 + 5);
+
+    root.getChildFile ("Techno").deleteRecursively();
+    p.rebuildPresetList();
+    EXPECT_EQ (p.currentPreset, (int) p.presets.size() - 1);
+}
