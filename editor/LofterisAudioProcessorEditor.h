@@ -52,6 +52,7 @@ public:
 
     // One refresh tick, as the timer runs it.
     void timerCallback() override;
+    int ticksSinceUndoCommit() const noexcept { return refresh.ticksSinceCommit(); }
 
     static constexpr int tickMs = 33;
     static constexpr int numPages = 7;
