@@ -1,6 +1,7 @@
 #include "editor/LofterisAudioProcessorEditor.h"
 
 #include "content/CurveShapes.h"
+#include "editor/Guarded.h"
 #include "editor/Painters.h"
 #include "editor/ParameterBinding.h"
 #include "editor/Theme.h"
@@ -136,6 +137,7 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
 LofterisAudioProcessorEditor::~LofterisAudioProcessorEditor()
 {
     stopTimer();
+    ui::closeGuardedDialogs (this);
     setLookAndFeel (nullptr);
     sendLookAndFeelChange();
 }

@@ -1,3 +1,4 @@
+#include "editor/Guarded.h"
 #include "editor/LofterisAudioProcessorEditor.h"
 #include "editor/Theme.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -398,6 +399,11 @@ TEST (EditorWindow, ClosingTheEditorLeavesTheProcessorWorking)
     {
         auto editor = std::make_unique<LofterisAudioProcessorEditor> (processor);
         editor->timerCallback();
+        auto dialog = std::make_unique<juce::Component>();
+        juce::Component::SafePointer<juce::Component> watch (dialog.get());
+        ui::holdGuardedDialog (&editor->curveEditor, std::move (dialog));
+        editor.reset();
+        EXPECT_EQ (watch.getComponent(), nullptr) << "a dialog never outlives its editor";
     }
     EXPECT_EQ (isLaneOn (processor, 11), true);
     EXPECT_EQ (isLaneOn (processor, 13), (int) processor.parameters.getRawParameterValue ("pattern")->load() == 24);
