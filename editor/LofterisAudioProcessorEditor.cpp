@@ -15,7 +15,6 @@ namespace
 {
 constexpr int minWidth = 1200, minHeight = 760, maxWidth = 1920, maxHeight = 1300;
 constexpr int startWidth = 1280, startHeight = 800;
-constexpr int tooltipDelayMs = 600;
 constexpr int logoHeight = 26;
 constexpr int titleRegionHeight = 58;
 constexpr std::uint32_t topKnobArgb = 0xffd8dde6;
@@ -61,7 +60,6 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
       refresh (juce::Time::getMillisecondCounterHiRes()),
       logo (juce::ImageCache::getFromMemory (BinaryData::corveltalogo_png, BinaryData::corveltalogo_pngSize))
 {
-    tooltipWindow.setMillisecondsBeforeTipAppears (tooltipDelayMs);
 
     ui::setThemeIndex (processor.themeIndex);
     appliedTheme = ui::uiThemeIndex;
