@@ -136,8 +136,7 @@ LofterisAudioProcessorEditor::~LofterisAudioProcessorEditor()
 {
     stopTimer();
     ui::closeGuardedDialogs (this);
-    setLookAndFeel (nullptr);
-    sendLookAndFeelChange();
+    setLookAndFeel (nullptr);  // sends the change through the children while they still exist
 }
 
 void LofterisAudioProcessorEditor::setUpCombo (ui::LabelledCombo& c, const juce::String& label,

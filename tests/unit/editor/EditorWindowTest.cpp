@@ -246,6 +246,17 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
     EXPECT_EQ (processor.laneParamsVersion.load(), laneVersion + 1);
     EXPECT_EQ (editor.curveEditor.count (Hook::refreshHook), curve + 1);
 
+    // Host automation of each watched family: the build line's switch, a lane LFO, a modulator.
+    for (const char* id : { "masterOn", "lfo_reverb_depth", "mod2Depth" })
+    {
+        auto* p = processor.parameters.getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        const int before = processor.laneParamsVersion.load();
+        p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.2f : 0.8f);
+        ticks (2);
+        EXPECT_EQ (processor.laneParamsVersion.load(), before + 1) << id;
+    }
+
     // The drop gap reloads the hit layout; the rate pattern (Init's) reloads it every tick.
     processor.setParam ("pattern", 3.0f);
     ticks (1);
@@ -258,6 +269,31 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
     ticks (3);
     EXPECT_EQ (editor.curveEditor.count (Hook::patternLayoutHook), layouts + 4);
     EXPECT_EQ (editor.curveEditor.layoutPattern, 24);
+}
+
+TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGridForTheRest)
+{
+    processor.setParam ("pattern", 3.0f);
+    ticks (1);
+    editor.showPage (1);
+    const int refreshes = editor.patternPage.count (Hook::refreshHook);
+    const int grids = editor.patternPage.count (Hook::hitGridHook);
+
+    processor.setParam ("dropGap", 1.0f);
+    ticks (1);
+    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes);
+    EXPECT_EQ (editor.patternPage.count (Hook::hitGridHook), grids + 1);
+
+    processor.setParam ("length", 4.0f);
+    ticks (1);
+    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes + 1);
+
+    // While the host plays the page is repainted every tick; a stop repaints the curve editor.
+    processor.isPlaying = true;
+    ticks (1);
+    processor.isPlaying = false;
+    ticks (1);
+    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes + 1);
 }
 
 TEST_F (EditorFixture, UndoCommitsEveryTwelfthTickAndNeverWithAButtonHeld)
