@@ -1,6 +1,6 @@
 // The editor's 33 ms refresh tick: at rest (nothing changed, transport stopped, not the undo
 // commit), while the host plays (live knob values on a full knob row), and the undo commit.
-// Needs a display for the window's fonts and images: run under xvfb-run.
+// The window stays off screen: the repaints a tick asks for are painted later, outside it.
 
 #include "editor/LofterisAudioProcessorEditor.h"
 #include "processor/LofterisAudioProcessor.h"
