@@ -58,7 +58,6 @@ public:
     static constexpr int tooltipDelayMs = 600;
     static constexpr int numPages = 7;
     static constexpr int numBomberTargets = 8;
-    static constexpr int numShownBomberPairs = 6;  // the Gate and Chop pairs stay hidden
 
     LofterisAudioProcessor& processor;
     // Declared before the children so that it outlives everything that draws with it.

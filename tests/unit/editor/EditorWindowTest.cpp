@@ -1,3 +1,4 @@
+#include "editor/BomberRow.h"
 #include "editor/Guarded.h"
 #include "editor/LofterisAudioProcessorEditor.h"
 #include "editor/Theme.h"
@@ -119,7 +120,8 @@ TEST_F (EditorFixture, TabsSwitchPagesAndHiddenThingsStayHidden)
         EXPECT_EQ (isShown (editor.curveEditor), c.lanes);
         EXPECT_EQ (isShown (editor.bomberKnob.slider), c.lanes);
         for (int k = 0; k < LofterisAudioProcessorEditor::numBomberTargets; ++k)
-            EXPECT_EQ (isShown (editor.bomberToggles[(size_t) k]), c.lanes && k < 6) << k;
+            EXPECT_EQ (isShown (editor.bomberToggles[(size_t) k]),
+                       c.lanes && k != ui::bomberGateTarget && k != ui::bomberChopTarget) << k;
         EXPECT_FALSE (isShown (editor.midiOnlyToggle));
         EXPECT_FALSE (isShown (editor.midiDragButton));
         EXPECT_FALSE (editor.glideToggle.getParentComponent() != nullptr);
