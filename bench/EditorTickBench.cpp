@@ -1,5 +1,5 @@
 // The editor's 33 ms refresh tick: at rest (nothing changed, transport stopped, not the undo
-// commit), while the host plays (live knob values on a full knob row), and the undo commit.
+// commit), while the host plays (live values on every knob of the row), and the undo commit.
 // The window stays off screen: the repaints a tick asks for are painted later, outside it.
 
 #include "editor/LofterisAudioProcessorEditor.h"
@@ -12,12 +12,6 @@
 
 namespace
 {
-// The knob row as it stands under the curve editor: parameter and lane of each knob.
-constexpr std::pair<const char*, int> knobRow[] = {
-    { "pitch", 1 }, { "hp", 2 }, { "lp", 3 }, { "reverb", 4 }, { "delay", 5 },
-    { "volStart", 6 }, { "width", 8 }, { "pan", 9 }, { "out", -1 },
-};
-
 struct OpenEditor
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -27,16 +21,11 @@ struct OpenEditor
     OpenEditor()
     {
         editor = std::make_unique<LofterisAudioProcessorEditor> (processor);
-        for (auto [id, lane] : knobRow)
-        {
-            auto k = std::make_unique<ui::LabelledKnob>();
-            ui::bindKnob (*editor, *k, processor.parameters, id, id, lane);
-            editor->laneKnobs.push_back (std::move (k));
-            editor->laneSwitches.emplace_back();
-            if (lane > 0)
-                processor.setLaneOn (lane, true);
-        }
-        editor->resized();
+        // Every lane knob of the row shows a live ring.
+        for (const auto& k : editor->laneKnobs)
+            if (k->lane > 0)
+                processor.setLaneOn (k->lane, true);
+        processor.setLaneOn (14, true);
         processor.setParam ("pattern", 3.0f);  // not the rate pattern, which reloads every tick
         for (int i = 0; i < 30; ++i)
             editor->timerCallback();
