@@ -185,13 +185,18 @@ TEST_F (EditorFixture, BuildCombosAndTogglesWriteTheirParameterAsOneGesture)
     for (auto [c, id] : marked)
         EXPECT_EQ (c->getProperties()["paramId"].toString(), id);
 
-    // The locks write the lock groups, not parameters.
-    const int refreshes = editor.presetBar.count (Hook::refreshHook);
+    // The locks write the lock groups, not parameters, and the preset bar's LOCK shows each at once.
+    const auto lockShown = [this]
+    { return editor.presetBar.lockButton.findColour (juce::TextButton::textColourOffId) == juce::Colour (0xff000000); };
+    ASSERT_FALSE (lockShown());
     click (editor.patternLockToggle);
-    click (editor.lengthLockToggle);
     EXPECT_TRUE (processor.locks[1]);
+    EXPECT_TRUE (lockShown());
+    click (editor.patternLockToggle);
+    EXPECT_FALSE (lockShown());
+    click (editor.lengthLockToggle);
     EXPECT_TRUE (processor.locks[0]);
-    EXPECT_EQ (editor.presetBar.count (Hook::refreshHook), refreshes + 2);
+    EXPECT_TRUE (lockShown());
 }
 
 TEST_F (EditorFixture, LineShapeComboRedrawsTheCurrentLane)
@@ -214,15 +219,21 @@ TEST_F (EditorFixture, LineShapeComboRedrawsTheCurrentLane)
 TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
 {
     ticks (2);
-    auto counts = [this]
+    // The real preset bar and sample slots count no refreshes; each is probed by a change made
+    // behind the counters' back, which shows only once the view is refreshed.
+    processor.locks[5] = true;
+    const auto barRefreshed = [this]
+    { return editor.presetBar.lockButton.findColour (juce::TextButton::textColourOffId) == juce::Colour (0xff000000) ? 1 : 0; };
+    auto counts = [&]
     {
-        return std::array<int, 5> { editor.presetBar.count (Hook::refreshHook), editor.curveEditor.count (Hook::refreshHook),
-                                    editor.lfoPage.count (Hook::refreshHook), editor.sampleSlots.count (Hook::refreshHook),
+        return std::array<int, 5> { barRefreshed(), editor.curveEditor.count (Hook::refreshHook),
+                                    editor.lfoPage.count (Hook::refreshHook), 0,
                                     editor.curveEditor.count (Hook::patternLayoutHook) };
     };
     const auto idle = counts();
     ticks (3);
     EXPECT_EQ (counts(), idle) << "nothing changed, nothing refreshed";
+    EXPECT_EQ (barRefreshed(), 0);
 
     processor.rebuildPresetList();
     ASSERT_TRUE (processor.loadPreset (0));
@@ -232,10 +243,15 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
     EXPECT_GT (after[1], idle[1]) << "curve editor";
     EXPECT_GT (after[2], idle[2]) << "LFO page";
 
-    const int slots = counts()[3];
+    auto silent = std::make_shared<lft::SampleData>();
+    silent->name = "behind the counter";
+    silent->audio.setSize (1, 8);
+    processor.slotSamples[0] = silent;
+    ticks (2);
+    EXPECT_NE (editor.sampleSlots.shownSampleName(), silent->name) << "the slot counter did not move";
     processor.selectBuiltinSample (0, 4);
     ticks (1);
-    EXPECT_EQ (counts()[3], slots + 1);
+    EXPECT_EQ (editor.sampleSlots.shownSampleName(), processor.slotSamples[0]->name);
 
     // Host automation of a lane switch reaches the curve editor; of other parameters not.
     const int laneVersion = processor.laneParamsVersion.load();
@@ -319,10 +335,16 @@ TEST_F (EditorFixture, UndoCommitsEveryTwelfthTickAndNeverWithAButtonHeld)
     EXPECT_EQ (undoSize(), start + 2);
 
     // Undo from the preset bar restores the value and refreshes every view.
-    const int slots = editor.sampleSlots.count (Hook::refreshHook);
+    auto probe = std::make_shared<lft::SampleData>();
+    probe->name = "behind the counter";
+    probe->audio.setSize (1, 8);
+    const auto kept = processor.slotSamples[0];
+    processor.slotSamples[0] = probe;
+    ASSERT_NE (editor.sampleSlots.shownSampleName(), probe->name);
     editor.presetBar.onUndo();
     EXPECT_NEAR (processor.parameters.getRawParameterValue ("reverb")->load(), 0.11f, 1e-3f);
-    EXPECT_EQ (editor.sampleSlots.count (Hook::refreshHook), slots + 1);
+    EXPECT_EQ (editor.sampleSlots.shownSampleName(), probe->name);
+    processor.slotSamples[0] = kept;
 }
 
 TEST_F (EditorFixture, LiveValuesFollowTheTransport)
