@@ -1,0 +1,73 @@
+#include "editor/LaneState.h"
+
+#include "editor/ParameterBinding.h"
+#include "engine/ChoiceLists.h"
+#include "engine/LaneEvaluation.h"
+#include "processor/LofterisAudioProcessor.h"
+
+#include <vector>
+
+bool isLaneOn (const LofterisAudioProcessor& p, int lane)
+{
+    if (lane == laneIndex::build)
+        return p.masterOn.isOn();
+    if (lane >= 0 && lane < LofterisAudioProcessor::numLanes && laneHasSwitch (lane))
+        return p.laneOn[lane].isOn();
+    if (lane == laneIndex::hitRate)
+    {
+        const auto* pattern = p.parameters.getRawParameterValue ("pattern");
+        return pattern != nullptr && (int) pattern->load() == choices::ratePatternIndex;
+    }
+    return true;
+}
+
+bool isMasterOn (const LofterisAudioProcessor& p)
+{
+    return isLaneOn (p, laneIndex::build);
+}
+
+namespace ui
+{
+namespace
+{
+std::vector<juce::RangedAudioParameter*> switchParameters (LofterisAudioProcessor& p, int lane)
+{
+    std::vector<juce::RangedAudioParameter*> list;
+    if (lane == laneIndex::build)
+        list.push_back (p.masterOn.param);
+    else if (lane >= 0 && lane < LofterisAudioProcessor::numLanes && laneHasSwitch (lane))
+        list.push_back (p.laneOn[lane].param);
+    else if (lane == laneIndex::hitRate)
+        list.push_back (p.parameters.getParameter ("pattern"));
+    std::erase (list, nullptr);
+    return list;
+}
+} // namespace
+
+void switchLaneAsGesture (LofterisAudioProcessor& p, int lane, bool on)
+{
+    const auto params = switchParameters (p, lane);
+    for (auto* param : params)
+        param->beginChangeGesture();
+    p.setLaneOn (lane, on);
+    for (auto* param : params)
+        param->endChangeGesture();
+}
+
+void switchLaneLfoAsGesture (LofterisAudioProcessor& p, int lane, bool on)
+{
+    if (lane < 0 || lane >= LofterisAudioProcessor::numLanes)
+        return;
+    // The chop lane keeps its LFO outside the parameter tree; it has no host gesture.
+    auto* param = p.parameters.getParameter ("lfo_" + choices::laneKey (lane) + "_on");
+    if (param == nullptr)
+    {
+        auto lfo = p.getLaneLfo (lane);
+        lfo.on = on;
+        p.setLaneLfo (lane, lfo);
+        return;
+    }
+    writeAsGesture (*param, on ? 1.0f : 0.0f);
+    ++p.laneParamsVersion;
+}
+} // namespace ui
