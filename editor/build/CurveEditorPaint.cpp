@@ -222,6 +222,7 @@ void CurveEditor::paintMainLfo (juce::Graphics& g, const PaintContext& c) const
     const auto& p = c.params;
     const double beatsPerColumn = c.length / c.pw;
     juce::Path path;
+    bool started = false;  // Path::isEmpty stays true until the first segment
     g.setColour (mainLfoColour.withAlpha (0.28f));
     for (int column = c.firstColumn; column <= c.lastColumn; ++column)
     {
@@ -243,10 +244,10 @@ void CurveEditor::paintMainLfo (juce::Graphics& g, const PaintContext& c) const
         {
             const juce::Point<float> point (plotLeft + (float) column + (float) i / 3.0f,
                                             c.bottom - ui::mainLfoValue (p, c.curves, b + i / 3.0 * beatsPerColumn, c.bpm) * c.ph);
-            if (path.isEmpty())
-                path.startNewSubPath (point);
-            else
+            if (std::exchange (started, true))
                 path.lineTo (point);
+            else
+                path.startNewSubPath (point);
         }
     }
     g.setColour (mainLfoColour.withAlpha (0.55f));

@@ -126,6 +126,7 @@ void CurveEditor::paintLaneLfo (juce::Graphics& g, const PaintContext& c) const
     const int lastColumn = juce::jmin (columns, c.lastColumn + 1);
 
     juce::Path path;
+    bool started = false;  // Path::isEmpty stays true until the first segment
     g.setColour (c.lc.withAlpha (0.45f));
     for (int column = c.firstColumn; column <= lastColumn; ++column)
     {
@@ -146,10 +147,10 @@ void CurveEditor::paintLaneLfo (juce::Graphics& g, const PaintContext& c) const
         }
         const juce::Point<float> point (plotLeft + (float) column,
                                         c.bottom - juce::jlimit (0.0f, 1.0f, laneValueAt (c, u)) * c.ph);
-        if (path.isEmpty())
-            path.startNewSubPath (point);
-        else
+        if (std::exchange (started, true))
             path.lineTo (point);
+        else
+            path.startNewSubPath (point);
     }
     if (dense)
         return;

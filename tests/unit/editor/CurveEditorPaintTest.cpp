@@ -1,0 +1,148 @@
+#include "EditorMouse.h"
+
+#include "editor/Theme.h"
+#include "editor/build/CurveEditor.h"
+#include "engine/LaneEvaluation.h"
+
+#include <gtest/gtest.h>
+
+using namespace editortest;
+
+namespace
+{
+constexpr float pw = 1146.0f, ph = 194.0f, bottom = 222.0f;  // the plot of a 1248 × 320 editor
+
+struct PaintFixture : ::testing::Test
+{
+    LofterisAudioProcessor processor;
+    CurveEditor editor { processor };
+    const ui::Theme& theme = ui::currentTheme();
+
+    PaintFixture()
+    {
+        editor.setSize (1248, 320);
+        processor.setParam ("length", 3.0f);   // 8 bars
+        processor.setParam ("dropGap", 2.0f);  // half a beat
+        editor.setPatternLayout (0, 8, 0.5);
+        processor.currentLane = laneIndex::hp;
+    }
+
+    juce::Image paintAll (const juce::String& name)
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+        writeSnapshot (image, name);
+        return image;
+    }
+
+    static juce::Colour over (juce::Colour base, juce::Colour paint) { return base.overlaidWith (paint); }
+};
+
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour c, int tolerance)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += near (image.getPixelAt (x, y), c, tolerance) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST_F (PaintFixture, LaneThatIsOffShowsItsRestingLineAndOffText)
+{
+    processor.setLanePoints (laneIndex::delay, { { 0.0f, 0.8f, 0.0f }, { 1.0f, 0.8f, 0.0f } });
+    processor.setLaneOn (laneIndex::delay, false);
+    processor.currentLane = laneIndex::delay;
+    const auto image = paintAll ("lane-off");
+
+    // The resting line of the echo lane lies on the plot's floor, in the dim text colour.
+    EXPECT_TRUE (near (image.getPixelAt (400, (int) bottom - 1), over (theme[1], theme[4].withAlpha (0.9f)), 6));
+    // The OFF text sits at the top of the plot in the same colour; the drawn line is dashed.
+    EXPECT_GT (countNear (image, { 500, 38, 320, 18 }, over (theme[1], theme[4].withAlpha (0.9f)), 10), 40);
+    const auto lc = ui::laneColour (laneIndex::delay);
+    EXPECT_GT (countNear (image, { 100, (int) (bottom - 0.8f * ph) - 1, 1100, 3 }, over (theme[1], lc.withAlpha (0.45f)), 12), 100);
+    EXPECT_LT (countNear (image, { 100, (int) (bottom - 0.8f * ph) - 1, 1100, 3 }, over (theme[1], lc.withAlpha (0.45f)), 12), 2600);
+}
+
+TEST_F (PaintFixture, DrawnLaneWithPointsHandlesAndTheDropGap)
+{
+    processor.setLanePoints (laneIndex::hp, { { 0.0f, 0.2f, 0.0f }, { 0.5f, 0.8f, 0.0f }, { 1.0f, 0.3f, 0.0f } });
+    const auto image = paintAll ("lane-points");
+    const auto lc = ui::laneColour (laneIndex::hp);
+
+    EXPECT_TRUE (near (image.getPixelAt (661, juce::roundToInt (bottom - 0.8f * ph)), theme[0]));           // a point
+    EXPECT_TRUE (near (image.getPixelAt (661 - 5, juce::roundToInt (bottom - 0.8f * ph)), lc, 60));          // its ring
+    EXPECT_TRUE (near (image.getPixelAt (374, juce::roundToInt (bottom - 0.5f * ph)), theme[1], 4));         // a handle
+    EXPECT_TRUE (near (image.getPixelAt (231, juce::roundToInt (bottom - 0.35f * ph)), lc, 30));             // the line
+    EXPECT_TRUE (near (image.getPixelAt (1231, 100), over (theme[1], juce::Colours::red.withAlpha (0.12f)))); // the drop gap
+    // The fill under the line fades from the top: brighter just under the line than near the floor.
+    const auto high = image.getPixelAt (800, juce::roundToInt (bottom - 0.6f * ph) + 12);
+    const auto low = image.getPixelAt (800, (int) bottom - 3);
+    EXPECT_GT (std::abs (high.getRed() - theme[1].getRed()) + std::abs (high.getGreen() - theme[1].getGreen()),
+               std::abs (low.getRed() - theme[1].getRed()) + std::abs (low.getGreen() - theme[1].getGreen()));
+}
+
+TEST_F (PaintFixture, ChopCellsAndTheTapeStopWedge)
+{
+    std::vector<lft::ChopStep> cells (16);
+    for (int s = 0; s < 4; ++s)
+        cells[(size_t) s].action[0] = 2;
+    processor.setChopCells (cells);
+    processor.setParam ("tapeStop", 3.0f);  // one bar before the drop
+    const auto image = paintAll ("chops-tape-stop");
+
+    const float row0 = bottom + 4.0f, row4 = bottom + 4.0f + 48.0f;
+    EXPECT_TRUE (near (image.getPixelAt (91, (int) row0 + 5), over (over (theme[1], theme[0].withAlpha (0.6f)), ui::chopColour (2).withAlpha (0.9f)), 25));
+    // The wedge rises to the drop at the bottom right of the tape row.
+    const auto wedge = image.getPixelAt (1085, (int) row4 + 8);
+    EXPECT_GT (wedge.getRed() - wedge.getGreen(), 60);
+    const auto beforeWedge = image.getPixelAt (900, (int) row4 + 9);
+    EXPECT_LT (beforeWedge.getRed() - beforeWedge.getGreen(), 30);
+}
+
+TEST_F (PaintFixture, PlayheadWithTheCurrentLaneValue)
+{
+    processor.setLanePoints (laneIndex::hp, { { 0.0f, 0.2f, 0.0f }, { 1.0f, 0.8f, 0.0f } });
+    processor.isPlaying = true;
+    processor.buildBeat = 16.0 + 64.0;  // wraps to the middle of the build
+    const auto image = paintAll ("playhead");
+
+    EXPECT_GT (image.getPixelAt (661, 60).getBrightness(), 0.8f);
+    EXPECT_LT (image.getPixelAt (700, 60).getBrightness(), 0.5f);
+
+    EngineParams params;
+    processor.snapshotParams (params);
+    const auto curves = processor.laneCurves();
+    const double bpm = processor.hostBpm.load();
+    const float v = params.laneValue (curves, laneIndex::hp, 0.5, params.buildValueAt (curves, 0.5, bpm), bpm);
+    EXPECT_TRUE (near (image.getPixelAt (662, juce::roundToInt (bottom - v * ph)), juce::Colours::white, 8));
+}
+
+// A repaint of a narrow strip (what the play head asks for 30 times a second) paints exactly
+// what the full paint paints there.
+TEST_F (PaintFixture, StripRepaintMatchesTheFullPaint)
+{
+    processor.currentLane = laneIndex::lfoDepth;
+    processor.setParam ("lfoDepth", 0.8f);
+    processor.setParam ("lfo_lfoDepth_on", 1.0f);
+    processor.setLanePoints (laneIndex::lfoDepth, { { 0.0f, 0.3f, 0.0f }, { 0.4f, 0.9f, 0.5f }, { 1.0f, 0.5f, 0.0f } });
+    std::vector<lft::ChopStep> cells (16);
+    cells[3].action[1] = 5;
+    processor.setChopCells (cells);
+    processor.isPlaying = true;
+    processor.buildBeat = 13.3;
+
+    const auto full = paintAll ("strip-full");
+    juce::Image strip (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (strip);
+        g.reduceClipRegion (560, 0, 24, editor.getHeight());
+        editor.paintEntireComponent (g, false);
+    }
+    int differing = 0;
+    for (int y = 0; y < editor.getHeight(); ++y)
+        for (int x = 561; x < 583; ++x)
+            differing += near (full.getPixelAt (x, y), strip.getPixelAt (x, y), 2) ? 0 : 1;
+    EXPECT_EQ (differing, 0);
+}
