@@ -3,6 +3,8 @@
 #include "engine/PatternRecords.h"
 #include "processor/LofterisAudioProcessor.h"
 
+#include "editor/Fonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -106,6 +108,8 @@ public:
 
 private:
     LofterisAudioProcessor& processor;
+    // Keeps the embedded faces alive between paints, so a font call never loads one again.
+    ui::TypefaceHold typefaces;
     std::vector<lft::Hit> hits;
     double lengthBeats = 32.0;
     double gapBeats = 0.5;

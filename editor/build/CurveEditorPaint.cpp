@@ -13,14 +13,51 @@ namespace
 {
 constexpr float strokeMargin = 8.0f;  // the widest stroke (7 px) and its joints
 constexpr double beatEpsilon = 0.000001;
+constexpr int columnsPerPiece = 16;
 const juce::Colour endingTint { 0xffff6b6b };
 const juce::Colour mainLfoColour { 0xff34d399 };
 
-void verticalLine (juce::Graphics& g, float x, float top, float bottom)
-{
-    g.drawLine (x, top, x, bottom, 1.0f);
-}
 } // namespace
+
+void curvepaint::fillColumn (juce::Graphics& g, juce::Colour colour, int x, float top, float bottom)
+{
+    if (! (bottom > top))
+        return;
+    const int firstFull = (int) std::ceil (top), endFull = (int) std::floor (bottom);
+    if (endFull < firstFull)
+    {
+        // Both ends inside one pixel.
+        g.setColour (colour.withMultipliedAlpha (bottom - top));
+        g.fillRect (x, endFull, 1, 1);
+        return;
+    }
+    g.setColour (colour);
+    g.fillRect (x, firstFull, 1, endFull - firstFull);
+    if ((float) firstFull > top)
+    {
+        g.setColour (colour.withMultipliedAlpha ((float) firstFull - top));
+        g.fillRect (x, firstFull - 1, 1, 1);
+    }
+    if (bottom > (float) endFull)
+    {
+        g.setColour (colour.withMultipliedAlpha (bottom - (float) endFull));
+        g.fillRect (x, endFull, 1, 1);
+    }
+}
+
+void curvepaint::verticalLine (juce::Graphics& g, juce::Colour colour, float x, int top, int bottom)
+{
+    const float left = x - 0.5f;
+    const int pixel = (int) std::floor (left);
+    const float share = left - (float) pixel;  // of the line in the pixel to the right
+    g.setColour (colour.withMultipliedAlpha (1.0f - share));
+    g.fillRect (pixel, top, 1, bottom - top);
+    if (share > 0.0f)
+    {
+        g.setColour (colour.withMultipliedAlpha (share));
+        g.fillRect (pixel + 1, top, 1, bottom - top);
+    }
+}
 
 void CurveEditor::paint (juce::Graphics& g)
 {
@@ -83,8 +120,8 @@ void CurveEditor::paintGrid (juce::Graphics& g, const PaintContext& c) const
         const float x = c.xOf (j);
         if (! c.clipTouches (x - 2.0f, x + 40.0f))
             continue;
-        g.setColour (barLine ? ui::brightened (c.colour (2), 0.3) : c.colour (2));
-        verticalLine (g, x, plotTop, c.hitBottom);
+        curvepaint::verticalLine (g, barLine ? ui::brightened (c.colour (2), 0.3) : c.colour (2), x, (int) plotTop,
+                                  (int) c.hitBottom);
         if ((double) j >= c.length)
             continue;
         if (barLine && (j / 4) % labelStep == 0)
@@ -112,7 +149,6 @@ void CurveEditor::paintGrid (juce::Graphics& g, const PaintContext& c) const
     const double grid = gridBeats();
     if (grid > 0.001 && grid * c.ppb >= 4.0 && grid < c.length - beatEpsilon)
     {
-        g.setColour (c.colour (2).withAlpha (0.55f));
         for (int k = 1; k * grid < c.length - beatEpsilon; ++k)
         {
             const double p = k * grid;
@@ -120,7 +156,7 @@ void CurveEditor::paintGrid (juce::Graphics& g, const PaintContext& c) const
             const bool hiddenBeat = c.ppb < 7.0 && std::fmod (p, 4.0) >= beatEpsilon;
             const float x = c.xOf (p);
             if ((offBeat || hiddenBeat) && c.clipTouches (x - 1.0f, x + 1.0f))
-                verticalLine (g, x, plotTop, c.bottom);
+                curvepaint::verticalLine (g, c.colour (2).withAlpha (0.55f), x, (int) plotTop, (int) c.bottom);
         }
     }
 
@@ -221,11 +257,11 @@ void CurveEditor::paintMainLfo (juce::Graphics& g, const PaintContext& c) const
 
     const auto& p = c.params;
     const double beatsPerColumn = c.length / c.pw;
-    juce::Path path;
-    bool started = false;  // Path::isEmpty stays true until the first segment
-    g.setColour (mainLfoColour.withAlpha (0.28f));
+    PolylinePieces path;
     for (int column = c.firstColumn; column <= c.lastColumn; ++column)
     {
+        if (column % columnsPerPiece == 0)
+            path.breakHere();
         const double u = column / (double) c.pw;
         const double b = u * c.length;
         const float build = p.buildValueAt (c.curves, u, c.bpm);
@@ -238,18 +274,15 @@ void CurveEditor::paintMainLfo (juce::Graphics& g, const PaintContext& c) const
             float peak = 0.0f;
             for (int i = 0; i < 8; ++i)
                 peak = juce::jmax (peak, ui::mainLfoValue (p, c.curves, b + i * 0.125 * beatsPerColumn, c.bpm));
-            g.fillRect (juce::Rectangle<float> (plotLeft + (float) column, c.bottom - peak * c.ph, 1.0f, peak * c.ph));
+            curvepaint::fillColumn (g, mainLfoColour.withAlpha (0.28f), (int) plotLeft + column, c.bottom - peak * c.ph, c.bottom);
         }
         for (int i = 0; i < 3; ++i)
         {
             const juce::Point<float> point (plotLeft + (float) column + (float) i / 3.0f,
                                             c.bottom - ui::mainLfoValue (p, c.curves, b + i / 3.0 * beatsPerColumn, c.bpm) * c.ph);
-            if (std::exchange (started, true))
-                path.lineTo (point);
-            else
-                path.startNewSubPath (point);
+            path.add (point);
         }
     }
     g.setColour (mainLfoColour.withAlpha (0.55f));
-    g.strokePath (path, juce::PathStrokeType (1.1f));
+    path.stroke (g, juce::PathStrokeType (1.1f));
 }

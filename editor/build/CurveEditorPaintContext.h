@@ -26,3 +26,55 @@ struct CurveEditor::PaintContext
     float xOf (double beat) const { return CurveEditor::plotLeft + (float) (beat / length * pw); }
     bool clipTouches (float x0, float x1) const { return x1 >= (float) clip.getX() && x0 <= (float) clip.getRight(); }
 };
+
+// A polyline kept as short paths. A wave that zigzags across the whole plot costs the rasteriser
+// several times more as one path (every scanline sorts every edge) than as pieces of a few dozen
+// columns. Pieces share their end points, so the line stays unbroken; the caller breaks it at
+// fixed columns, so a strip repaint draws the same pieces as a full paint.
+class PolylinePieces
+{
+public:
+    void breakHere() noexcept { broken = true; }
+
+    void add (juce::Point<float> p)
+    {
+        if (pieces.empty())
+        {
+            pieces.emplace_back().startNewSubPath (p);
+        }
+        else if (broken)
+        {
+            auto& piece = pieces.emplace_back();
+            piece.startNewSubPath (last);
+            piece.lineTo (p);
+        }
+        else
+        {
+            pieces.back().lineTo (p);
+        }
+        broken = false;
+        last = p;
+    }
+
+    void stroke (juce::Graphics& g, const juce::PathStrokeType& type) const
+    {
+        for (const auto& piece : pieces)
+            g.strokePath (piece, type);
+    }
+
+private:
+    std::vector<juce::Path> pieces;
+    juce::Point<float> last;
+    bool broken = false;
+};
+
+// Anti-aliased one-pixel-wide fills drawn as whole-pixel rectangles, which the software renderer
+// fills directly; a fractional rectangle or a line goes through an edge table each, and the plot
+// draws a thousand of them.
+namespace curvepaint
+{
+// The column x .. x + 1 (x whole) from top to bottom, its end pixels by their coverage.
+void fillColumn (juce::Graphics& g, juce::Colour colour, int x, float top, float bottom);
+// A vertical line one pixel thick centred on x, from top to bottom (whole pixels).
+void verticalLine (juce::Graphics& g, juce::Colour colour, float x, int top, int bottom);
+} // namespace curvepaint

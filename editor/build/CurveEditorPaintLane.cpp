@@ -10,6 +10,7 @@ namespace
 {
 constexpr int lastIndex = LaneCurves::laneSize - 1;
 constexpr int maxPointsWithHandles = 96;
+constexpr int columnsPerPiece = 16;
 
 float sampleCurve (const float* values, double u)
 {
@@ -125,11 +126,11 @@ void CurveEditor::paintLaneLfo (juce::Graphics& g, const PaintContext& c) const
     const bool dense = c.pw / (cycles * c.length) < 4.0;
     const int lastColumn = juce::jmin (columns, c.lastColumn + 1);
 
-    juce::Path path;
-    bool started = false;  // Path::isEmpty stays true until the first segment
-    g.setColour (c.lc.withAlpha (0.45f));
+    PolylinePieces path;
     for (int column = c.firstColumn; column <= lastColumn; ++column)
     {
+        if (column % columnsPerPiece == 0)
+            path.breakHere();
         const double u = column * step;
         if (dense)
         {
@@ -141,23 +142,20 @@ void CurveEditor::paintLaneLfo (juce::Graphics& g, const PaintContext& c) const
                 lo = juce::jmin (lo, v);
                 hi = juce::jmax (hi, v);
             }
-            const float x = plotLeft + (float) column;
-            g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x, c.bottom - hi * c.ph, x + 1.0f, c.bottom - lo * c.ph + 1.0f));
+            curvepaint::fillColumn (g, c.lc.withAlpha (0.45f), (int) plotLeft + column, c.bottom - hi * c.ph,
+                                    c.bottom - lo * c.ph + 1.0f);
             continue;
         }
         const juce::Point<float> point (plotLeft + (float) column,
                                         c.bottom - juce::jlimit (0.0f, 1.0f, laneValueAt (c, u)) * c.ph);
-        if (std::exchange (started, true))
-            path.lineTo (point);
-        else
-            path.startNewSubPath (point);
+        path.add (point);
     }
     if (dense)
         return;
     g.setColour (c.lc.withAlpha (0.25f));
-    g.strokePath (path, juce::PathStrokeType (6.0f, juce::PathStrokeType::curved));
+    path.stroke (g, juce::PathStrokeType (6.0f, juce::PathStrokeType::curved));
     g.setColour (c.lc);
-    g.strokePath (path, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved));
+    path.stroke (g, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved));
 }
 
 void CurveEditor::paintPoints (juce::Graphics& g, const PaintContext& c)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/Fonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -30,6 +32,8 @@ public:
 
 private:
     LofterisAudioProcessor& processor;
+    // Keeps the embedded faces alive between paints, so a font call never loads one again.
+    ui::TypefaceHold typefaces;
 
     void paintChip (juce::Graphics& g, int lane) const;
     void paintResetZone (juce::Graphics& g) const;
