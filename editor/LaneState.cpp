@@ -7,25 +7,6 @@
 
 #include <vector>
 
-bool isLaneOn (const LofterisAudioProcessor& p, int lane)
-{
-    if (lane == laneIndex::build)
-        return p.masterOn.isOn();
-    if (lane >= 0 && lane < LofterisAudioProcessor::numLanes && laneHasSwitch (lane))
-        return p.laneOn[lane].isOn();
-    if (lane == laneIndex::hitRate)
-    {
-        const auto* pattern = p.parameters.getRawParameterValue ("pattern");
-        return pattern != nullptr && (int) pattern->load() == choices::ratePatternIndex;
-    }
-    return true;
-}
-
-bool isMasterOn (const LofterisAudioProcessor& p)
-{
-    return isLaneOn (p, laneIndex::build);
-}
-
 namespace ui
 {
 namespace

@@ -2,9 +2,8 @@
 
 class LofterisAudioProcessor;
 
-// Whether a lane's switch is on: the master line for lane 0, the on_<lane> switches for lanes
-// 1..10 and 14, the rate pattern for the hit-rate lane; lanes without a switch (11, 12, and any
-// number past the last lane) count as on. Reads atomics only, no lock.
+// Whether a lane's switch is on (defined with the editor window, which shares them with the
+// build page's views): reads atomics only, no lock.
 bool isLaneOn (const LofterisAudioProcessor& p, int lane);
 bool isMasterOn (const LofterisAudioProcessor& p);
 
