@@ -3,6 +3,7 @@
 #include "editor/ParameterBinding.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LaneEvaluation.h"
+#include "processor/LaneStore.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <vector>
@@ -11,8 +12,11 @@ namespace ui
 {
 namespace
 {
-std::vector<juce::RangedAudioParameter*> switchParameters (LofterisAudioProcessor& p, int lane)
+// Every parameter that switching the lane may write: its switch, and when it goes on the knob
+// that the processor primes (a knob standing at 0 would leave the lane silent).
+std::vector<juce::RangedAudioParameter*> switchParameters (LofterisAudioProcessor& p, int lane, bool on)
 {
+    constexpr float knobAtZero = 0.001f;
     std::vector<juce::RangedAudioParameter*> list;
     if (lane == laneIndex::build)
         list.push_back (p.masterOn.param);
@@ -20,6 +24,11 @@ std::vector<juce::RangedAudioParameter*> switchParameters (LofterisAudioProcesso
         list.push_back (p.laneOn[lane].param);
     else if (lane == laneIndex::hitRate)
         list.push_back (p.parameters.getParameter ("pattern"));
+
+    const char* knobId = on ? laneKnobId (lane) : nullptr;
+    if (auto* knob = knobId != nullptr ? p.parameters.getParameter (knobId) : nullptr;
+        knob != nullptr && std::abs (knob->convertFrom0to1 (knob->getValue())) < knobAtZero)
+        list.push_back (knob);
     std::erase (list, nullptr);
     return list;
 }
@@ -27,7 +36,7 @@ std::vector<juce::RangedAudioParameter*> switchParameters (LofterisAudioProcesso
 
 void switchLaneAsGesture (LofterisAudioProcessor& p, int lane, bool on)
 {
-    const auto params = switchParameters (p, lane);
+    const auto params = switchParameters (p, lane, on);
     for (auto* param : params)
         param->beginChangeGesture();
     p.setLaneOn (lane, on);

@@ -138,6 +138,7 @@ private:
     bool plotIsEmpty() const noexcept;
     bool inPlotZone (juce::Point<float> p) const noexcept;
     bool snapsToRateLevels() const;
+    void setHoverStep (int step);
     void applyShape (int shape);
     void writeValue (int index, float value);
 

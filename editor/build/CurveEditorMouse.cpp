@@ -317,14 +317,27 @@ void CurveEditor::mouseMove (const juce::MouseEvent& e)
 
     setMouseCursor (overChopEdge (p) ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor);
     if (step != hoverStep)
-    {
-        hoverStep = step;
-        repaint();
-    }
+        setHoverStep (step);
 }
 
 void CurveEditor::mouseExit (const juce::MouseEvent&)
 {
-    hoverStep = -1;
-    repaint();
+    setHoverStep (-1);
+}
+
+// Only the hover column and the hint change: the old and the new column and the title bar are
+// repainted, not the whole plot.
+void CurveEditor::setHoverStep (int step)
+{
+    const int old = std::exchange (hoverStep, step);
+    const int top = (int) plotTop, height = (int) plotBottom() + 90 - top;
+    for (int s : { old, step })
+    {
+        if (s < 0 || lengthBeats <= 0.0)
+            continue;
+        const double x0 = plotLeft + s / 4.0 / lengthBeats * plotWidth();
+        const double x1 = plotLeft + (s + 1) / 4.0 / lengthBeats * plotWidth();
+        repaint ((int) std::floor (x0) - 1, top, (int) std::ceil (x1 - x0) + 3, height);
+    }
+    repaint (0, 0, getWidth(), (int) plotTop);
 }

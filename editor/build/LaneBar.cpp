@@ -21,14 +21,6 @@ bool hasSwitch (int lane)
 {
     return lane != laneIndex::lfoRate && lane != laneIndex::glitch;
 }
-
-// The rate-pattern test of the chip, read from the parameter as the bar draws it.
-bool chipIsOn (const LofterisAudioProcessor& p, int lane)
-{
-    if (lane == laneIndex::lfoRate || lane == laneIndex::glitch)
-        return true;
-    return isLaneOn (p, lane);
-}
 } // namespace
 
 const std::vector<int>& laneBarOrder()
@@ -94,7 +86,7 @@ void LaneBar::paintChip (juce::Graphics& g, int lane) const
     const auto& theme = ui::currentTheme();
     const auto colour = ui::laneColour (lane);
     const bool current = lane == processor.currentLane;
-    const bool on = chipIsOn (processor, lane);
+    const bool on = isLaneOn (processor, lane);  // lanes without a switch count as on
     const auto chip = chipBounds (lane);
     const juce::Rectangle<float> r (chip.getX() + 2.0f, chip.getY() + 1.0f, juce::jmax (chip.getWidth() - 4.0f, 0.0f),
                                     juce::jmax (chip.getHeight() - 2.0f, 0.0f));

@@ -141,8 +141,13 @@ TEST_F (CurveFixture, BandsMovesAndBends)
     gesture (editor, handle, { handle.translated (0.0f, -45.0f) });
     EXPECT_NEAR (points()[0].curve, -0.5f, 1.0e-5f);
     line ({ { 0.0f, 0.2f, 0.0f }, { 1.0f, 0.8f, 0.0f } });
+    gesture (editor, handle, { handle.translated (0.0f, -90.0f) });
+    EXPECT_FLOAT_EQ (points()[0].curve, -1.0f);
+    EXPECT_GT (value (512), 0.7f);
+    // On a falling segment the same drag bends the other way, and the bend stops at 1.
+    line ({ { 0.0f, 0.8f, 0.0f }, { 1.0f, 0.2f, 0.0f } });
     gesture (editor, handle, { handle.translated (0.0f, -200.0f) });
-    EXPECT_EQ (points()[0].curve, -1.0f);
+    EXPECT_EQ (points()[0].curve, 1.0f);
     EXPECT_GT (value (512), 0.7f);
 }
 

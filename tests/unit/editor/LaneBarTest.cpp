@@ -96,9 +96,15 @@ TEST_F (LaneBarFixture, HitRateSwitchSelectsTheRatePatternAsOneGesture)
     EXPECT_TRUE (host.isOneCompleteGesture()) << host.events.joinIntoString (", ");
     EXPECT_EQ (processor.currentLane, 0);
 
+    // Switching on a lane whose knob stands at 0 primes the knob inside the same gesture.
+    processor.setLaneOn (laneIndex::hp, false);
+    processor.setParam ("hp", 0.0f);
     GestureRecorder hp (*processor.parameters.getParameter ("on_hp"));
+    GestureRecorder knob (*processor.parameters.getParameter ("hp"));
     click (bar, { 3 * 88 + 10, 9 });
+    EXPECT_TRUE (isLaneOn (processor, laneIndex::hp));
     EXPECT_TRUE (hp.isOneCompleteGesture()) << hp.events.joinIntoString (", ");
+    EXPECT_TRUE (knob.isOneCompleteGesture()) << knob.events.joinIntoString (", ");
 }
 
 TEST_F (LaneBarFixture, ResetZoneResetsTheCurrentLane)
