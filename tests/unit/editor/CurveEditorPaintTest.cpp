@@ -85,15 +85,26 @@ TEST_F (PaintFixture, DrawnLaneWithPointsHandlesAndTheDropGap)
 
 TEST_F (PaintFixture, ChopCellsAndTheTapeStopWedge)
 {
+    // A REPEAT cell that always sounds and a REVERSE cell waiting for more Chop than there is.
     std::vector<lft::ChopStep> cells (16);
     for (int s = 0; s < 4; ++s)
         cells[(size_t) s].action[0] = 2;
+    for (int s = 8; s < 12; ++s)
+    {
+        cells[(size_t) s].action[2] = 7;
+        cells[(size_t) s].threshold = 0.95f;
+    }
     processor.setChopCells (cells);
+    processor.setParam ("glitch", 0.3f);
+    processor.setLaneValue (laneIndex::glitch, 0, 0.0f);
     processor.setParam ("tapeStop", 3.0f);  // one bar before the drop
     const auto image = paintAll ("chops-tape-stop");
 
-    const float row0 = bottom + 4.0f, row4 = bottom + 4.0f + 48.0f;
-    EXPECT_TRUE (near (image.getPixelAt (91, (int) row0 + 5), over (over (theme[1], theme[0].withAlpha (0.6f)), ui::chopColour (2).withAlpha (0.9f)), 25));
+    const float row0 = bottom + 4.0f, row2 = bottom + 4.0f + 24.0f, row4 = bottom + 4.0f + 48.0f;
+    const auto rowBase = over (theme[1], theme[0].withAlpha (0.6f));
+    EXPECT_TRUE (near (image.getPixelAt (91, (int) row0 + 5), over (rowBase, ui::chopColour (2).withAlpha (0.9f)), 25));
+    EXPECT_TRUE (near (image.getPixelAt (162, (int) row2 + 5), over (rowBase, ui::chopColour (7).withAlpha (0.22f)), 25));
+    EXPECT_FALSE (near (image.getPixelAt (162, (int) row2 + 5), over (rowBase, ui::chopColour (7).withAlpha (0.9f)), 40));
     // The wedge rises to the drop at the bottom right of the tape row.
     const auto wedge = image.getPixelAt (1085, (int) row4 + 8);
     EXPECT_GT (wedge.getRed() - wedge.getGreen(), 60);
