@@ -1,4 +1,5 @@
 #include "EditorMouse.h"
+#include "MessagePump.h"
 
 #include "editor/Theme.h"
 #include "editor/build/CurveEditor.h"
@@ -156,4 +157,40 @@ TEST_F (PaintFixture, StripRepaintMatchesTheFullPaint)
         for (int x = 561; x < 583; ++x)
             differing += near (full.getPixelAt (x, y), strip.getPixelAt (x, y), 2) ? 0 : 1;
     EXPECT_EQ (differing, 0);
+}
+
+// On screen, the play head's tick repaints only the strip it moved through, and the whole
+// width it spans when it wraps to the start.
+TEST (CurveEditorPlayhead, RepaintsTheStripItMovedThrough)
+{
+    struct Recorder : CurveEditor
+    {
+        using CurveEditor::CurveEditor;
+        void paint (juce::Graphics& g) override { clips.push_back (g.getClipBounds()); }
+        std::vector<juce::Rectangle<int>> clips;
+    };
+    LofterisAudioProcessor processor;
+    Recorder editor (processor);
+    editor.setSize (1248, 320);
+    editor.setPatternLayout (0, 8, 0.5);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    testpump::pump (300);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto tick = [&] (double beat) {
+        processor.buildBeat = beat;
+        testpump::pump (50);
+        editor.clips.clear();
+        editor.repaintPlayhead();
+        peer->performAnyPendingRepaintsNow();
+        testpump::pump (50);
+        return editor.clips.empty() ? juce::Rectangle<int>() : editor.clips.back();
+    };
+    tick (16.0);                           // x = 661
+    EXPECT_EQ (tick (16.5), juce::Rectangle<int> (649, 0, 42, 320));   // 661 - 12 .. 679 + 12
+    EXPECT_EQ (tick (16.5 + 32.0), juce::Rectangle<int> (667, 0, 24, 320));
+    EXPECT_EQ (tick (1.0), juce::Rectangle<int> (76, 0, 1170, 320));   // wrapped: the whole plot
+    editor.removeFromDesktop();
 }
