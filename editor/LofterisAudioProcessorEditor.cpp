@@ -1,6 +1,9 @@
 #include "editor/LofterisAudioProcessorEditor.h"
 
 #include "content/CurveShapes.h"
+#include "editor/BomberRow.h"
+#include "editor/KnobMenu.h"
+#include "editor/KnobRow.h"
 #include "editor/Painters.h"
 #include "editor/ParameterBinding.h"
 #include "editor/Theme.h"
@@ -108,15 +111,19 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
     setUpBuildControls();
     setUpTopStrip();
 
-    // The knob row and the BOMBER row are filled in by their own code; until then the BOMBER
-    // knob and pairs only take their places.
-    addAndMakeVisible (bomberKnob.slider);
-    addAndMakeVisible (bomberKnob.label);
-    for (int k = 0; k < numBomberTargets; ++k)
-    {
-        addChildComponent (bomberToggles[(size_t) k]);
-        addChildComponent (bomberBars[(size_t) k]);
-    }
+    ui::buildKnobRow (*this, processor, laneKnobs, laneSwitches,
+                      { [this] (int lane) { selectLane (lane); },
+                        [this] (int lane, const juce::String& paramId)
+                        {
+                            ui::showKnobMenu (*this, processor, lane, paramId, [this, lane]
+                            {
+                                ui::refreshKnobTexts (laneKnobs);
+                                sampleSlots.refresh();
+                                selectLane (lane);
+                            });
+                        } });
+    ui::buildBomberRow (*this, processor, bomberKnob, bomberToggles, bomberBars, bomberToggleAttachments,
+                        bomberBarAttachments, [this] (int lane) { selectLane (lane); });
 
     tabs[0].setToggleState (true, juce::dontSendNotification);
     refreshAll();
@@ -315,7 +322,7 @@ void LofterisAudioProcessorEditor::showPage (int index)
     }
     for (int k = 0; k < numBomberTargets; ++k)
     {
-        const bool shown = lanes && k < numShownBomberPairs;
+        const bool shown = lanes && k != ui::bomberGateTarget && k != ui::bomberChopTarget;
         bomberToggles[(size_t) k].setVisible (shown);
         bomberBars[(size_t) k].setVisible (shown);
     }
@@ -361,8 +368,9 @@ void LofterisAudioProcessorEditor::resized()
     bomberKnob.label.setBounds ({});
     for (size_t k = 0; k < l.bomberToggles.size(); ++k)
     {
-        bomberToggles[k].setBounds (l.bomberToggles[k]);
-        bomberBars[k].setBounds (l.bomberBars[k]);
+        const auto target = (size_t) ui::shownBomberTargets[k];  // the arrays are indexed by target
+        bomberToggles[target].setBounds (l.bomberToggles[k]);
+        bomberBars[target].setBounds (l.bomberBars[k]);
     }
     for (size_t i = 0; i < laneKnobs.size() && i < l.knobRow.size(); ++i)
     {

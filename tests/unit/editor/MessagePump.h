@@ -38,6 +38,16 @@ inline juce::Button* buttonNamed (juce::Component& parent, const juce::String& t
     return nullptr;
 }
 
+// Puts a component on screen with the keyboard focus: an open popup menu closes itself at once
+// when no component of the process holds the focus (as when the user switched applications).
+inline void showFocused (juce::Component& c)
+{
+    c.addToDesktop (0);
+    c.setVisible (true);
+    c.setWantsKeyboardFocus (true);
+    c.grabKeyboardFocus();
+}
+
 // A key as the user types it: through the window's peer to the focused component.
 inline void pressKey (juce::Component& window, const juce::KeyPress& key)
 {

@@ -57,6 +57,8 @@ TEST (NameDialog, HandsOverTheTextsExactlyAsTypedOnlyWhenSaved)
         EXPECT_EQ (d.alert->getName(), "Save line");
         EXPECT_EQ (d.alert->getTextEditorContents ("name"), "Pitch line");
         EXPECT_EQ (d.alert->getComboBoxComponent ("cat"), nullptr);
+        EXPECT_EQ (&d.alert->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel())
+            << "a window of its own, in the framework's look";
         d.alert->getTextEditor ("name")->setText ("", false);
         d.press (juce::KeyPress (juce::KeyPress::returnKey));
         ASSERT_EQ (d.answers.size(), 1u);
