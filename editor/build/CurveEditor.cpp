@@ -1,7 +1,9 @@
 #include "editor/build/CurveEditor.h"
 
 #include "content/CurveShapes.h"
-#include "editor/LaneState.h"
+#include "editor/LaneSwitch.h"
+#include "editor/ParameterBinding.h"
+#include "engine/ChoiceLists.h"
 #include "editor/Theme.h"
 #include "engine/LaneEvaluation.h"
 
@@ -15,6 +17,22 @@ constexpr int defaultGridId = 5;  // "1/16"
 int laneOf (const LofterisAudioProcessor& p)
 {
     return juce::jlimit (0, LofterisAudioProcessor::numLanes - 1, p.currentLane);
+}
+
+// "LFO ~": only the LFO's on field changes, written as one host gesture.
+void switchLaneLfo (LofterisAudioProcessor& p, int lane, bool on)
+{
+    auto* param = p.parameters.getParameter ("lfo_" + choices::laneKey (lane) + "_on");
+    if (param == nullptr)
+    {
+        // The chop lane keeps its LFO outside the parameter tree: no host gesture to make.
+        auto lfo = p.getLaneLfo (lane);
+        lfo.on = on;
+        p.setLaneLfo (lane, lfo);
+        return;
+    }
+    ui::writeAsGesture (*param, on ? 1.0f : 0.0f);
+    ++p.laneParamsVersion;
 }
 } // namespace
 
@@ -57,13 +75,13 @@ void CurveEditor::buildControls()
     c.laneLfoButton.setClickingTogglesState (true);
     c.laneLfoButton.setTooltip ("This lane's own LFO on / off (shape, rate, depth: LFO page)");
     c.laneLfoButton.onClick = [this] {
-        ui::switchLaneLfoAsGesture (processor, laneOf (processor), controls.laneLfoButton.getToggleState());
+        switchLaneLfo (processor, laneOf (processor), controls.laneLfoButton.getToggleState());
         changed();
     };
     c.onButton.setClickingTogglesState (true);
     c.onButton.setTooltip ("This lane on / off (0). Off = the effect rests; the master's switch = master line on / off (M)");
     c.onButton.onClick = [this] {
-        ui::switchLaneAsGesture (processor, laneOf (processor), controls.onButton.getToggleState());
+        ui::switchLane (processor, laneOf (processor), controls.onButton.getToggleState());
         refresh();
         changed();
     };
@@ -135,7 +153,7 @@ void CurveEditor::refresh()
     c.laneLfoButton.setColour (juce::TextButton::buttonOnColourId, colour);
 
     const bool hasSwitch = lane != laneIndex::lfoRate && lane != laneIndex::glitch;
-    const bool on = hasSwitch && isLaneOn (processor, lane);
+    const bool on = hasSwitch && ui::laneSwitchOn (processor, lane);
     c.onButton.setEnabled (hasSwitch);
     c.onButton.setToggleState (on, juce::dontSendNotification);
     c.onButton.setButtonText (hasSwitch ? (on ? "ON" : "OFF") : "-");  // repaints only on a new text

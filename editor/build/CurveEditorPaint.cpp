@@ -3,7 +3,7 @@
 #include "editor/build/CurveEditorPaintContext.h"
 
 #include "editor/Fonts.h"
-#include "editor/LaneState.h"
+#include "editor/LaneSwitch.h"
 #include "editor/PaintEvaluators.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LaneEvaluation.h"
@@ -69,7 +69,7 @@ void CurveEditor::paint (juce::Graphics& g)
     processor.snapshotLanes (c.curves);
     c.bpm = processor.hostBpm.load();
     c.synced = snapsToRateLevels();
-    c.on = c.lane == laneIndex::build || isLaneOn (processor, c.lane);
+    c.on = c.lane == laneIndex::build || ui::laneSwitchOn (processor, c.lane);
     c.pw = plotWidth();
     c.ph = plotHeight();
     c.right = plotLeft + c.pw;

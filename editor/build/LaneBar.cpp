@@ -1,7 +1,7 @@
 #include "editor/build/LaneBar.h"
 
 #include "editor/Fonts.h"
-#include "editor/LaneState.h"
+#include "editor/LaneSwitch.h"
 #include "editor/Theme.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LaneEvaluation.h"
@@ -61,7 +61,7 @@ void LaneBar::mouseUp (const juce::MouseEvent& e)
         if (! chipBounds (lane).contains (pos))
             continue;
         if (hasSwitch (lane) && switchBounds (lane).expanded (switchHitMargin).contains (pos))
-            ui::switchLaneAsGesture (processor, lane, ! isLaneOn (processor, lane));
+            ui::switchLane (processor, lane, ! ui::laneSwitchOn (processor, lane));
         else
             processor.currentLane = lane;
     }
@@ -86,7 +86,7 @@ void LaneBar::paintChip (juce::Graphics& g, int lane) const
     const auto& theme = ui::currentTheme();
     const auto colour = ui::laneColour (lane);
     const bool current = lane == processor.currentLane;
-    const bool on = isLaneOn (processor, lane);  // lanes without a switch count as on
+    const bool on = ui::laneSwitchOn (processor, lane);  // lanes without a switch count as on
     const auto chip = chipBounds (lane);
     const juce::Rectangle<float> r (chip.getX() + 2.0f, chip.getY() + 1.0f, juce::jmax (chip.getWidth() - 4.0f, 0.0f),
                                     juce::jmax (chip.getHeight() - 2.0f, 0.0f));

@@ -1,6 +1,7 @@
 #include "EditorMouse.h"
+#include "MessagePump.h"
 
-#include "editor/LaneState.h"
+#include "editor/LaneSwitch.h"
 #include "editor/build/CurveEditor.h"
 #include "engine/LaneEvaluation.h"
 
@@ -246,9 +247,9 @@ TEST_F (CurveFixture, ShapeStepsAndLaneSwitches)
     processor.currentLane = laneIndex::reverb;
     editor.refresh();
     GestureRecorder onSwitch (*processor.parameters.getParameter ("on_reverb"));
-    const bool wasOn = isLaneOn (processor, laneIndex::reverb);
+    const bool wasOn = ui::laneSwitchOn (processor, laneIndex::reverb);
     press (editor.controls.onButton);
-    EXPECT_NE (isLaneOn (processor, laneIndex::reverb), wasOn);
+    EXPECT_NE (ui::laneSwitchOn (processor, laneIndex::reverb), wasOn);
     EXPECT_EQ (editor.controls.onButton.getButtonText(), wasOn ? "OFF" : "ON");
     EXPECT_TRUE (onSwitch.isOneCompleteGesture()) << onSwitch.events.joinIntoString (", ");
 
@@ -289,6 +290,33 @@ TEST_F (CurveFixture, ShapesPanelAndEditorOperations)
     editor.stepGrid (-9);
     EXPECT_EQ (editor.gridBeats(), 4.0);
     EXPECT_FALSE (editor.isInterestedInFileDrag ({ "/tmp/a.wav" }));
+}
+
+// A right click that deletes no point opens the lane menu; a dismissed menu still reports.
+TEST_F (CurveFixture, RightClicksThatDeleteNothingOpenTheLaneMenu)
+{
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    testpump::pump (100);
+    const auto menuOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; };
+
+    for (auto mode : { CurveEditor::pointsMode, CurveEditor::drawMode })
+    {
+        editor.setEditMode (mode);
+        for (auto where : { at (0.0f, 0.2f), at (0.4f, 0.9f) })
+        {
+            ASSERT_FALSE (menuOpen());
+            const int changesBefore = changes;
+            click (editor, where, right);
+            testpump::pump (100);
+            EXPECT_TRUE (menuOpen()) << mode;
+            juce::PopupMenu::dismissAllActiveMenus();
+            testpump::pump (200);
+            EXPECT_EQ (changes, changesBefore + 1) << mode;
+        }
+    }
+    EXPECT_EQ (points().size(), 2u);
+    editor.removeFromDesktop();
 }
 
 TEST (CurveEditorLayout, ControlsAndDragSlot)

@@ -1,6 +1,6 @@
 #include "EditorMouse.h"
 
-#include "editor/LaneState.h"
+#include "editor/LaneSwitch.h"
 #include "editor/Theme.h"
 #include "editor/build/LaneBar.h"
 #include "engine/LaneEvaluation.h"
@@ -75,13 +75,13 @@ TEST_F (LaneBarFixture, ClicksOnChipsSwitchesAndTheResetZone)
     {
         bar.setSize (c.width, 30);
         processor.currentLane = c.laneBefore;
-        const bool wasOn = c.switchedLane >= 0 && isLaneOn (processor, c.switchedLane);
+        const bool wasOn = c.switchedLane >= 0 && ui::laneSwitchOn (processor, c.switchedLane);
         const int changesBefore = changes;
         click (bar, c.at);
         EXPECT_EQ (processor.currentLane, c.laneAfter) << c.what;
         if (c.switchedLane >= 0)
         {
-            EXPECT_NE (isLaneOn (processor, c.switchedLane), wasOn) << c.what;
+            EXPECT_NE (ui::laneSwitchOn (processor, c.switchedLane), wasOn) << c.what;
         }
         EXPECT_EQ (changes, changesBefore + 1) << c.what;
     }
@@ -96,15 +96,11 @@ TEST_F (LaneBarFixture, HitRateSwitchSelectsTheRatePatternAsOneGesture)
     EXPECT_TRUE (host.isOneCompleteGesture()) << host.events.joinIntoString (", ");
     EXPECT_EQ (processor.currentLane, 0);
 
-    // Switching on a lane whose knob stands at 0 primes the knob inside the same gesture.
     processor.setLaneOn (laneIndex::hp, false);
-    processor.setParam ("hp", 0.0f);
     GestureRecorder hp (*processor.parameters.getParameter ("on_hp"));
-    GestureRecorder knob (*processor.parameters.getParameter ("hp"));
     click (bar, { 3 * 88 + 10, 9 });
-    EXPECT_TRUE (isLaneOn (processor, laneIndex::hp));
+    EXPECT_TRUE (ui::laneSwitchOn (processor, laneIndex::hp));
     EXPECT_TRUE (hp.isOneCompleteGesture()) << hp.events.joinIntoString (", ");
-    EXPECT_TRUE (knob.isOneCompleteGesture()) << knob.events.joinIntoString (", ");
 }
 
 TEST_F (LaneBarFixture, ResetZoneResetsTheCurrentLane)
