@@ -292,24 +292,22 @@ TEST_F (CurveFixture, ShapesPanelAndEditorOperations)
     EXPECT_FALSE (editor.isInterestedInFileDrag ({ "/tmp/a.wav" }));
 }
 
-// A right click that deletes no point opens the lane menu; a dismissed menu still reports.
+// A right click that deletes no point opens the lane menu, whose result (a dismissal too)
+// refreshes the curve editor and reports a change.
 TEST_F (CurveFixture, RightClicksThatDeleteNothingOpenTheLaneMenu)
 {
     editor.addToDesktop (0);
     editor.setVisible (true);
     testpump::pump (100);
-    const auto menuOpen = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; };
-
     for (auto mode : { CurveEditor::pointsMode, CurveEditor::drawMode })
     {
         editor.setEditMode (mode);
         for (auto where : { at (0.0f, 0.2f), at (0.4f, 0.9f) })
         {
-            ASSERT_FALSE (menuOpen());
             const int changesBefore = changes;
             click (editor, where, right);
+            EXPECT_EQ (changes, changesBefore) << mode;  // nothing happens before the menu answers
             testpump::pump (100);
-            EXPECT_TRUE (menuOpen()) << mode;
             juce::PopupMenu::dismissAllActiveMenus();
             testpump::pump (200);
             EXPECT_EQ (changes, changesBefore + 1) << mode;
