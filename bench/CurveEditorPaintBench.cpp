@@ -56,6 +56,7 @@ struct HeaviestCurveEditor
         processor.snapshotParams (params);
         editor.setPatternLayout (params.pattern, params.bars, params.gapBeats);
         editor.refresh();
+        paint ({ 0, 0, width, height });  // the first paint loads the glyphs
     }
 
     void paint (juce::Rectangle<int> clip)

@@ -9,11 +9,14 @@
 #include "engine/LaneEvaluation.h"
 #include "engine/RateTexts.h"
 
+#include <optional>
+
 namespace
 {
 constexpr float strokeMargin = 8.0f;  // the widest stroke (7 px) and its joints
 constexpr double beatEpsilon = 0.000001;
 constexpr int columnsPerPiece = 16;
+constexpr float lineHalfWidth = 0.55f;  // of the main LFO's 1.1 px line
 const juce::Colour endingTint { 0xffff6b6b };
 const juce::Colour mainLfoColour { 0xff34d399 };
 
@@ -257,7 +260,10 @@ void CurveEditor::paintMainLfo (juce::Graphics& g, const PaintContext& c) const
 
     const auto& p = c.params;
     const double beatsPerColumn = c.length / c.pw;
+    const auto lineColour = mainLfoColour.withAlpha (0.55f);
     PolylinePieces path;
+    std::optional<juce::Point<float>> previous;  // the last point of the column before
+    bool previousDense = false;
     for (int column = c.firstColumn; column <= c.lastColumn; ++column)
     {
         if (column % columnsPerPiece == 0)
@@ -268,21 +274,46 @@ void CurveEditor::paintMainLfo (juce::Graphics& g, const PaintContext& c) const
         const float rate = juce::jlimit (0.0f, 1.0f, p.laneValue (c.curves, laneIndex::lfoRate, u, build, c.bpm));
         const double cycles = p.lfoSync ? choices::syncedRateCycles[juce::jlimit (0, 9, juce::roundToInt (rate * 9.0f))]
                                         : 0.02 * std::pow (100000.0, (double) rate) * 60.0 / juce::jmax (c.bpm, 1.0);
-        if (c.pw / (cycles * c.length) < 4.0)
+        const bool dense = c.pw / (cycles * c.length) < 4.0;
+        const int x = (int) plotLeft + column;
+        if (dense)
         {
             // Cycles narrower than 4 px: the column shows the peak the wave reaches in it.
             float peak = 0.0f;
             for (int i = 0; i < 8; ++i)
                 peak = juce::jmax (peak, ui::mainLfoValue (p, c.curves, b + i * 0.125 * beatsPerColumn, c.bpm));
-            curvepaint::fillColumn (g, mainLfoColour.withAlpha (0.28f), (int) plotLeft + column, c.bottom - peak * c.ph, c.bottom);
+            curvepaint::fillColumn (g, mainLfoColour.withAlpha (0.28f), x, c.bottom - peak * c.ph, c.bottom);
         }
+
+        juce::Point<float> wave[3];
         for (int i = 0; i < 3; ++i)
+            wave[i] = { (float) x + (float) i / 3.0f,
+                          c.bottom - ui::mainLfoValue (p, c.curves, b + i / 3.0 * beatsPerColumn, c.bpm) * c.ph };
+
+        if (dense)
         {
-            const juce::Point<float> point (plotLeft + (float) column + (float) i / 3.0f,
-                                            c.bottom - ui::mainLfoValue (p, c.curves, b + i / 3.0 * beatsPerColumn, c.bpm) * c.ph);
-            path.add (point);
+            // A line that runs up and down three times inside one pixel column covers the span
+            // between its lowest and highest point there: that span is filled instead of
+            // stroking the zigzag, which costs the rasteriser half a frame at fast rates.
+            float top = std::min ({ wave[0].y, wave[1].y, wave[2].y });
+            float low = std::max ({ wave[0].y, wave[1].y, wave[2].y });
+            if (previous.has_value())
+            {
+                top = juce::jmin (top, previous->y);
+                low = juce::jmax (low, previous->y);
+            }
+            curvepaint::fillColumn (g, lineColour, x, top - lineHalfWidth, low + lineHalfWidth);
         }
+        else
+        {
+            if (previousDense && previous.has_value())
+                path.jumpTo (*previous);
+            for (const auto& point : wave)
+                path.add (point);
+        }
+        previous = wave[2];
+        previousDense = dense;
     }
-    g.setColour (mainLfoColour.withAlpha (0.55f));
-    path.stroke (g, juce::PathStrokeType (1.1f));
+    g.setColour (lineColour);
+    path.stroke (g, juce::PathStrokeType (2.0f * lineHalfWidth));
 }

@@ -36,12 +36,17 @@ class PolylinePieces
 public:
     void breakHere() noexcept { broken = true; }
 
+    // Goes on from p without drawing up to it: the next point starts a new piece there.
+    void jumpTo (juce::Point<float> p) noexcept
+    {
+        last = p;
+        hasLast = broken = true;
+    }
+
     void add (juce::Point<float> p)
     {
-        if (pieces.empty())
-        {
+        if (! hasLast)
             pieces.emplace_back().startNewSubPath (p);
-        }
         else if (broken)
         {
             auto& piece = pieces.emplace_back();
@@ -49,10 +54,9 @@ public:
             piece.lineTo (p);
         }
         else
-        {
             pieces.back().lineTo (p);
-        }
         broken = false;
+        hasLast = true;
         last = p;
     }
 
@@ -65,7 +69,7 @@ public:
 private:
     std::vector<juce::Path> pieces;
     juce::Point<float> last;
-    bool broken = false;
+    bool hasLast = false, broken = false;
 };
 
 // Anti-aliased one-pixel-wide fills drawn as whole-pixel rectangles, which the software renderer

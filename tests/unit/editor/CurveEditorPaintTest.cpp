@@ -132,12 +132,12 @@ TEST_F (PaintFixture, PlayheadWithTheCurrentLaneValue)
 }
 
 // A repaint of a narrow strip (what the play head asks for 30 times a second) paints exactly
-// what the full paint paints there.
+// what the full paint paints there: with the main LFO's line drawn as a path and, at its fastest
+// rate, as filled columns, and the lane's own LFO as a line and as bands.
 TEST_F (PaintFixture, StripRepaintMatchesTheFullPaint)
 {
     processor.currentLane = laneIndex::lfoDepth;
     processor.setParam ("lfoDepth", 0.8f);
-    processor.setParam ("lfo_lfoDepth_on", 1.0f);
     processor.setLanePoints (laneIndex::lfoDepth, { { 0.0f, 0.3f, 0.0f }, { 0.4f, 0.9f, 0.5f }, { 1.0f, 0.5f, 0.0f } });
     std::vector<lft::ChopStep> cells (16);
     cells[3].action[1] = 5;
@@ -145,18 +145,28 @@ TEST_F (PaintFixture, StripRepaintMatchesTheFullPaint)
     processor.isPlaying = true;
     processor.buildBeat = 13.3;
 
-    const auto full = paintAll ("strip-full");
-    juce::Image strip (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    for (const float rate : { 0.3f, 1.0f })
     {
-        juce::Graphics g (strip);
-        g.reduceClipRegion (560, 0, 24, editor.getHeight());
-        editor.paintEntireComponent (g, false);
+        processor.setParam ("lfoFrom", rate);
+        processor.setParam ("lfoTo", rate);
+        auto lfo = processor.getLaneLfo (laneIndex::lfoDepth);
+        lfo.on = true;
+        lfo.rate = rate;
+        processor.setLaneLfo (laneIndex::lfoDepth, lfo);
+
+        const auto full = paintAll ("strip-full-" + juce::String (rate, 1));
+        juce::Image strip (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        {
+            juce::Graphics g (strip);
+            g.reduceClipRegion (560, 0, 24, editor.getHeight());
+            editor.paintEntireComponent (g, false);
+        }
+        int differing = 0;
+        for (int y = 0; y < editor.getHeight(); ++y)
+            for (int x = 561; x < 583; ++x)
+                differing += near (full.getPixelAt (x, y), strip.getPixelAt (x, y), 2) ? 0 : 1;
+        EXPECT_EQ (differing, 0) << rate;
     }
-    int differing = 0;
-    for (int y = 0; y < editor.getHeight(); ++y)
-        for (int x = 561; x < 583; ++x)
-            differing += near (full.getPixelAt (x, y), strip.getPixelAt (x, y), 2) ? 0 : 1;
-    EXPECT_EQ (differing, 0);
 }
 
 // On screen, the play head's tick repaints only the strip it moved through, and the whole
