@@ -84,6 +84,9 @@ public:
     int getHoverStep() const noexcept { return hoverStep; }
     bool isShowingShapes() const noexcept { return showShapes; }
     double getLengthBeats() const noexcept { return lengthBeats; }
+    double getGapBeats() const noexcept { return gapBeats; }
+    int getLastPlayheadX() const noexcept { return lastPlayheadX; }
+    const std::vector<lft::Hit>& getHits() const noexcept { return hits; }
 
     // The controls, in the order of the control bar.
     struct Controls
