@@ -137,10 +137,19 @@ void CurveEditor::resized()
 
 void CurveEditor::setPatternLayout (int, int bars, double gap)
 {
+    // The window calls this on every tick while the rate pattern plays (its hits follow a lane
+    // that changes without a counter); a full repaint is needed only when something moved.
+    auto newHits = processor.currentHitEvents();
+    const auto sameHit = [] (const lft::Hit& a, const lft::Hit& b) {
+        return a.beat == b.beat && a.length == b.length && a.velocity == b.velocity && a.hold == b.hold;
+    };
+    const bool same = lengthBeats == bars * 4.0 && gapBeats == gap
+                   && std::equal (hits.begin(), hits.end(), newHits.begin(), newHits.end(), sameHit);
     lengthBeats = bars * 4.0;
     gapBeats = gap;
-    hits = processor.currentHitEvents();
-    repaint();
+    hits = std::move (newHits);
+    if (! same)
+        repaint();
 }
 
 void CurveEditor::refresh()

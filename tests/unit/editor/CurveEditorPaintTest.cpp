@@ -171,14 +171,20 @@ TEST_F (PaintFixture, StripRepaintMatchesTheFullPaint)
 
 // On screen, the play head's tick repaints only the strip it moved through, and the whole
 // width it spans when it wraps to the start.
+namespace
+{
+// A curve editor that notes the area of every paint instead of painting.
+struct PaintRecorder : CurveEditor
+{
+    using CurveEditor::CurveEditor;
+    void paint (juce::Graphics& g) override { clips.push_back (g.getClipBounds()); }
+    std::vector<juce::Rectangle<int>> clips;
+};
+} // namespace
+
 TEST (CurveEditorPlayhead, RepaintsTheStripItMovedThrough)
 {
-    struct Recorder : CurveEditor
-    {
-        using CurveEditor::CurveEditor;
-        void paint (juce::Graphics& g) override { clips.push_back (g.getClipBounds()); }
-        std::vector<juce::Rectangle<int>> clips;
-    };
+    using Recorder = PaintRecorder;
     LofterisAudioProcessor processor;
     Recorder editor (processor);
     editor.setSize (1248, 320);
@@ -202,5 +208,34 @@ TEST (CurveEditorPlayhead, RepaintsTheStripItMovedThrough)
     EXPECT_EQ (tick (16.5), juce::Rectangle<int> (649, 0, 42, 320));   // 661 - 12 .. 679 + 12
     EXPECT_EQ (tick (16.5 + 32.0), juce::Rectangle<int> (667, 0, 24, 320));
     EXPECT_EQ (tick (1.0), juce::Rectangle<int> (76, 0, 1170, 320));   // wrapped: the whole plot
+    editor.removeFromDesktop();
+}
+
+// The window hands the layout over on every tick while the rate pattern plays: only a change
+// of length, drop gap or hits repaints.
+TEST (CurveEditorLayoutRefresh, RepaintsOnlyWhenTheLayoutChanged)
+{
+    LofterisAudioProcessor processor;
+    PaintRecorder editor (processor);
+    editor.setSize (1248, 320);
+    editor.setPatternLayout (0, 8, 0.5);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    testpump::pump (300);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto paintsAfter = [&] (int bars, double gap) {
+        peer->performAnyPendingRepaintsNow();
+        editor.clips.clear();
+        editor.setPatternLayout (0, bars, gap);
+        peer->performAnyPendingRepaintsNow();
+        testpump::pump (50);
+        return (int) editor.clips.size();
+    };
+    EXPECT_EQ (paintsAfter (8, 0.5), 0);
+    EXPECT_GT (paintsAfter (8, 1.0), 0);
+    processor.setHitEvents ({ lft::Hit { 1.0, 0.0, 1.0f, 0.0 } });
+    EXPECT_GT (paintsAfter (8, 1.0), 0);
+    EXPECT_EQ (paintsAfter (8, 1.0), 0);
     editor.removeFromDesktop();
 }
