@@ -112,6 +112,16 @@ TEST_F (LaneBarFixture, ResetZoneResetsTheCurrentLane)
     EXPECT_FLOAT_EQ (processor.lanes[laneIndex::pan][500].load(), 0.5f);
     EXPECT_EQ (processor.currentLane, laneIndex::pan);
 
+    // The chop lane has no chip but can be current (chosen elsewhere): the zone resets it.
+    processor.setLaneValue (laneIndex::glitch, 0, 0.7f);
+    processor.enableLane (laneIndex::glitch);
+    ASSERT_TRUE (processor.laneCustom[laneIndex::glitch].load());
+    processor.currentLane = laneIndex::glitch;
+    click (bar, { 1200, 15 });
+    EXPECT_FALSE (processor.laneCustom[laneIndex::glitch].load());
+    EXPECT_EQ (processor.currentLane, laneIndex::glitch);
+    processor.currentLane = laneIndex::pan;
+
     // Bars of 98 px or less are all reset zone.
     bar.setSize (60, 30);
     processor.setLaneValue (laneIndex::pan, 3, 0.1f);
