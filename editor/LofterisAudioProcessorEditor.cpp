@@ -92,9 +92,8 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
     }
     tabs[ui::hiddenPage].setVisible (false);
 
-    for (juce::Component* view : std::initializer_list<juce::Component*> { &sampleSlots, &laneBar, &curveEditor,
-                                                                           &dragOutButton, &djAnimation })
-        addAndMakeVisible (view);
+    for (auto* view : std::initializer_list<juce::Component*> { &sampleSlots, &laneBar, &curveEditor, &dragOutButton, &djAnimation })
+        addAndMakeVisible (*view);
     for (auto* page : { &lfoPage, &modPage, &patternPage, &fxPage, &sidechainPage, &setupPage })
         addChildComponent (*page);
 

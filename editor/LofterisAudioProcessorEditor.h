@@ -7,6 +7,8 @@
 #include "editor/PresetBar.h"
 #include "editor/RefreshTick.h"
 #include "editor/StandInPanel.h"
+#include "editor/build/CurveEditor.h"
+#include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,7 +73,8 @@ public:
     PresetBar presetBar { processor };
     std::array<juce::TextButton, numPages> tabs;
     SampleSlots sampleSlots { processor };
-    ui::StandInPanel laneBar { "laneBar" }, curveEditor { "curveEditor" };
+    LaneBar laneBar { processor };
+    CurveEditor curveEditor { processor };
     DragOutButton dragOutButton { processor };
     ui::StandInPanel djAnimation { "djAnimation" };
     ui::StandInPanel lfoPage { "lfoPage" }, modPage { "modPage" }, patternPage { "patternPage" },

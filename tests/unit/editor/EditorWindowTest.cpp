@@ -219,20 +219,22 @@ TEST_F (EditorFixture, LineShapeComboRedrawsTheCurrentLane)
 TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
 {
     ticks (2);
-    // The real preset bar and sample slots count no refreshes; each is probed by a change made
-    // behind the counters' back, which shows only once the view is refreshed.
+    // The curve editor's refresh clears its point selection, and the preset bar shows a lock set
+    // behind the counters' back only once refreshed: what survives a tick was not refreshed.
+    auto& curves = editor.curveEditor;
+    const auto curveRefreshed = [&curves] { return curves.getSelection().empty(); };
     processor.locks[5] = true;
     const auto barRefreshed = [this]
     { return editor.presetBar.lockButton.findColour (juce::TextButton::textColourOffId) == juce::Colour (0xff000000) ? 1 : 0; };
     auto counts = [&]
     {
-        return std::array<int, 5> { barRefreshed(), editor.curveEditor.count (Hook::refreshHook),
-                                    editor.lfoPage.count (Hook::refreshHook), 0,
-                                    editor.curveEditor.count (Hook::patternLayoutHook) };
+        return std::array<int, 2> { barRefreshed(), editor.lfoPage.count (Hook::refreshHook) };
     };
     const auto idle = counts();
+    curves.selectAllPoints();
     ticks (3);
     EXPECT_EQ (counts(), idle) << "nothing changed, nothing refreshed";
+    EXPECT_FALSE (curveRefreshed()) << "curve editor";
     EXPECT_EQ (barRefreshed(), 0);
 
     processor.rebuildPresetList();
@@ -240,8 +242,8 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
     ticks (1);
     auto after = counts();
     EXPECT_GT (after[0], idle[0]) << "preset bar";
-    EXPECT_GT (after[1], idle[1]) << "curve editor";
-    EXPECT_GT (after[2], idle[2]) << "LFO page";
+    EXPECT_TRUE (curveRefreshed()) << "curve editor";
+    EXPECT_GT (after[1], idle[1]) << "LFO page";
 
     auto silent = std::make_shared<lft::SampleData>();
     silent->name = "behind the counter";
@@ -255,14 +257,15 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
 
     // Host automation of a lane switch reaches the curve editor; of other parameters not.
     const int laneVersion = processor.laneParamsVersion.load();
-    const int curve = editor.curveEditor.count (Hook::refreshHook);
+    curves.selectAllPoints();
     param ("reverb").setValueNotifyingHost (0.77f);
     ticks (1);
     EXPECT_EQ (processor.laneParamsVersion.load(), laneVersion);
+    EXPECT_FALSE (curveRefreshed());
     param ("on_hp").setValueNotifyingHost (param ("on_hp").getValue() > 0.5f ? 0.0f : 1.0f);
     ticks (1);
     EXPECT_EQ (processor.laneParamsVersion.load(), laneVersion + 1);
-    EXPECT_EQ (editor.curveEditor.count (Hook::refreshHook), curve + 1);
+    EXPECT_TRUE (curveRefreshed());
 
     // Host automation of each watched family: the build line's switch, a lane LFO, a modulator.
     for (const char* id : { "masterOn", "lfo_reverb_depth", "mod2Depth" })
@@ -275,18 +278,21 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
         EXPECT_EQ (processor.laneParamsVersion.load(), before + 1) << id;
     }
 
-    // The drop gap reloads the hit layout; the rate pattern (Init's) reloads it every tick.
+    // The drop gap reloads the hit layout; the rate pattern (Init's) reloads it every tick, so
+    // the hits follow a hit-rate lane drawn without any change counter.
     processor.setParam ("pattern", 3.0f);
     ticks (1);
-    const int layouts = editor.curveEditor.count (Hook::patternLayoutHook);
     processor.setParam ("dropGap", 4.0f);
     ticks (2);
-    EXPECT_EQ (editor.curveEditor.count (Hook::patternLayoutHook), layouts + 1);
-    EXPECT_DOUBLE_EQ (editor.curveEditor.layoutGapBeats, 2.0);
+    EXPECT_DOUBLE_EQ (curves.getGapBeats(), 2.0);
     processor.setParam ("pattern", 24.0f);
     ticks (3);
-    EXPECT_EQ (editor.curveEditor.count (Hook::patternLayoutHook), layouts + 4);
-    EXPECT_EQ (editor.curveEditor.layoutPattern, 24);
+    for (int i = 0; i < LofterisAudioProcessor::laneSize; ++i)
+        processor.setLaneValue (13, i, i < 512 ? 0.0f : 1.0f);
+    const auto before = curves.getHits().size();
+    ticks (1);
+    EXPECT_EQ (curves.getHits().size(), processor.currentHitEvents().size());
+    EXPECT_NE (curves.getHits().size(), before);
 }
 
 TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGridForTheRest)
@@ -369,13 +375,15 @@ TEST_F (EditorFixture, LiveValuesFollowTheTransport)
     ticks (1);
     EXPECT_TRUE (pan.slider.getProperties().contains ("liveBipolar"));
 
-    const int playheads = editor.curveEditor.count (Hook::playheadHook);
+    // A stopped transport moves the curve editor's play head no more.
+    const int playheadX = editor.curveEditor.getLastPlayheadX();
     processor.isPlaying = false;
+    processor.buildBeat = 9.0;
     ticks (1);
     EXPECT_FALSE (reverb.slider.getProperties().contains ("live"));
     EXPECT_FALSE (pan.slider.getProperties().contains ("live"));
     EXPECT_FALSE (editor.bomberKnob.slider.getProperties().contains ("live"));
-    EXPECT_EQ (editor.curveEditor.count (Hook::playheadHook), playheads);
+    EXPECT_EQ (editor.curveEditor.getLastPlayheadX(), playheadX);
 }
 
 TEST_F (EditorFixture, MetersHoldTheReductionAndHandTheReadingsOnce)
