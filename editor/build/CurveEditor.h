@@ -60,6 +60,13 @@ public:
     void showHitMenu();
     void showChopMenu (int row);
 
+    // A run of equal action codes around a step in one chop row; row -1 when there is none.
+    struct ChopSegment { int row = -1, first = 0, last = 0, kind = 0; };
+    ChopSegment chopSegmentAt (int row, int step) const;
+    // Steps a painted cell of `kind` covers: the grid, and for the 1/8 and 1/16 repeats at
+    // least two repeats.
+    int chopCellWidth (int kind) const;
+
     // Geometry: plot (88, 28, pw, ph) under the control bar, chop rows and hit row below it.
     float plotWidth() const noexcept;
     float plotHeight() const noexcept;
@@ -120,7 +127,6 @@ private:
     DragMode dragMode = DragMode::none;
     int anchorStep = 0, chopKind = 0, chopRow = 0;
     int hoverStep = -1;
-    struct ChopSegment { int row = -1, first = 0, last = 0, kind = 0; };
     ChopSegment resizeSegment;
     double anchorBeat = 0.0;
     std::vector<lft::ChopStep> chopSnapshot;
@@ -163,6 +169,12 @@ private:
     void rowsDrag (const juce::MouseEvent& e);
     void pendingMenuUp();
     bool overChopEdge (juce::Point<float> p) const;
+    int buildSteps() const noexcept;
+    ChopSegment chopEdgeNear (int row, float x) const;
+    void chopsDrag (const juce::MouseEvent& e);
+    void resizeChopDrag (float x);
+    void hitsDrag (float x);
+    void reloadHits();
 
     // Painting, layer by layer (CurveEditorPaint*.cpp).
     void paintGrid (juce::Graphics& g, const PaintContext& c) const;
