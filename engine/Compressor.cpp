@@ -2,6 +2,8 @@
 
 #include "engine/OnePole.h"
 
+#include <juce_core/juce_core.h>
+
 namespace
 {
 constexpr double powerSeconds = 0.04;
@@ -40,15 +42,61 @@ void Compressor::beginBlock (const CompressorSettings& settings) noexcept
 void Compressor::process (float* left, float* right, int numSamples, const CompressorSettings& settings) noexcept
 {
     beginBlock (settings);
-    for (int i = 0; i < numSamples; ++i)
+    for (int offset = 0; offset < numSamples; offset += maxBlock)
     {
-        const float l = left[i];
-        const float r = right != nullptr ? right[i] : l;
-        const float g = gainFor (l, r);
-        left[i] = l * g;
+        const int n = std::min (maxBlock, numSamples - offset);
+        float* l = left + offset;
+        float* r = right != nullptr ? right + offset : l;
+        float gains[maxBlock];
+        gainsFor (l, r, gains, n);
+        for (int i = 0; i < n; ++i)
+            l[i] *= gains[i];
         if (right != nullptr)
-            right[i] = r * g;
+            for (int i = 0; i < n; ++i)
+                r[i] *= gains[i];
     }
+}
+
+void Compressor::gainsFor (const float* left, const float* right, float* gains, int n) noexcept
+{
+    jassert (n <= maxBlock);
+    float targets[maxBlock];
+
+    if (block.on)
+    {
+        float levels[maxBlock];   // mean square, offset so that silence has a logarithm
+        float p = power;
+        for (int i = 0; i < n; ++i)
+        {
+            p += ((left[i] * left[i] + right[i] * right[i]) * 0.5f - p) * powerCoef;
+            levels[i] = p + silentPower;
+        }
+        power = p;
+
+        // Below the knee there is nothing to reduce: compared in power, without the logarithm.
+        for (int i = 0; i < n; ++i)
+            targets[i] = levels[i] > kneePower
+                           ? reductionFor (10.0f * std::log10 (levels[i]) - block.thresholdDb, block.ratio)
+                           : 0.0f;
+    }
+    else
+    {
+        std::fill (targets, targets + n, 0.0f);
+    }
+
+    float reduction = reductionDb;
+    float largest = maxReductionDb;
+    for (int i = 0; i < n; ++i)
+    {
+        reduction += (targets[i] - reduction) * (targets[i] > reduction ? attackCoef : releaseCoef);
+        largest = std::max (largest, reduction);
+        gains[i] = reduction;
+    }
+    reductionDb = reduction;
+    maxReductionDb = largest;
+
+    for (int i = 0; i < n; ++i)
+        gains[i] = gainOf (gains[i]);
 }
 
 float Compressor::takeMaxReductionDb() noexcept

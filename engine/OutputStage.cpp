@@ -144,45 +144,57 @@ void OutputStage::process (float* left, float* right, int numSamples, const Outp
         processSamples (left, right, numSamples, settings);
 }
 
-void OutputStage::processSamples (float* leftIn, float* rightIn, int numSamples, const OutputSettings& settingsIn) noexcept
+void OutputStage::processSamples (float* left, float* right, int numSamples, const OutputSettings& settingsIn) noexcept
 {
-    // A local copy of the settings and restricted sample pointers: the sample writes cannot touch
-    // the followers' states or the settings, so the compiler keeps them in registers.
     const OutputSettings settings = settingsIn;
-    float* __restrict left = leftIn;
-    float* __restrict right = rightIn;
-
-    const float depth = settings.lfo.depth;
-    const bool lfoActs = settings.lfoMode != MainLfoMode::none;
-    const bool lfoPans = settings.lfoMode == MainLfoMode::pan;
-    const bool lfoDips = settings.lfoMode == MainLfoMode::volume;
-    const PanLaw steadyPan (settings.pan);
-    const bool stereo = right != nullptr;
-
     autoLevel.beginBlock();
     compressor.beginBlock (settings.compressor);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int offset = 0; offset < numSamples; offset += maxChunk)
+        processChunk (left + offset, right != nullptr ? right + offset : nullptr, offset,
+                      std::min (maxChunk, numSamples - offset), settings);
+}
+
+// Each unit runs over the whole chunk before the next, on local copies of the samples: every
+// unit keeps its own state, so the order of the passes gives the same samples as one unit after
+// another on each sample, and each pass keeps its state in registers.
+void OutputStage::processChunk (float* left, float* right, int first, int n, const OutputSettings& settings) noexcept
+{
+    // A mono output runs the same sample on both sides and keeps the left.
+    float l[maxChunk], r[maxChunk], lfoValues[maxChunk], gains[maxChunk];
+    const bool stereo = right != nullptr;
+    std::copy (left, left + n, l);
+    std::copy (stereo ? right : left, (stereo ? right : left) + n, r);
+
+    const float depth = settings.lfo.depth;
+    const bool lfoActs = settings.lfoMode != MainLfoMode::none;
+    for (int i = 0; i < n; ++i)
     {
-        const float v = lfoActs ? mainLfo.valueAt (settings.lfo, i) : 1.0f;
+        lfoValues[i] = lfoActs ? mainLfo.valueAt (settings.lfo, first + i) : 1.0f;
         mainLfo.advance (settings.lfo, sampleRate);
+    }
 
-        // A mono output runs the same sample on both sides and keeps the left.
-        float l = left[i];
-        float r = stereo ? right[i] : l;
-
-        if (stereo)
+    if (stereo)
+    {
+        if (settings.lfoMode == MainLfoMode::pan)
         {
-            if (lfoPans)
-                PanLaw (std::clamp ((2.0f * v - 1.0f) * depth + settings.pan, -1.0f, 1.0f)).apply (l, r);
-            else
-                steadyPan.apply (l, r);
+            for (int i = 0; i < n; ++i)
+                PanLaw (std::clamp ((2.0f * lfoValues[i] - 1.0f) * depth + settings.pan, -1.0f, 1.0f)).apply (l[i], r[i]);
         }
+        else if (const PanLaw steadyPan (settings.pan); steadyPan.active)
+        {
+            for (int i = 0; i < n; ++i)
+                steadyPan.apply (l[i], r[i]);
+        }
+    }
 
-        autoLevel.processSample (l, r);
-        const float reduction = compressor.gainFor (l, r);
+    autoLevel.process (l, r, n);
+    compressor.gainsFor (l, r, gains, n);
 
-        const float lfoTarget = lfoDips ? 1.0f - (1.0f - v) * depth : 1.0f;
+    const bool lfoDips = settings.lfoMode == MainLfoMode::volume;
+    for (int i = 0; i < n; ++i)
+    {
+        const float lfoTarget = lfoDips ? 1.0f - (1.0f - lfoValues[i]) * depth : 1.0f;
         float lfo = lfoTarget;
         if (settings.fastLfo)
         {
@@ -193,15 +205,18 @@ void OutputStage::processSamples (float* leftIn, float* rightIn, int numSamples,
             lfoGain.setTargetValue (lfoTarget);
             lfo = lfoGain.getNextValue();
         }
-
-        const float g = lfo * outputGain.getNextValue() * reduction;
-        l *= g;
-        r *= g;
-
-        limiter.processSample (l, r, settings.limiter);
-
-        left[i] = l;
-        if (stereo)
-            right[i] = r;
+        gains[i] = lfo * outputGain.getNextValue() * gains[i];
     }
+
+    for (int i = 0; i < n; ++i)
+    {
+        l[i] *= gains[i];
+        r[i] *= gains[i];
+    }
+
+    limiter.process (l, r, n, settings.limiter);
+
+    std::copy (l, l + n, left);
+    if (stereo)
+        std::copy (r, r + n, right);
 }

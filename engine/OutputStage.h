@@ -82,5 +82,8 @@ struct OutputStage
     Limiter limiter;
 
 private:
+    static constexpr int maxChunk = Compressor::maxBlock;
+
     void processSamples (float* left, float* right, int numSamples, const OutputSettings& settings) noexcept;
+    void processChunk (float* left, float* right, int first, int n, const OutputSettings& settings) noexcept;
 };
