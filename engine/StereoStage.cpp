@@ -168,15 +168,23 @@ void StereoStage::splitFreePiece (StereoBlock io, const StereoSettings& s) noexc
         return;
     }
 
+    // Restricted: the send buffers are members, which the compiler cannot otherwise tell apart
+    // from the samples, and the loop then runs four frames at a time.
+    float* __restrict left = io.left;
+    float* __restrict right = io.right;
+    float* __restrict echoLeft = echoSendLeft.data();
+    float* __restrict echoRight = echoSendRight.data();
+    float* __restrict reverbLeft = reverbSendLeft.data();
+    float* __restrict reverbRight = reverbSendRight.data();
     for (int i = 0; i < io.numSamples; ++i)
     {
-        Frame f { io.left[i], io.right[i] };
+        Frame f { left[i], right[i] };
         if (widens)
             f = f - f + widen (f, wPlus);
         if (narrows)
             f = narrow (f, wMinus);
-        echoSendLeft[(size_t) i] = reverbSendLeft[(size_t) i] = io.left[i] = f.left;
-        echoSendRight[(size_t) i] = reverbSendRight[(size_t) i] = io.right[i] = f.right;
+        echoLeft[i] = reverbLeft[i] = left[i] = f.left;
+        echoRight[i] = reverbRight[i] = right[i] = f.right;
     }
 }
 
