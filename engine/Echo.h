@@ -69,6 +69,12 @@ struct Echo
     double maxDelay() const noexcept { return (double) echoLeft.size() - 4.0; }
 
 private:
+    static constexpr int maxChunk = 32;   // the longest block that runs in passes
     double sampleRate = 44100.0;
+
+    void processInPasses (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                          float* reverbRight, const EchoSettings& settings, double delay) noexcept;
+    void processBySample (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                          float* reverbRight, const EchoSettings& settings) noexcept;
 
 };
