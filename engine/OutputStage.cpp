@@ -51,6 +51,15 @@ struct PanLaw
         r = rightMid * mid - s;
     }
 };
+// The smoother's next `n` values; a settled smoother gives its target without stepping.
+void fillSmoothed (OutputStage::Smoother& smoother, float* values, int n) noexcept
+{
+    if (! smoother.isSmoothing())
+        std::fill (values, values + n, smoother.getTargetValue());
+    else
+        for (int i = 0; i < n; ++i)
+            values[i] = smoother.getNextValue();
+}
 } // namespace
 
 float decibelsToGainOrZero (float db) noexcept
@@ -192,21 +201,33 @@ void OutputStage::processChunk (float* left, float* right, int first, int n, con
     compressor.gainsFor (l, r, gains, n);
 
     const bool lfoDips = settings.lfoMode == MainLfoMode::volume;
-    for (int i = 0; i < n; ++i)
+    float lfoGains[maxChunk], outputGains[maxChunk];
+    if (! lfoDips && ! settings.fastLfo)
     {
-        const float lfoTarget = lfoDips ? 1.0f - (1.0f - lfoValues[i]) * depth : 1.0f;
-        float lfo = lfoTarget;
-        if (settings.fastLfo)
-        {
-            lfoGain.setCurrentAndTargetValue (lfoTarget);
-        }
-        else
-        {
-            lfoGain.setTargetValue (lfoTarget);
-            lfo = lfoGain.getNextValue();
-        }
-        gains[i] = lfo * outputGain.getNextValue() * gains[i];
+        lfoGain.setTargetValue (1.0f);   // the same target for every sample: set once
+        fillSmoothed (lfoGain, lfoGains, n);
     }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float lfoTarget = lfoDips ? 1.0f - (1.0f - lfoValues[i]) * depth : 1.0f;
+            float lfo = lfoTarget;
+            if (settings.fastLfo)
+            {
+                lfoGain.setCurrentAndTargetValue (lfoTarget);
+            }
+            else
+            {
+                lfoGain.setTargetValue (lfoTarget);
+                lfo = lfoGain.getNextValue();
+            }
+            lfoGains[i] = lfo;
+        }
+    }
+    fillSmoothed (outputGain, outputGains, n);
+    for (int i = 0; i < n; ++i)
+        gains[i] = lfoGains[i] * outputGains[i] * gains[i];
 
     for (int i = 0; i < n; ++i)
     {
