@@ -1,5 +1,6 @@
 #include "engine/Compressor.h"
 
+#include "engine/BlockMath.h"
 #include "engine/OnePole.h"
 
 #include <juce_core/juce_core.h>
@@ -9,6 +10,15 @@ namespace
 constexpr double powerSeconds = 0.04;
 constexpr double attackSeconds = 0.02;
 constexpr double releaseSeconds = 0.25;
+
+// gainOf without a branch or a call: the exponential of every sample, then the ends set aside.
+float blockGainOf (float reductionDb) noexcept
+{
+    constexpr float ln10Over20 = 0.115129255f;
+    constexpr float lowestExponent = -87.0f;
+    const float g = blockmath::exp (std::max (-reductionDb * ln10Over20, lowestExponent));
+    return reductionDb <= 0.0f ? 1.0f : (reductionDb >= Compressor::silenceDb ? 0.0f : g);
+}
 } // namespace
 
 void Compressor::prepare (double sampleRate)
@@ -73,11 +83,19 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
         }
         power = p;
 
-        // Below the knee there is nothing to reduce: compared in power, without the logarithm.
+        // Below the knee there is nothing to reduce: compared in power. The logarithm of every
+        // sample is taken and the ones below the knee set aside, so the pass has no branch.
+        // The curve is reductionFor's, its three parts worked out and one chosen.
+        constexpr float decibelsPerNeper = 4.34294481903f;   // 10 log10 x = 10 / ln 10 x ln x
+        const float slope = 1.0f - 1.0f / std::max (block.ratio, 1.0f);
         for (int i = 0; i < n; ++i)
-            targets[i] = levels[i] > kneePower
-                           ? reductionFor (10.0f * std::log10 (levels[i]) - block.thresholdDb, block.ratio)
-                           : 0.0f;
+        {
+            const float overDb = blockmath::log (levels[i]) * decibelsPerNeper - block.thresholdDb;
+            const float above = overDb * slope;
+            const float inKnee = (overDb + halfKneeDb) * (overDb + halfKneeDb) * slope / (4.0f * halfKneeDb);
+            const float curve = overDb > halfKneeDb ? above : (overDb > -halfKneeDb ? inKnee : 0.0f);
+            targets[i] = levels[i] > kneePower ? curve : 0.0f;
+        }
     }
     else
     {
@@ -96,7 +114,7 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
     maxReductionDb = largest;
 
     for (int i = 0; i < n; ++i)
-        gains[i] = gainOf (gains[i]);
+        gains[i] = blockGainOf (gains[i]);
 }
 
 float Compressor::takeMaxReductionDb() noexcept
