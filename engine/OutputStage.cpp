@@ -164,23 +164,32 @@ void OutputStage::processSamples (float* left, float* right, int numSamples, con
                       std::min (maxChunk, numSamples - offset), settings);
 }
 
-// Each unit runs over the whole chunk before the next, on local copies of the samples: every
+// Each unit runs over the whole chunk before the next, in place: every
 // unit keeps its own state, so the order of the passes gives the same samples as one unit after
 // another on each sample, and each pass keeps its state in registers.
 void OutputStage::processChunk (float* left, float* right, int first, int n, const OutputSettings& settings) noexcept
 {
-    // A mono output runs the same sample on both sides and keeps the left.
-    float l[maxChunk], r[maxChunk], lfoValues[maxChunk], gains[maxChunk];
+    // A mono output runs the same sample on both sides (a copy of the left) and keeps the left.
+    float monoRight[maxChunk], lfoValues[maxChunk], gains[maxChunk];
     const bool stereo = right != nullptr;
-    std::copy (left, left + n, l);
-    std::copy (stereo ? right : left, (stereo ? right : left) + n, r);
+    float* const l = left;
+    float* const r = stereo ? right : monoRight;
+    if (! stereo)
+        std::copy (left, left + n, monoRight);
 
     const float depth = settings.lfo.depth;
     const bool lfoActs = settings.lfoMode != MainLfoMode::none;
-    for (int i = 0; i < n; ++i)
+    if (lfoActs || ! settings.lfo.synced)   // a synced LFO that acts on nothing has nothing to step
     {
-        lfoValues[i] = lfoActs ? mainLfo.valueAt (settings.lfo, first + i) : 1.0f;
-        mainLfo.advance (settings.lfo, sampleRate);
+        for (int i = 0; i < n; ++i)
+        {
+            lfoValues[i] = lfoActs ? mainLfo.valueAt (settings.lfo, first + i) : 1.0f;
+            mainLfo.advance (settings.lfo, sampleRate);
+        }
+    }
+    else
+    {
+        std::fill (lfoValues, lfoValues + n, 1.0f);
     }
 
     if (stereo)
@@ -236,8 +245,4 @@ void OutputStage::processChunk (float* left, float* right, int first, int n, con
     }
 
     limiter.process (l, r, n, settings.limiter);
-
-    std::copy (l, l + n, left);
-    if (stereo)
-        std::copy (r, r + n, right);
 }
