@@ -45,8 +45,11 @@ void Compressor::beginBlock (const CompressorSettings& settings) noexcept
     if (! std::isfinite (reductionDb))
         reductionDb = 0.0f;
 
+    // The knee moves only with the threshold: worked out again only when that changes.
+    if (! (settings.thresholdDb == block.thresholdDb && kneeReady))
+        kneePower = std::pow (10.0f, (settings.thresholdDb - halfKneeDb) / 10.0f);
+    kneeReady = true;
     block = settings;
-    kneePower = std::pow (10.0f, (settings.thresholdDb - halfKneeDb) / 10.0f);
 }
 
 void Compressor::process (float* left, float* right, int numSamples, const CompressorSettings& settings) noexcept

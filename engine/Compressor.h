@@ -65,4 +65,5 @@ struct Compressor
 private:
     CompressorSettings block;    // settings of the sub-block in progress
     float kneePower = 0.0f;      // mean square at which the knee begins
+    bool kneeReady = false;      // kneePower belongs to block.thresholdDb
 };
