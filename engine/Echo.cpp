@@ -117,18 +117,35 @@ void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float
     float repeatLeft[maxChunk], repeatRight[maxChunk];
 
     int write = echoWrite;
-    for (int i = 0; i < n; ++i)
+    if (write - delay >= 0.0 && write + n < length)
     {
-        double position = write - delay;
-        if (position < 0.0)
-            position += length;
-        const int i0 = std::min ((int) position, length - 1);
-        const int i1 = i0 + 1 < length ? i0 + 1 : 0;
-        const auto fraction = (float) (position - i0);
-        repeatLeft[i] = lineLeft[i0] + (lineLeft[i1] - lineLeft[i0]) * fraction;
-        repeatRight[i] = lineRight[i0] + (lineRight[i1] - lineRight[i0]) * fraction;
-        if (++write >= length)
-            write = 0;
+        // Neither the reads nor the write index wrap within the block: the same steps without
+        // the checks for the line's ends.
+        for (int i = 0; i < n; ++i)
+        {
+            const double position = (write + i) - delay;
+            const int i0 = (int) position;
+            const auto fraction = (float) (position - i0);
+            repeatLeft[i] = lineLeft[i0] + (lineLeft[i0 + 1] - lineLeft[i0]) * fraction;
+            repeatRight[i] = lineRight[i0] + (lineRight[i0 + 1] - lineRight[i0]) * fraction;
+        }
+        write += n;
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            double position = write - delay;
+            if (position < 0.0)
+                position += length;
+            const int i0 = std::min ((int) position, length - 1);
+            const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+            const auto fraction = (float) (position - i0);
+            repeatLeft[i] = lineLeft[i0] + (lineLeft[i1] - lineLeft[i0]) * fraction;
+            repeatRight[i] = lineRight[i0] + (lineRight[i1] - lineRight[i0]) * fraction;
+            if (++write >= length)
+                write = 0;
+        }
     }
 
     float sendGains[maxChunk];

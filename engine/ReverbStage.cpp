@@ -132,16 +132,22 @@ void ReverbStage::process (StereoBlock main, float* sendLeft, float* sendRight, 
     applyParameters (s.reverb);
     reverb.processStereo (sendLeft, sendRight, n);
 
-    for (int i = 0; i < n; ++i)
+    // Restricted: the sends are the stage's own buffers, never the main signal.
+    float* __restrict mainLeft = main.left;
+    float* __restrict mainRight = main.right;
+    const float* __restrict wetLeft = sendLeft;
+    const float* __restrict wetRight = sendRight;
+    if (main.isStereo())
     {
-        if (main.isStereo())
+        for (int i = 0; i < n; ++i)
         {
-            main.left[i] = s.dryGain * main.left[i] + sendLeft[i];
-            main.right[i] = s.dryGain * main.right[i] + sendRight[i];
+            mainLeft[i] = s.dryGain * mainLeft[i] + wetLeft[i];
+            mainRight[i] = s.dryGain * mainRight[i] + wetRight[i];
         }
-        else
-        {
-            main.left[i] = s.dryGain * main.left[i] + (sendLeft[i] + sendRight[i]) * 0.5f;
-        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            mainLeft[i] = s.dryGain * mainLeft[i] + (wetLeft[i] + wetRight[i]) * 0.5f;
     }
 }
