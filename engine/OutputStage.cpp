@@ -84,6 +84,13 @@ float volumeLaneGain (float rangeDb, float v) noexcept
 OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves& lanes,
                                    const OutputStageInputs& in) noexcept
 {
+    OutputLevelGains levels;
+    return makeOutputSettings (params, lanes, in, levels);
+}
+
+OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves& lanes, const OutputStageInputs& in,
+                                   OutputLevelGains& levels) noexcept
+{
     OutputSettings s;
 
     const bool gapMuted = in.playing && params.gapBeats > 0.0 && in.position >= in.fillEnd && ! params.gapTail;
@@ -91,7 +98,7 @@ OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves&
     {
         const float lane = params.laneValue (lanes, laneIndex::vol, in.fraction, in.buildValue, in.tempo);
         s.volumeTarget = finiteOr (volumeLaneGain (params.volStart, lane) * in.volumeModulation
-                                       * decibelsToGainOrZero (params.outDb),
+                                       * levels.output (params.outDb),
                                    0.0f);
     }
     else
@@ -113,7 +120,7 @@ OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves&
     s.pan = std::clamp (finiteOr ((lanePan - 0.5f) * 2.0f + params.pan + in.panModulation, 0.0f), -1.0f, 1.0f);
 
     s.compressor = { params.compOn, params.compThresh, params.compRatio };
-    s.limiter = { params.limOn, decibelsToGainOrZero (params.ceiling) };
+    s.limiter = { params.limOn, levels.ceiling (params.ceiling) };
     return s;
 }
 
