@@ -37,8 +37,26 @@ double echoTimeBeats (int index) noexcept
     return echoBeats[std::clamp (index, 0, (int) std::size (echoBeats) - 1)];
 }
 
+float OnePoleCoefMemo::operator() (double hz, double sampleRate) noexcept
+{
+    if (! (hz == lastHz && sampleRate == lastRate))
+    {
+        lastHz = hz;
+        lastRate = sampleRate;
+        coef = onePoleCoef (hz, sampleRate);
+    }
+    return coef;
+}
+
 EchoSettings EchoSettings::make (const EngineParams& params, float amount, float feedback, double beatsPerSample,
                                  double sampleRate) noexcept
+{
+    EchoCoefficients coefficients;
+    return make (params, amount, feedback, beatsPerSample, sampleRate, coefficients);
+}
+
+EchoSettings EchoSettings::make (const EngineParams& params, float amount, float feedback, double beatsPerSample,
+                                 double sampleRate, EchoCoefficients& coefficients) noexcept
 {
     const float a = clampUnit (amount);
     const float a4 = a * a * a * a;
@@ -54,20 +72,20 @@ EchoSettings EchoSettings::make (const EngineParams& params, float amount, float
     if (t < toneOffAbove)
     {
         s.toneOn = true;
-        s.toneCoef = onePoleCoef (std::min (600.0 * std::pow (30.0, (double) t), maxCutoffRatio * sampleRate),
-                                  sampleRate);
+        s.toneCoef = coefficients.tone (std::min (600.0 * std::pow (30.0, (double) t), maxCutoffRatio * sampleRate),
+                                        sampleRate);
     }
     else if (s.type == echoType::tape)
     {
         s.toneOn = true;
         s.toneCoef = tapeToneCoef;
     }
-    s.filteredCoef = onePoleCoef (filteredHz, sampleRate);
+    s.filteredCoef = coefficients.filtered (filteredHz, sampleRate);
     if (params.echoHp > lowCutOffAtOrBelow)
-        s.lowCutCoef = onePoleCoef (std::clamp ((double) params.echoHp, 20.0, 2000.0), sampleRate);
+        s.lowCutCoef = coefficients.lowCut (std::clamp ((double) params.echoHp, 20.0, 2000.0), sampleRate);
     if (params.echoLp < highCutOffAtOrAbove)
-        s.highCutCoef = onePoleCoef (std::clamp ((double) params.echoLp, 20.0, maxCutoffRatio * sampleRate),
-                                     sampleRate);
+        s.highCutCoef = coefficients.highCut (std::clamp ((double) params.echoLp, 20.0, maxCutoffRatio * sampleRate),
+                                              sampleRate);
     return s;
 }
 

@@ -51,6 +51,13 @@ StereoAmounts stereoAmounts (const EngineParams& params, const LaneCurves& lanes
 StereoSettings StereoSettings::make (const EngineParams& params, const StereoAmounts& amounts, double beatsPerSample,
                                      double sampleRate) noexcept
 {
+    EchoCoefficients echoCoefficients;
+    return make (params, amounts, beatsPerSample, sampleRate, echoCoefficients);
+}
+
+StereoSettings StereoSettings::make (const EngineParams& params, const StereoAmounts& amounts, double beatsPerSample,
+                                     double sampleRate, EchoCoefficients& echoCoefficients) noexcept
+{
     StereoSettings s;
     s.widthBand = switches (params.widthBand);
     s.echoBand = switches (params.echoBand);
@@ -58,7 +65,7 @@ StereoSettings StereoSettings::make (const EngineParams& params, const StereoAmo
     s.split = ! (allBandsOn (s.widthBand) && allBandsOn (s.echoBand) && allBandsOn (s.revBand));
     s.widthType = std::clamp (params.widthType, 0, 3);
     s.width = amounts.width;
-    s.echo = EchoSettings::make (params, amounts.echo, amounts.echoFeedback, beatsPerSample, sampleRate);
+    s.echo = EchoSettings::make (params, amounts.echo, amounts.echoFeedback, beatsPerSample, sampleRate, echoCoefficients);
     s.reverb = ReverbSettings::make (params, amounts.reverb, amounts.reverbSize, sampleRate);
     return s;
 }
