@@ -115,11 +115,18 @@ void ReverbStage::preDelay (float* left, float* right, int n, int delay) noexcep
 void ReverbStage::process (StereoBlock main, float* sendLeft, float* sendRight, const ReverbSettings& s) noexcept
 {
     const int n = main.numSamples;
-    for (int i = 0; i < n; ++i)
     {
-        const float gain = reverbMixPrev + (s.sendGain - reverbMixPrev) * (float) (i + 1) / (float) n;
-        sendLeft[i] *= gain;
-        sendRight[i] *= gain;
+        // Locals and restricted sends: the ramp's ends stay in registers and the loop runs four
+        // samples at a time.
+        const float from = reverbMixPrev, to = s.sendGain;
+        float* __restrict left = sendLeft;
+        float* __restrict right = sendRight;
+        for (int i = 0; i < n; ++i)
+        {
+            const float gain = from + (to - from) * (float) (i + 1) / (float) n;
+            left[i] *= gain;
+            right[i] *= gain;
+        }
     }
     reverbMixPrev = s.sendGain;
 

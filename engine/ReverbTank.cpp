@@ -176,8 +176,9 @@ void ReverbTank::processStereo (float* left, float* right, int numSamples) noexc
 void ReverbTank::processChunk (float* left, float* right, int n) noexcept
 {
     std::array<float, maxBlock> input, outLeft, outRight;
+    const float gain = inputGain;   // a local: the samples cannot be taken for it
     for (int i = 0; i < n; ++i)
-        input[(size_t) i] = (left[i] + right[i]) * inputGain;
+        input[(size_t) i] = (left[i] + right[i]) * gain;
 
     runCombs (input.data(), outLeft.data(), outRight.data(), n);
 
