@@ -5,6 +5,8 @@
 #include "editor/Look.h"
 #include "editor/RefreshTick.h"
 #include "editor/StandInPanel.h"
+#include "editor/build/CurveEditor.h"
+#include "editor/build/LaneBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,22 +54,25 @@ public:
 
     // One refresh tick, as the timer runs it.
     void timerCallback() override;
+    int ticksSinceUndoCommit() const noexcept { return refresh.ticksSinceCommit(); }
 
     static constexpr int tickMs = 33;
+    static constexpr int tooltipDelayMs = 600;
     static constexpr int numPages = 7;
     static constexpr int numBomberTargets = 8;
-    static constexpr int numShownBomberPairs = 6;  // the Gate and Chop pairs stay hidden
 
     LofterisAudioProcessor& processor;
     // Declared before the children so that it outlives everything that draws with it.
     ui::Look look;
-    juce::TooltipWindow tooltipWindow { this, 600 };
+    juce::TooltipWindow tooltipWindow { this, tooltipDelayMs };
 
     // Views that other parts of the editor provide; each stands in under its final member name.
     ui::StandInPanel presetBar { "presetBar" };
     std::array<juce::TextButton, numPages> tabs;
-    ui::StandInPanel sampleSlots { "sampleSlots" }, laneBar { "laneBar" }, curveEditor { "curveEditor" },
-        dragOutButton { "dragOutButton" }, djAnimation { "djAnimation" };
+    ui::StandInPanel sampleSlots { "sampleSlots" };
+    LaneBar laneBar { processor };
+    CurveEditor curveEditor { processor };
+    ui::StandInPanel dragOutButton { "dragOutButton" }, djAnimation { "djAnimation" };
     ui::StandInPanel lfoPage { "lfoPage" }, modPage { "modPage" }, patternPage { "patternPage" },
         fxPage { "fxPage" }, sidechainPage { "sidechainPage" }, setupPage { "setupPage" };
 
