@@ -20,6 +20,14 @@ file(GLOB_RECURSE HOVREL_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/content/*.cpp
     ${CMAKE_SOURCE_DIR}/editor/*.cpp)
 target_sources(Hovrel PRIVATE ${HOVREL_SOURCES})
+
+# The engine reads neither errno nor the floating-point exception flags. Without them the compiler
+# turns the selects and square roots of the engine's block loops into vector instructions; the
+# values computed are the same.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    file(GLOB HOVREL_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+    set_source_files_properties(${HOVREL_ENGINE_SOURCES} PROPERTIES COMPILE_OPTIONS "-fno-math-errno;-fno-trapping-math")
+endif()
 target_include_directories(Hovrel PUBLIC ${CMAKE_SOURCE_DIR})
 
 target_compile_definitions(Hovrel PUBLIC ${HOVREL_JUCE_DEFINITIONS})

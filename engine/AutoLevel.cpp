@@ -30,11 +30,80 @@ void AutoLevel::reset() noexcept
 void AutoLevel::process (float* left, float* right, int numSamples) noexcept
 {
     beginBlock();
-    for (int i = 0; i < numSamples; ++i)
+    for (int offset = 0; offset < numSamples; offset += maxChunk)
+    {
+        const int n = std::min (maxChunk, numSamples - offset);
+        float* const l = left + offset;
+        float* const r = right != nullptr ? right + offset : nullptr;
+        if (countdown == 0)
+            processRunning (l, r, n);
+        else
+            processWaiting (l, r, n);
+    }
+}
+
+// Before and just after the first signal: one sample at a time, on a local copy whose followers
+// stay in registers while the samples are written.
+void AutoLevel::processWaiting (float* left, float* right, int n) noexcept
+{
+    AutoLevel local = *this;
+    for (int i = 0; i < n; ++i)
     {
         float r = right != nullptr ? right[i] : left[i];
-        processSample (left[i], r);
+        local.processSample (left[i], r);
         if (right != nullptr)
             right[i] = r;
     }
+    *this = local;
+}
+
+// Running: the measurements and the target gains are passes over the chunk; only the followers
+// and the gain's approach go sample by sample. The same arithmetic as `follow`.
+void AutoLevel::processRunning (float* left, float* right, int n) noexcept
+{
+    float squares[maxChunk], peaks[maxChunk], powers[maxChunk], targets[maxChunk], gains[maxChunk];
+    const float* const rightIn = right != nullptr ? right : left;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = left[i], r = rightIn[i];
+        squares[i] = (l * l + r * r) * 0.5f;
+        peaks[i] = std::max (std::abs (l), std::abs (r));
+    }
+
+    float p = power, pk = peak;
+    for (int i = 0; i < n; ++i)
+    {
+        p += (squares[i] - p) * powerCoef;
+        pk = std::max (pk * peakDecay, peaks[i]);
+        powers[i] = p;
+        peaks[i] = pk;
+    }
+    power = p;
+    peak = pk;
+
+    for (int i = 0; i < n; ++i)
+        targets[i] = std::clamp (std::min (targetPeak / std::max (peaks[i], 1.0e-4f), targetRms / std::sqrt (powers[i])),
+                                 gainMin, gainMax);
+
+    float g = gain;
+    for (int i = 0; i < n; ++i)
+    {
+        const float target = targets[i];
+        if (powers[i] > runningPowerFloor)
+        {
+            if (g > target)
+                g += (target - g) * (g > fastFallRatio * target ? fastDownCoef : downCoef);
+            else if (powers[i] > risingPowerFloor)
+                g += (target - g) * upCoef;
+        }
+        gains[i] = g;
+    }
+    gain = g;
+
+    for (int i = 0; i < n; ++i)
+        left[i] *= gains[i];
+    if (right != nullptr)
+        for (int i = 0; i < n; ++i)
+            right[i] *= gains[i];
 }

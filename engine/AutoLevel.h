@@ -50,6 +50,11 @@ struct AutoLevel
     float powerCoef = 0.0f, peakDecay = 0.0f, upCoef = 0.0f, downCoef = 0.0f, fastDownCoef = 0.0f;
 
 private:
+    static constexpr int maxChunk = 32;
+
+    void processWaiting (float* left, float* right, int n) noexcept;
+    void processRunning (float* left, float* right, int n) noexcept;
+
     void follow (float squareMean, float samplePeak) noexcept
     {
         power += (squareMean - power) * powerCoef;

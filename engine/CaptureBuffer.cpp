@@ -136,6 +136,44 @@ float CaptureBuffer::wetSample (const std::vector<float>& buffer, int64_t n, con
     return readAt (buffer, tapeSlowRead) * (float) std::min (left / tapeSlowFadePart, 1.0);
 }
 
+// True when every sample of the sub-block would take the live path with nothing to play: the
+// positions rise through one sixteenth already looked up, short of a tape stop, and no action
+// is left to run. The positions rise with the sample index, so the first and the last sample
+// stand for all of them.
+bool CaptureBuffer::passesUnchanged (int numSamples, const CaptureSettings& settings, bool tapeStop) const noexcept
+{
+    if (numSamples <= 0 || ! (settings.beatsPerSample >= 0.0))
+        return false;
+    if (captureAction != 0 && captureCount < captureStepLength)
+        return false;
+
+    const double first = settings.position;
+    const double last = settings.position + (numSamples - 1) * settings.beatsPerSample;
+    if (! (first >= 0.0 && last < settings.buildLength))
+        return false;   // the build wraps inside the sub-block
+    if (steppedBack (first, lastPosition))
+        return false;
+    if (tapeStop && (last >= settings.tapeStopStart || last >= settings.fillEnd))
+        return false;
+    return (int64_t) std::floor (first / sixteenthBeats) == captureStep
+        && (int64_t) std::floor (last / sixteenthBeats) == captureStep;
+}
+
+void CaptureBuffer::record (const float* left, const float* right, int numSamples) noexcept
+{
+    const int len = length();
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (numSamples - done, len - captureWrite);
+        std::copy (left + done, left + done + n, captureLeft.begin() + captureWrite);
+        std::copy (right + done, right + done + n, captureRight.begin() + captureWrite);
+        captureWrite += n;
+        if (captureWrite >= len)
+            captureWrite = 0;
+        done += n;
+    }
+}
+
 void CaptureBuffer::process (float* left, float* right, int numSamples, const CaptureSettings& settings,
                              CaptureRowLookup captureRowAction) noexcept
 {
@@ -144,6 +182,14 @@ void CaptureBuffer::process (float* left, float* right, int numSamples, const Ca
         return;   // not prepared
 
     const bool tapeStop = settings.playing && settings.tapeStopStart >= 0.0;
+    if (passesUnchanged (numSamples, settings, tapeStop))
+    {
+        record (left, right != nullptr ? right : left, numSamples);
+        tapeStopActive = false;
+        lastPosition = buildPositionAt (settings, numSamples - 1);
+        return;
+    }
+
     const double fadeSamples = crossfadeSeconds * sampleRate;
 
     for (int i = 0; i < numSamples; ++i)

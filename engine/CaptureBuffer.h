@@ -86,6 +86,8 @@ struct CaptureBuffer
     double lastPosition = -1.0;    // build position of the previous sample, beats
 
 private:
+    bool passesUnchanged (int numSamples, const CaptureSettings& settings, bool tapeStop) const noexcept;
+    void record (const float* left, const float* right, int numSamples) noexcept;
     void beginStep (int64_t step, bool followsLastStep, const CaptureSettings& settings,
                     CaptureRowLookup captureRowAction) noexcept;
     float wetSample (const std::vector<float>& buffer, int64_t n, const CaptureSettings& settings) const noexcept;

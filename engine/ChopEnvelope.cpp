@@ -77,10 +77,34 @@ float ChopEnvelope::nextGain() noexcept
     return 1.0f + (e - 1.0f) * w;
 }
 
+// True when no action runs and every sample of the sub-block stays in the sixteenth already
+// looked up, short of a wrap, a jump back and the tape stop: then no sample changes. The
+// positions rise with the sample index, so the first and the last stand for all of them.
+bool ChopEnvelope::staysIdle (const StereoBlock& io, const ChopEnvelopeSettings& s) const noexcept
+{
+    const auto& t = *s.block;
+    if (! t.playing || io.numSamples <= 0 || chopAction != chopCode::none || ! (t.beatsPerSample >= 0.0))
+        return false;
+
+    const double first = t.position;
+    const double last = t.position + (io.numSamples - 1) * t.beatsPerSample;
+    if (! (last < t.buildLength) || steppedBack (first, lastPosition))
+        return false;
+    if (s.tapeStopStart >= 0.0 && last >= s.tapeStopStart)
+        return false;
+    return (int64_t) std::floor (first * 4.0) == chopStep && (int64_t) std::floor (last * 4.0) == chopStep;
+}
+
 // Audio thread: no allocation, no locks.
 void ChopEnvelope::process (StereoBlock io, const ChopEnvelopeSettings& s) noexcept
 {
     const auto& t = *s.block;
+    if (staysIdle (io, s))
+    {
+        lastPosition = t.position + (io.numSamples - 1) * t.beatsPerSample;
+        return;
+    }
+
     for (int i = 0; i < io.numSamples; ++i)
     {
         if (! t.playing)

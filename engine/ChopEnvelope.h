@@ -38,6 +38,7 @@ private:
     double lastPosition = -1.0;  // build position of the previous playing sample, beats
 
     void stop() noexcept;
+    bool staysIdle (const StereoBlock& io, const ChopEnvelopeSettings& settings) const noexcept;
     void startStep (int64_t step, bool followsLastStep, const ChopEnvelopeSettings& settings) noexcept;
     float nextGain() noexcept;
 };

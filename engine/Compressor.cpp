@@ -1,12 +1,24 @@
 #include "engine/Compressor.h"
 
+#include "engine/BlockMath.h"
 #include "engine/OnePole.h"
+
+#include <juce_core/juce_core.h>
 
 namespace
 {
 constexpr double powerSeconds = 0.04;
 constexpr double attackSeconds = 0.02;
 constexpr double releaseSeconds = 0.25;
+
+// gainOf without a branch or a call: the exponential of every sample, then the ends set aside.
+float blockGainOf (float reductionDb) noexcept
+{
+    constexpr float ln10Over20 = 0.115129255f;
+    constexpr float lowestExponent = -87.0f;
+    const float g = blockmath::exp (std::max (-reductionDb * ln10Over20, lowestExponent));
+    return reductionDb <= 0.0f ? 1.0f : (reductionDb >= Compressor::silenceDb ? 0.0f : g);
+}
 } // namespace
 
 void Compressor::prepare (double sampleRate)
@@ -33,22 +45,79 @@ void Compressor::beginBlock (const CompressorSettings& settings) noexcept
     if (! std::isfinite (reductionDb))
         reductionDb = 0.0f;
 
+    // The knee moves only with the threshold: worked out again only when that changes.
+    if (! (settings.thresholdDb == block.thresholdDb && kneeReady))
+        kneePower = std::pow (10.0f, (settings.thresholdDb - halfKneeDb) / 10.0f);
+    kneeReady = true;
     block = settings;
-    kneePower = std::pow (10.0f, (settings.thresholdDb - halfKneeDb) / 10.0f);
 }
 
 void Compressor::process (float* left, float* right, int numSamples, const CompressorSettings& settings) noexcept
 {
     beginBlock (settings);
-    for (int i = 0; i < numSamples; ++i)
+    for (int offset = 0; offset < numSamples; offset += maxBlock)
     {
-        const float l = left[i];
-        const float r = right != nullptr ? right[i] : l;
-        const float g = gainFor (l, r);
-        left[i] = l * g;
+        const int n = std::min (maxBlock, numSamples - offset);
+        float* l = left + offset;
+        float* r = right != nullptr ? right + offset : l;
+        float gains[maxBlock];
+        gainsFor (l, r, gains, n);
+        for (int i = 0; i < n; ++i)
+            l[i] *= gains[i];
         if (right != nullptr)
-            right[i] = r * g;
+            for (int i = 0; i < n; ++i)
+                r[i] *= gains[i];
     }
+}
+
+void Compressor::gainsFor (const float* left, const float* right, float* gains, int n) noexcept
+{
+    jassert (n <= maxBlock);
+    float targets[maxBlock];
+
+    if (block.on)
+    {
+        float levels[maxBlock];   // mean square, offset so that silence has a logarithm
+        float p = power;
+        for (int i = 0; i < n; ++i)
+        {
+            p += ((left[i] * left[i] + right[i] * right[i]) * 0.5f - p) * powerCoef;
+            levels[i] = p + silentPower;
+        }
+        power = p;
+
+        // Below the knee there is nothing to reduce: compared in power. The logarithm of every
+        // sample is taken and the ones below the knee set aside, so the pass has no branch.
+        // The curve is reductionFor's, its three parts worked out and one chosen.
+        constexpr float decibelsPerNeper = 4.34294481903f;   // 10 log10 x = 10 / ln 10 x ln x
+        const float slope = 1.0f - 1.0f / std::max (block.ratio, 1.0f);
+        for (int i = 0; i < n; ++i)
+        {
+            const float overDb = blockmath::log (levels[i]) * decibelsPerNeper - block.thresholdDb;
+            const float above = overDb * slope;
+            const float inKnee = (overDb + halfKneeDb) * (overDb + halfKneeDb) * slope / (4.0f * halfKneeDb);
+            const float curve = overDb > halfKneeDb ? above : (overDb > -halfKneeDb ? inKnee : 0.0f);
+            targets[i] = levels[i] > kneePower ? curve : 0.0f;
+        }
+    }
+    else
+    {
+        std::fill (targets, targets + n, 0.0f);
+    }
+
+    float reduction = reductionDb;
+    float largest = maxReductionDb;
+    for (int i = 0; i < n; ++i)
+    {
+        reduction += (targets[i] - reduction) * (targets[i] > reduction ? attackCoef : releaseCoef);
+        largest = std::max (largest, reduction);
+        gains[i] = reduction;
+    }
+    reductionDb = reduction;
+    maxReductionDb = largest;
+
+    for (int i = 0; i < n; ++i)
+        gains[i] = blockGainOf (gains[i]);
 }
 
 float Compressor::takeMaxReductionDb() noexcept

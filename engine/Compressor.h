@@ -17,6 +17,7 @@ struct Compressor
     static constexpr float halfKneeDb = 3.0f;
     static constexpr float silentPower = 1.0e-12f;
     static constexpr float silenceDb = 100.0f;
+    static constexpr int maxBlock = 32;
 
     // Message thread, processing stopped.
     void prepare (double sampleRate);
@@ -28,22 +29,10 @@ struct Compressor
     // Audio thread: takes the settings of a sub-block before its samples.
     void beginBlock (const CompressorSettings& settings) noexcept;
 
-    // Measures one stereo sample and returns the gain of the reduction in force for it.
-    float gainFor (float l, float r) noexcept
-    {
-        float target = 0.0f;
-        if (block.on)
-        {
-            power += ((l * l + r * r) * 0.5f - power) * powerCoef;
-            // Below the knee there is nothing to reduce: compared in power, without the logarithm.
-            if (power + silentPower > kneePower)
-                target = reductionFor (10.0f * std::log10 (power + silentPower) - block.thresholdDb, block.ratio);
-        }
-
-        reductionDb += (target - reductionDb) * (target > reductionDb ? attackCoef : releaseCoef);
-        maxReductionDb = std::max (maxReductionDb, reductionDb);
-        return gainOf (reductionDb);
-    }
+    // Audio thread, after beginBlock: measures `n` (at most maxBlock) stereo samples and writes
+    // the gain of the reduction in force for each. The level detector, the curve and the
+    // smoothing run as separate passes over the samples, so each pass stays a short loop.
+    void gainsFor (const float* left, const float* right, float* gains, int n) noexcept;
 
     // The largest reduction in dB since the last take; starts a new measurement.
     float takeMaxReductionDb() noexcept;
@@ -76,4 +65,5 @@ struct Compressor
 private:
     CompressorSettings block;    // settings of the sub-block in progress
     float kneePower = 0.0f;      // mean square at which the knee begins
+    bool kneeReady = false;      // kneePower belongs to block.thresholdDb
 };

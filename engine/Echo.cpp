@@ -37,8 +37,26 @@ double echoTimeBeats (int index) noexcept
     return echoBeats[std::clamp (index, 0, (int) std::size (echoBeats) - 1)];
 }
 
+float OnePoleCoefMemo::operator() (double hz, double sampleRate) noexcept
+{
+    if (! (hz == lastHz && sampleRate == lastRate))
+    {
+        lastHz = hz;
+        lastRate = sampleRate;
+        coef = onePoleCoef (hz, sampleRate);
+    }
+    return coef;
+}
+
 EchoSettings EchoSettings::make (const EngineParams& params, float amount, float feedback, double beatsPerSample,
                                  double sampleRate) noexcept
+{
+    EchoCoefficients coefficients;
+    return make (params, amount, feedback, beatsPerSample, sampleRate, coefficients);
+}
+
+EchoSettings EchoSettings::make (const EngineParams& params, float amount, float feedback, double beatsPerSample,
+                                 double sampleRate, EchoCoefficients& coefficients) noexcept
 {
     const float a = clampUnit (amount);
     const float a4 = a * a * a * a;
@@ -54,20 +72,20 @@ EchoSettings EchoSettings::make (const EngineParams& params, float amount, float
     if (t < toneOffAbove)
     {
         s.toneOn = true;
-        s.toneCoef = onePoleCoef (std::min (600.0 * std::pow (30.0, (double) t), maxCutoffRatio * sampleRate),
-                                  sampleRate);
+        s.toneCoef = coefficients.tone (std::min (600.0 * std::pow (30.0, (double) t), maxCutoffRatio * sampleRate),
+                                        sampleRate);
     }
     else if (s.type == echoType::tape)
     {
         s.toneOn = true;
         s.toneCoef = tapeToneCoef;
     }
-    s.filteredCoef = onePoleCoef (filteredHz, sampleRate);
+    s.filteredCoef = coefficients.filtered (filteredHz, sampleRate);
     if (params.echoHp > lowCutOffAtOrBelow)
-        s.lowCutCoef = onePoleCoef (std::clamp ((double) params.echoHp, 20.0, 2000.0), sampleRate);
+        s.lowCutCoef = coefficients.lowCut (std::clamp ((double) params.echoHp, 20.0, 2000.0), sampleRate);
     if (params.echoLp < highCutOffAtOrAbove)
-        s.highCutCoef = onePoleCoef (std::clamp ((double) params.echoLp, 20.0, maxCutoffRatio * sampleRate),
-                                     sampleRate);
+        s.highCutCoef = coefficients.highCut (std::clamp ((double) params.echoLp, 20.0, maxCutoffRatio * sampleRate),
+                                              sampleRate);
     return s;
 }
 
@@ -91,10 +109,143 @@ void Echo::reset() noexcept
     echoMixPrev = 0.0f;
 }
 
-// Audio thread: no allocation, no locks. The settings, states and write index live in locals for
-// the block, so the compiler keeps them in registers across the line writes.
+// Audio thread: no allocation, no locks.
 void Echo::process (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
                     float* reverbRight, const EchoSettings& settings) noexcept
+{
+    const double delay = std::clamp (settings.delaySamples, 1.0, maxDelay());
+    if (settings.type != echoType::tape && main.numSamples <= maxChunk && delay >= main.numSamples + 1.0)
+        processInPasses (main, sendLeft, sendRight, reverbLeft, reverbRight, settings, delay);
+    else
+        processBySample (main, sendLeft, sendRight, reverbLeft, reverbRight, settings);
+}
+
+// A steady delay longer than the block: every read lies behind the samples the block writes (or,
+// near the line's end, ahead of them), so the reads, each channel's filters and the writes can
+// run as separate passes without a branch on the settings per sample. The arithmetic of each
+// sample is that of processBySample.
+void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                            float* reverbRight, const EchoSettings& s, double delay) noexcept
+{
+    const int n = main.numSamples;
+    const auto length = (int) echoLeft.size();
+    const bool monoType = s.type == echoType::mono;
+    const float* const lineLeft = echoLeft.data();
+    const float* const lineRight = echoRight.data();
+    float repeatLeft[maxChunk], repeatRight[maxChunk];
+
+    int write = echoWrite;
+    if (write - delay >= 0.0 && write + n < length)
+    {
+        // Neither the reads nor the write index wrap within the block: the same steps without
+        // the checks for the line's ends.
+        for (int i = 0; i < n; ++i)
+        {
+            const double position = (write + i) - delay;
+            const int i0 = (int) position;
+            const auto fraction = (float) (position - i0);
+            repeatLeft[i] = lineLeft[i0] + (lineLeft[i0 + 1] - lineLeft[i0]) * fraction;
+            repeatRight[i] = lineRight[i0] + (lineRight[i0 + 1] - lineRight[i0]) * fraction;
+        }
+        write += n;
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            double position = write - delay;
+            if (position < 0.0)
+                position += length;
+            const int i0 = std::min ((int) position, length - 1);
+            const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+            const auto fraction = (float) (position - i0);
+            repeatLeft[i] = lineLeft[i0] + (lineLeft[i1] - lineLeft[i0]) * fraction;
+            repeatRight[i] = lineRight[i0] + (lineRight[i1] - lineRight[i0]) * fraction;
+            if (++write >= length)
+                write = 0;
+        }
+    }
+
+    float sendGains[maxChunk];
+    const float mixPrev = echoMixPrev;
+    for (int i = 0; i < n; ++i)
+        sendGains[i] = mixPrev + (s.sendGain - mixPrev) * (float) (i + 1) / (float) n;
+
+    float written[2][maxChunk];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float* const w = written[ch];
+        float x[maxChunk];
+        for (int i = 0; i < n; ++i)
+        {
+            if (s.type == echoType::pingPong)
+                x[i] = ch == 0 ? repeatRight[i] : repeatLeft[i];
+            else if (monoType)
+                x[i] = (repeatLeft[i] + repeatRight[i]) * 0.5f;
+            else
+                x[i] = ch == 0 ? repeatLeft[i] : repeatRight[i];
+        }
+        if (s.toneOn)
+            for (int i = 0; i < n; ++i)
+                x[i] = lowPass (echoToneState[ch], x[i], s.toneCoef);
+        if (s.type == echoType::filtered)
+            for (int i = 0; i < n; ++i)
+                x[i] -= lowPass (echoFilterState[ch], x[i], s.filteredCoef);
+
+        const float* const send = ch == 0 ? sendLeft : sendRight;
+        for (int i = 0; i < n; ++i)
+        {
+            const float monoInput = (sendLeft[i] + sendRight[i]) * 0.5f;
+            w[i] = (monoType ? monoInput : send[i]) * sendGains[i] + x[i] * s.feedback;
+        }
+        if (s.lowCutCoef > 0.0f)
+            for (int i = 0; i < n; ++i)
+                w[i] -= lowPass (echoLowCut[ch], w[i], s.lowCutCoef);
+        if (s.highCutCoef > 0.0f)
+            for (int i = 0; i < n; ++i)
+                w[i] = lowPass (echoHighCut[ch], w[i], s.highCutCoef);
+    }
+
+    const int first = std::min (n, length - echoWrite);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float* const line = ch == 0 ? echoLeft.data() : echoRight.data();
+        std::copy (written[ch], written[ch] + first, line + echoWrite);
+        std::copy (written[ch] + first, written[ch] + n, line);
+    }
+    echoWrite = write;
+    echoMixPrev = s.sendGain;
+
+    float* __restrict toReverbLeft = reverbLeft;
+    float* __restrict toReverbRight = reverbRight;
+    const float* const outRight = monoType ? repeatLeft : repeatRight;
+    for (int i = 0; i < n; ++i)
+    {
+        toReverbLeft[i] = s.dryGain * toReverbLeft[i] + repeatLeft[i];
+        toReverbRight[i] = s.dryGain * toReverbRight[i] + outRight[i];
+    }
+
+    float* __restrict mainLeft = main.left;
+    float* __restrict mainRight = main.right;
+    if (mainRight != nullptr)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            mainLeft[i] = s.dryGain * mainLeft[i] + repeatLeft[i];
+            mainRight[i] = s.dryGain * mainRight[i] + outRight[i];
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            mainLeft[i] = s.dryGain * mainLeft[i] + (repeatLeft[i] + repeatRight[i]) * 0.5f;
+    }
+}
+
+// The general case, tape wobble included: one sample at a time. The settings, states and write
+// index live in locals for the block, so the compiler keeps them in registers across the line writes.
+void Echo::processBySample (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                            float* reverbRight, const EchoSettings& settings) noexcept
 {
     const EchoSettings s = settings;
     const int n = main.numSamples;

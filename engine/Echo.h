@@ -3,6 +3,7 @@
 #include "engine/EngineParams.h"
 #include "engine/StereoBlock.h"
 
+#include <limits>
 #include <vector>
 
 // Echo types as the engine reads `echoType`.
@@ -21,6 +22,24 @@ enum : int
 // Echo time in beats of an `echoTime` choice (clamped 0..7).
 double echoTimeBeats (int index) noexcept;
 
+// The one-pole coefficient of the last frequency asked for: worked out again only when the
+// frequency or the rate changes.
+struct OnePoleCoefMemo
+{
+    float operator() (double hz, double sampleRate) noexcept;
+
+private:
+    double lastHz = std::numeric_limits<double>::quiet_NaN();
+    double lastRate = std::numeric_limits<double>::quiet_NaN();
+    float coef = 0.0f;
+};
+
+// The echo's filter coefficients, which move only with their parameters.
+struct EchoCoefficients
+{
+    OnePoleCoefMemo tone, filtered, lowCut, highCut;
+};
+
 // Settings of the echo for one sub-block.
 struct EchoSettings
 {
@@ -38,6 +57,9 @@ struct EchoSettings
     // amount a 0..1 and feedback f 0..0.9 of the sub-block.
     static EchoSettings make (const EngineParams& params, float amount, float feedback, double beatsPerSample,
                               double sampleRate) noexcept;
+    // The same, with the coefficients taken from `coefficients`.
+    static EchoSettings make (const EngineParams& params, float amount, float feedback, double beatsPerSample,
+                              double sampleRate, EchoCoefficients& coefficients) noexcept;
 };
 
 // A tempo-synced echo of up to 4 s. Its output feeds the main signal and the reverb send.
@@ -55,6 +77,7 @@ struct Echo
     float echoHighCut[2] {};
     double tapeWowPhase = 0.0;
     float echoMixPrev = 0.0f;
+    EchoCoefficients coefficients;   // for EchoSettings::make
 
     // Message thread, processing stopped: sizes the line.
     void prepare (double sampleRate);
@@ -69,6 +92,12 @@ struct Echo
     double maxDelay() const noexcept { return (double) echoLeft.size() - 4.0; }
 
 private:
+    static constexpr int maxChunk = 32;   // the longest block that runs in passes
     double sampleRate = 44100.0;
+
+    void processInPasses (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                          float* reverbRight, const EchoSettings& settings, double delay) noexcept;
+    void processBySample (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                          float* reverbRight, const EchoSettings& settings) noexcept;
 
 };

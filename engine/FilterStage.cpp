@@ -41,27 +41,41 @@ void FilterStage::reset() noexcept
     filterTopFade.setCurrentAndTargetValue (1.0f);
 }
 
-template <int channels>
-void FilterStage::processSamples (StereoBlock io) noexcept
+namespace
 {
-    // Restricted: the sample writes cannot touch the filters' states, which then stay in registers.
-    float* __restrict left = io.left;
-    float* __restrict right = io.right;
-    const auto filter = [this] (int ch, float x, float mix, float fade) noexcept
-    {
-        const float y = highPass.process<TptFilter::Type::highPass> (ch, lowPass.process<TptFilter::Type::lowPass> (ch, x));
-        return (x + (y - x) * mix) * fade;
-    };
+// The smoother's next `n` values; a settled smoother gives its target without stepping.
+void fillSmoothed (juce::SmoothedValue<float>& smoother, float* values, int n) noexcept
+{
+    if (! smoother.isSmoothing())
+        std::fill (values, values + n, smoother.getTargetValue());
+    else
+        for (int i = 0; i < n; ++i)
+            values[i] = smoother.getNextValue();
+}
+} // namespace
 
-    for (int i = 0; i < io.numSamples; ++i)
+// The gains first, then each channel through both filters: the channels share no state, so
+// running them one after the other gives the same samples as running them side by side.
+void FilterStage::processChunk (StereoBlock io) noexcept
+{
+    const int n = io.numSamples;
+    float densities[maxChunk], mixes[maxChunk], fades[maxChunk];
+    fillSmoothed (densityGain, densities, n);
+    fillSmoothed (filterMix, mixes, n);
+    fillSmoothed (filterTopFade, fades, n);
+
+    const auto run = [&] (int ch, float* __restrict samples) noexcept
     {
-        const float density = densityGain.getNextValue();
-        const float mix = filterMix.getNextValue();
-        const float fade = filterTopFade.getNextValue();
-        left[i] = filter (0, density * left[i], mix, fade);
-        if constexpr (channels == 2)
-            right[i] = filter (1, density * right[i], mix, fade);
-    }
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = densities[i] * samples[i];
+            const float y = highPass.process<TptFilter::Type::highPass> (ch, lowPass.process<TptFilter::Type::lowPass> (ch, x));
+            samples[i] = (x + (y - x) * mixes[i]) * fades[i];
+        }
+    };
+    run (0, io.left);
+    if (io.isStereo())
+        run (1, io.right);
 }
 
 // Audio thread: no allocation, no locks.
@@ -78,10 +92,9 @@ void FilterStage::process (StereoBlock io, const FilterSettings& s, bool fresh) 
         filterTopFade.setCurrentAndTargetValue (s.topFadeTarget);
     }
 
-    if (io.isStereo())
-        processSamples<2> (io);
-    else
-        processSamples<1> (io);
+    for (int offset = 0; offset < io.numSamples; offset += maxChunk)
+        processChunk ({ io.left + offset, io.isStereo() ? io.right + offset : nullptr,
+                        std::min (maxChunk, io.numSamples - offset) });
     lowPass.snapToZero();
     highPass.snapToZero();
 }

@@ -40,6 +40,7 @@ struct FilterStage
     void process (StereoBlock io, const FilterSettings& settings, bool fresh) noexcept;
 
 private:
-    template <int channels>
-    void processSamples (StereoBlock io) noexcept;
+    static constexpr int maxChunk = 32;
+
+    void processChunk (StereoBlock io) noexcept;
 };

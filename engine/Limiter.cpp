@@ -42,13 +42,88 @@ void Limiter::process (float* left, float* right, int numSamples, const LimiterS
     if (! isPrepared())
         return;
 
-    for (int i = 0; i < numSamples; ++i)
+    // A chunk never spans more than the delay, so its reads all come before its writes.
+    const int chunk = std::min (maxChunk, (int) lookAheadLength);
+    for (int offset = 0; offset < numSamples; offset += chunk)
+        processChunk (left + offset, right != nullptr ? right + offset : nullptr, std::min (chunk, numSamples - offset),
+                      settings);
+}
+
+// The gain computer, the delay and the gain run as separate passes over the chunk; only the
+// hold and the smoothing go sample by sample.
+void Limiter::processChunk (float* left, float* right, int n, const LimiterSettings& settings) noexcept
+{
+    float in0[maxChunk], in1[maxChunk], need[maxChunk], out0[maxChunk], out1[maxChunk];
+    const bool on = settings.on;
+    const float ceiling = settings.ceilingGain;
+    const float limit = on ? ceiling : bypassLimit;
+    const float* const rightIn = right != nullptr ? right : left;
+
+    for (int i = 0; i < n; ++i)
     {
-        float r = right != nullptr ? right[i] : left[i];
-        processSample (left[i], r, settings);
-        if (right != nullptr)
-            right[i] = r;
+        // A sample that is not a number would stick in the delay line and the gain: it counts as silence.
+        const float l = std::isfinite (left[i]) ? left[i] : 0.0f;
+        const float r = std::isfinite (rightIn[i]) ? rightIn[i] : 0.0f;
+        in0[i] = l;
+        in1[i] = r;
+        const float peak = std::max (std::abs (l), std::abs (r));
+        const float ratio = ceiling / peak;
+        need[i] = (on && peak > ceiling) ? ratio : 1.0f;
     }
+
+    int32_t holding = hold;
+    float held = heldGain;
+    float g = gain;
+    float lowest = minGain;
+    for (int i = 0; i < n; ++i)
+    {
+        float wanted = need[i];
+        if (wanted <= held)
+        {
+            held = wanted;
+            holding = lookAheadLength;
+        }
+        else if (holding > 1)
+        {
+            --holding;
+            wanted = held;
+        }
+        else
+        {
+            holding = 0;   // stays at 0 rather than counting down for ever while nothing is limited
+            held = wanted;
+        }
+
+        g += (wanted - g) * (wanted < g ? attackCoef : releaseCoef);
+        lowest = std::min (lowest, g);
+        need[i] = g;
+    }
+    hold = holding;
+    heldGain = held;
+    gain = g;
+    minGain = lowest;
+
+    // The samples a look-ahead old come out where the new ones go in.
+    const int first = std::min (n, lookAheadLength - lookAheadWrite);
+    const auto swapLine = [&] (std::vector<float>& line, const float* in, float* out)
+    {
+        float* const at = line.data() + lookAheadWrite;
+        std::copy (at, at + first, out);
+        std::copy (in, in + first, at);
+        std::copy (line.data(), line.data() + (n - first), out + first);
+        std::copy (in + first, in + n, line.data());
+    };
+    swapLine (lookAheadLeft, in0, out0);
+    swapLine (lookAheadRight, in1, out1);
+    lookAheadWrite += n;
+    if (lookAheadWrite >= lookAheadLength)
+        lookAheadWrite -= lookAheadLength;
+
+    for (int i = 0; i < n; ++i)
+        left[i] = std::clamp (out0[i] * need[i], -limit, limit);
+    if (right != nullptr)
+        for (int i = 0; i < n; ++i)
+            right[i] = std::clamp (out1[i] * need[i], -limit, limit);
 }
 
 float Limiter::takeReductionDb() noexcept

@@ -16,7 +16,8 @@ MainLfoSettings mainLfoSettings (const EngineParams& params, const LaneCurves& l
     MainLfoSettings s;
     s.synced = params.lfoSync;
     s.cyclesPerBeat = choices::syncedRateCycles[choices::syncedRateIndex (rateValue)];
-    s.freeHz = lfoHz (rateValue);
+    if (! s.synced)
+        s.freeHz = lfoHz (rateValue);   // a synced LFO never reads its free rate
     s.shape = params.lfoShape;
     s.position = position;
     s.beatsPerSample = beatsPerSample;

@@ -51,6 +51,15 @@ struct PanLaw
         r = rightMid * mid - s;
     }
 };
+// The smoother's next `n` values; a settled smoother gives its target without stepping.
+void fillSmoothed (OutputStage::Smoother& smoother, float* values, int n) noexcept
+{
+    if (! smoother.isSmoothing())
+        std::fill (values, values + n, smoother.getTargetValue());
+    else
+        for (int i = 0; i < n; ++i)
+            values[i] = smoother.getNextValue();
+}
 } // namespace
 
 float decibelsToGainOrZero (float db) noexcept
@@ -75,6 +84,13 @@ float volumeLaneGain (float rangeDb, float v) noexcept
 OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves& lanes,
                                    const OutputStageInputs& in) noexcept
 {
+    OutputLevelGains levels;
+    return makeOutputSettings (params, lanes, in, levels);
+}
+
+OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves& lanes, const OutputStageInputs& in,
+                                   OutputLevelGains& levels) noexcept
+{
     OutputSettings s;
 
     const bool gapMuted = in.playing && params.gapBeats > 0.0 && in.position >= in.fillEnd && ! params.gapTail;
@@ -82,7 +98,7 @@ OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves&
     {
         const float lane = params.laneValue (lanes, laneIndex::vol, in.fraction, in.buildValue, in.tempo);
         s.volumeTarget = finiteOr (volumeLaneGain (params.volStart, lane) * in.volumeModulation
-                                       * decibelsToGainOrZero (params.outDb),
+                                       * levels.output (params.outDb),
                                    0.0f);
     }
     else
@@ -104,7 +120,7 @@ OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves&
     s.pan = std::clamp (finiteOr ((lanePan - 0.5f) * 2.0f + params.pan + in.panModulation, 0.0f), -1.0f, 1.0f);
 
     s.compressor = { params.compOn, params.compThresh, params.compRatio };
-    s.limiter = { params.limOn, decibelsToGainOrZero (params.ceiling) };
+    s.limiter = { params.limOn, levels.ceiling (params.ceiling) };
     return s;
 }
 
@@ -144,64 +160,96 @@ void OutputStage::process (float* left, float* right, int numSamples, const Outp
         processSamples (left, right, numSamples, settings);
 }
 
-void OutputStage::processSamples (float* leftIn, float* rightIn, int numSamples, const OutputSettings& settingsIn) noexcept
+void OutputStage::processSamples (float* left, float* right, int numSamples, const OutputSettings& settingsIn) noexcept
 {
-    // A local copy of the settings and restricted sample pointers: the sample writes cannot touch
-    // the followers' states or the settings, so the compiler keeps them in registers.
     const OutputSettings settings = settingsIn;
-    float* __restrict left = leftIn;
-    float* __restrict right = rightIn;
-
-    const float depth = settings.lfo.depth;
-    const bool lfoActs = settings.lfoMode != MainLfoMode::none;
-    const bool lfoPans = settings.lfoMode == MainLfoMode::pan;
-    const bool lfoDips = settings.lfoMode == MainLfoMode::volume;
-    const PanLaw steadyPan (settings.pan);
-    const bool stereo = right != nullptr;
-
     autoLevel.beginBlock();
     compressor.beginBlock (settings.compressor);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int offset = 0; offset < numSamples; offset += maxChunk)
+        processChunk (left + offset, right != nullptr ? right + offset : nullptr, offset,
+                      std::min (maxChunk, numSamples - offset), settings);
+}
+
+// Each unit runs over the whole chunk before the next, in place: every
+// unit keeps its own state, so the order of the passes gives the same samples as one unit after
+// another on each sample, and each pass keeps its state in registers.
+void OutputStage::processChunk (float* left, float* right, int first, int n, const OutputSettings& settings) noexcept
+{
+    // A mono output runs the same sample on both sides (a copy of the left) and keeps the left.
+    float monoRight[maxChunk], lfoValues[maxChunk], gains[maxChunk];
+    const bool stereo = right != nullptr;
+    float* const l = left;
+    float* const r = stereo ? right : monoRight;
+    if (! stereo)
+        std::copy (left, left + n, monoRight);
+
+    const float depth = settings.lfo.depth;
+    const bool lfoActs = settings.lfoMode != MainLfoMode::none;
+    if (lfoActs || ! settings.lfo.synced)   // a synced LFO that acts on nothing has nothing to step
     {
-        const float v = lfoActs ? mainLfo.valueAt (settings.lfo, i) : 1.0f;
-        mainLfo.advance (settings.lfo, sampleRate);
-
-        // A mono output runs the same sample on both sides and keeps the left.
-        float l = left[i];
-        float r = stereo ? right[i] : l;
-
-        if (stereo)
+        for (int i = 0; i < n; ++i)
         {
-            if (lfoPans)
-                PanLaw (std::clamp ((2.0f * v - 1.0f) * depth + settings.pan, -1.0f, 1.0f)).apply (l, r);
-            else
-                steadyPan.apply (l, r);
+            lfoValues[i] = lfoActs ? mainLfo.valueAt (settings.lfo, first + i) : 1.0f;
+            mainLfo.advance (settings.lfo, sampleRate);
         }
-
-        autoLevel.processSample (l, r);
-        const float reduction = compressor.gainFor (l, r);
-
-        const float lfoTarget = lfoDips ? 1.0f - (1.0f - v) * depth : 1.0f;
-        float lfo = lfoTarget;
-        if (settings.fastLfo)
-        {
-            lfoGain.setCurrentAndTargetValue (lfoTarget);
-        }
-        else
-        {
-            lfoGain.setTargetValue (lfoTarget);
-            lfo = lfoGain.getNextValue();
-        }
-
-        const float g = lfo * outputGain.getNextValue() * reduction;
-        l *= g;
-        r *= g;
-
-        limiter.processSample (l, r, settings.limiter);
-
-        left[i] = l;
-        if (stereo)
-            right[i] = r;
     }
+    else
+    {
+        std::fill (lfoValues, lfoValues + n, 1.0f);
+    }
+
+    if (stereo)
+    {
+        if (settings.lfoMode == MainLfoMode::pan)
+        {
+            for (int i = 0; i < n; ++i)
+                PanLaw (std::clamp ((2.0f * lfoValues[i] - 1.0f) * depth + settings.pan, -1.0f, 1.0f)).apply (l[i], r[i]);
+        }
+        else if (const PanLaw steadyPan (settings.pan); steadyPan.active)
+        {
+            for (int i = 0; i < n; ++i)
+                steadyPan.apply (l[i], r[i]);
+        }
+    }
+
+    autoLevel.process (l, r, n);
+    compressor.gainsFor (l, r, gains, n);
+
+    const bool lfoDips = settings.lfoMode == MainLfoMode::volume;
+    float lfoGains[maxChunk], outputGains[maxChunk];
+    if (! lfoDips && ! settings.fastLfo)
+    {
+        lfoGain.setTargetValue (1.0f);   // the same target for every sample: set once
+        fillSmoothed (lfoGain, lfoGains, n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float lfoTarget = lfoDips ? 1.0f - (1.0f - lfoValues[i]) * depth : 1.0f;
+            float lfo = lfoTarget;
+            if (settings.fastLfo)
+            {
+                lfoGain.setCurrentAndTargetValue (lfoTarget);
+            }
+            else
+            {
+                lfoGain.setTargetValue (lfoTarget);
+                lfo = lfoGain.getNextValue();
+            }
+            lfoGains[i] = lfo;
+        }
+    }
+    fillSmoothed (outputGain, outputGains, n);
+    for (int i = 0; i < n; ++i)
+        gains[i] = lfoGains[i] * outputGains[i] * gains[i];
+
+    for (int i = 0; i < n; ++i)
+    {
+        l[i] *= gains[i];
+        r[i] *= gains[i];
+    }
+
+    limiter.process (l, r, n, settings.limiter);
 }

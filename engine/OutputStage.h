@@ -7,6 +7,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <limits>
+
 struct EngineParams;
 struct LaneCurves;
 
@@ -50,8 +52,35 @@ struct OutputSettings
     LimiterSettings limiter;
 };
 
+// decibelsToGainOrZero of the last level asked for: worked out again only when the level changes.
+struct DecibelGain
+{
+    float operator() (float db) noexcept
+    {
+        if (! (db == lastDb))
+        {
+            lastDb = db;
+            gain = decibelsToGainOrZero (db);
+        }
+        return gain;
+    }
+
+private:
+    float lastDb = std::numeric_limits<float>::quiet_NaN();
+    float gain = 0.0f;
+};
+
+// The gains of the output level and the limiter's ceiling, which move only with their parameters.
+struct OutputLevelGains
+{
+    DecibelGain output, ceiling;
+};
+
 OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves& lanes,
                                    const OutputStageInputs& in) noexcept;
+// The same, with the level gains taken from `levels`.
+OutputSettings makeOutputSettings (const EngineParams& params, const LaneCurves& lanes, const OutputStageInputs& in,
+                                   OutputLevelGains& levels) noexcept;
 
 // The last stage of the render: volume and end-gap mute, main LFO (volume and pan modes), pan,
 // automatic level, compressor and look-ahead limiter. Owns the meters the processor reads.
@@ -80,7 +109,11 @@ struct OutputStage
     AutoLevel autoLevel;
     Compressor compressor;
     Limiter limiter;
+    OutputLevelGains levels;        // for makeOutputSettings
 
 private:
+    static constexpr int maxChunk = Compressor::maxBlock;
+
     void processSamples (float* left, float* right, int numSamples, const OutputSettings& settings) noexcept;
+    void processChunk (float* left, float* right, int first, int n, const OutputSettings& settings) noexcept;
 };

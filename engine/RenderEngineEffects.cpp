@@ -45,5 +45,6 @@ void RenderEngine::renderStereoStage (const SubBlock& block, const EngineParams&
 {
     const auto amounts = stereoAmounts (params, lanes, block);
     stereoStage.process ({ block.left, block.right, block.numSamples },
-                         StereoSettings::make (params, amounts, block.beatsPerSample, sampleRate));
+                         StereoSettings::make (params, amounts, block.beatsPerSample, sampleRate,
+                                               stereoStage.echo.coefficients));
 }

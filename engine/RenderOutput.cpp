@@ -62,7 +62,7 @@ void RenderEngine::renderCaptureStage (const SubBlock& block, const EngineParams
 void RenderEngine::renderOutputStage (const SubBlock& block, const EngineParams& params,
                                       const LaneCurves& lanes) noexcept
 {
-    output.process (block.left, block.right, block.numSamples, makeOutputSettings (params, lanes, outputInputs (block)),
+    output.process (block.left, block.right, block.numSamples, makeOutputSettings (params, lanes, outputInputs (block), output.levels),
                     smoothersFresh);
     smoothersFresh = false;
 }

@@ -115,11 +115,18 @@ void ReverbStage::preDelay (float* left, float* right, int n, int delay) noexcep
 void ReverbStage::process (StereoBlock main, float* sendLeft, float* sendRight, const ReverbSettings& s) noexcept
 {
     const int n = main.numSamples;
-    for (int i = 0; i < n; ++i)
     {
-        const float gain = reverbMixPrev + (s.sendGain - reverbMixPrev) * (float) (i + 1) / (float) n;
-        sendLeft[i] *= gain;
-        sendRight[i] *= gain;
+        // Locals and restricted sends: the ramp's ends stay in registers and the loop runs four
+        // samples at a time.
+        const float from = reverbMixPrev, to = s.sendGain;
+        float* __restrict left = sendLeft;
+        float* __restrict right = sendRight;
+        for (int i = 0; i < n; ++i)
+        {
+            const float gain = from + (to - from) * (float) (i + 1) / (float) n;
+            left[i] *= gain;
+            right[i] *= gain;
+        }
     }
     reverbMixPrev = s.sendGain;
 
@@ -132,16 +139,22 @@ void ReverbStage::process (StereoBlock main, float* sendLeft, float* sendRight, 
     applyParameters (s.reverb);
     reverb.processStereo (sendLeft, sendRight, n);
 
-    for (int i = 0; i < n; ++i)
+    // Restricted: the sends are the stage's own buffers, never the main signal.
+    float* __restrict mainLeft = main.left;
+    float* __restrict mainRight = main.right;
+    const float* __restrict wetLeft = sendLeft;
+    const float* __restrict wetRight = sendRight;
+    if (main.isStereo())
     {
-        if (main.isStereo())
+        for (int i = 0; i < n; ++i)
         {
-            main.left[i] = s.dryGain * main.left[i] + sendLeft[i];
-            main.right[i] = s.dryGain * main.right[i] + sendRight[i];
+            mainLeft[i] = s.dryGain * mainLeft[i] + wetLeft[i];
+            mainRight[i] = s.dryGain * mainRight[i] + wetRight[i];
         }
-        else
-        {
-            main.left[i] = s.dryGain * main.left[i] + (sendLeft[i] + sendRight[i]) * 0.5f;
-        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            mainLeft[i] = s.dryGain * mainLeft[i] + (wetLeft[i] + wetRight[i]) * 0.5f;
     }
 }

@@ -53,26 +53,28 @@ void advance (Line& line, int n) noexcept
         line.index -= line.size;
 }
 
-// dst[c][r] = src[r][c] for `rows` x `cols`, both multiples of 4, rows of the given strides.
-void transposeInto (const float* src, int srcStride, float* dst, int dstStride, int rows, int cols) noexcept
+// dstRow (c)[r] = srcRow (r)[c] for `rows` x `cols`, both multiples of 4. The rows are pointers
+// (into a comb's own line, or into a scratch copy where the line wraps), so unaligned.
+template <typename SrcRow, typename DstRow>
+void transpose (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
 {
     for (int r = 0; r < rows; r += 4)
         for (int c = 0; c < cols; c += 4)
         {
 #if defined(__SSE2__) || defined(_M_X64)
-            __m128 row0 = _mm_load_ps (src + (r + 0) * srcStride + c);
-            __m128 row1 = _mm_load_ps (src + (r + 1) * srcStride + c);
-            __m128 row2 = _mm_load_ps (src + (r + 2) * srcStride + c);
-            __m128 row3 = _mm_load_ps (src + (r + 3) * srcStride + c);
+            __m128 row0 = _mm_loadu_ps (srcRow (r + 0) + c);
+            __m128 row1 = _mm_loadu_ps (srcRow (r + 1) + c);
+            __m128 row2 = _mm_loadu_ps (srcRow (r + 2) + c);
+            __m128 row3 = _mm_loadu_ps (srcRow (r + 3) + c);
             _MM_TRANSPOSE4_PS (row0, row1, row2, row3);
-            _mm_store_ps (dst + (c + 0) * dstStride + r, row0);
-            _mm_store_ps (dst + (c + 1) * dstStride + r, row1);
-            _mm_store_ps (dst + (c + 2) * dstStride + r, row2);
-            _mm_store_ps (dst + (c + 3) * dstStride + r, row3);
+            _mm_storeu_ps (dstRow (c + 0) + r, row0);
+            _mm_storeu_ps (dstRow (c + 1) + r, row1);
+            _mm_storeu_ps (dstRow (c + 2) + r, row2);
+            _mm_storeu_ps (dstRow (c + 3) + r, row3);
 #else
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j)
-                    dst[(c + j) * dstStride + r + i] = src[(r + i) * srcStride + c + j];
+                    dstRow (c + j)[r + i] = srcRow (r + i)[c + j];
 #endif
         }
 }
@@ -174,8 +176,9 @@ void ReverbTank::processStereo (float* left, float* right, int numSamples) noexc
 void ReverbTank::processChunk (float* left, float* right, int n) noexcept
 {
     std::array<float, maxBlock> input, outLeft, outRight;
+    const float gain = inputGain;   // a local: the samples cannot be taken for it
     for (int i = 0; i < n; ++i)
-        input[(size_t) i] = (left[i] + right[i]) * inputGain;
+        input[(size_t) i] = (left[i] + right[i]) * gain;
 
     runCombs (input.data(), outLeft.data(), outRight.data(), n);
 
@@ -204,17 +207,30 @@ void ReverbTank::processChunk (float* left, float* right, int n) noexcept
 // its line wrote one line length ago and writes the new one in its place.
 void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, int n) noexcept
 {
-    alignas (16) float linear[numLanes][maxBlock];   // each lane's samples in time order
+    alignas (16) float linear[numLanes][maxBlock];   // a lane's samples in time order, where its line wraps
     alignas (16) float lanes[maxBlock][numLanes];    // all lanes, one row per step
     const int padded = (n + 3) & ~3;
 
+    // A lane whose next steps lie in one stretch of its line is read and written in place.
+    const float* readRows[numLanes];
+    float* writeRows[numLanes];
+    bool inPlace[numLanes];
     for (int k = 0; k < numLanes; ++k)
     {
-        forEachRun (combs[(size_t) k], n, [&] (const float* buffer, int first, int count)
-                    { std::copy (buffer, buffer + count, linear[k] + first); });
-        std::fill (linear[k] + n, linear[k] + padded, 0.0f);
+        auto& line = combs[(size_t) k];
+        float* const at = line.buffer.data() + line.index;
+        const bool readsInPlace = line.index + padded <= line.size;
+        inPlace[k] = readsInPlace && padded == n;
+        readRows[k] = readsInPlace ? at : linear[k];
+        writeRows[k] = inPlace[k] ? at : linear[k];
+        if (! readsInPlace)
+        {
+            forEachRun (line, n, [&] (const float* buffer, int first, int count)
+                        { std::copy (buffer, buffer + count, linear[k] + first); });
+            std::fill (linear[k] + n, linear[k] + padded, 0.0f);
+        }
     }
-    transposeInto (&linear[0][0], maxBlock, &lanes[0][0], numLanes, numLanes, padded);
+    transpose ([&] (int r) { return readRows[r]; }, [&] (int c) { return lanes[c]; }, numLanes, padded);
 
     std::array<float, maxBlock> damps, feedbacks;
     fillSmoothed (damping, damps.data(), n);
@@ -255,12 +271,14 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
     for (int v = 0; v < numVecs; ++v)
         last[v].copyToRawArray (combLast.data() + v * Vec::SIMDNumElements);
 
-    transposeInto (&lanes[0][0], numLanes, &linear[0][0], maxBlock, padded, numLanes);
+    transpose ([&] (int r) { return static_cast<const float*> (lanes[r]); }, [&] (int c) { return writeRows[c]; }, padded,
+               numLanes);
     for (int k = 0; k < numLanes; ++k)
     {
         auto& line = combs[(size_t) k];
-        forEachRun (line, n, [&] (float* buffer, int first, int count)
-                    { std::copy (linear[k] + first, linear[k] + first + count, buffer); });
+        if (! inPlace[k])
+            forEachRun (line, n, [&] (float* buffer, int first, int count)
+                        { std::copy (linear[k] + first, linear[k] + first + count, buffer); });
         advance (line, n);
     }
 }

@@ -51,6 +51,13 @@ StereoAmounts stereoAmounts (const EngineParams& params, const LaneCurves& lanes
 StereoSettings StereoSettings::make (const EngineParams& params, const StereoAmounts& amounts, double beatsPerSample,
                                      double sampleRate) noexcept
 {
+    EchoCoefficients echoCoefficients;
+    return make (params, amounts, beatsPerSample, sampleRate, echoCoefficients);
+}
+
+StereoSettings StereoSettings::make (const EngineParams& params, const StereoAmounts& amounts, double beatsPerSample,
+                                     double sampleRate, EchoCoefficients& echoCoefficients) noexcept
+{
     StereoSettings s;
     s.widthBand = switches (params.widthBand);
     s.echoBand = switches (params.echoBand);
@@ -58,7 +65,7 @@ StereoSettings StereoSettings::make (const EngineParams& params, const StereoAmo
     s.split = ! (allBandsOn (s.widthBand) && allBandsOn (s.echoBand) && allBandsOn (s.revBand));
     s.widthType = std::clamp (params.widthType, 0, 3);
     s.width = amounts.width;
-    s.echo = EchoSettings::make (params, amounts.echo, amounts.echoFeedback, beatsPerSample, sampleRate);
+    s.echo = EchoSettings::make (params, amounts.echo, amounts.echoFeedback, beatsPerSample, sampleRate, echoCoefficients);
     s.reverb = ReverbSettings::make (params, amounts.reverb, amounts.reverbSize, sampleRate);
     return s;
 }
@@ -168,15 +175,23 @@ void StereoStage::splitFreePiece (StereoBlock io, const StereoSettings& s) noexc
         return;
     }
 
+    // Restricted: the send buffers are members, which the compiler cannot otherwise tell apart
+    // from the samples, and the loop then runs four frames at a time.
+    float* __restrict left = io.left;
+    float* __restrict right = io.right;
+    float* __restrict echoLeft = echoSendLeft.data();
+    float* __restrict echoRight = echoSendRight.data();
+    float* __restrict reverbLeft = reverbSendLeft.data();
+    float* __restrict reverbRight = reverbSendRight.data();
     for (int i = 0; i < io.numSamples; ++i)
     {
-        Frame f { io.left[i], io.right[i] };
+        Frame f { left[i], right[i] };
         if (widens)
             f = f - f + widen (f, wPlus);
         if (narrows)
             f = narrow (f, wMinus);
-        echoSendLeft[(size_t) i] = reverbSendLeft[(size_t) i] = io.left[i] = f.left;
-        echoSendRight[(size_t) i] = reverbSendRight[(size_t) i] = io.right[i] = f.right;
+        echoLeft[i] = reverbLeft[i] = left[i] = f.left;
+        echoRight[i] = reverbRight[i] = right[i] = f.right;
     }
 }
 

@@ -36,6 +36,9 @@ struct StereoSettings
 
     static StereoSettings make (const EngineParams& params, const StereoAmounts& amounts, double beatsPerSample,
                                 double sampleRate) noexcept;
+    // The same, with the echo's coefficients taken from `echoCoefficients`.
+    static StereoSettings make (const EngineParams& params, const StereoAmounts& amounts, double beatsPerSample,
+                                double sampleRate, EchoCoefficients& echoCoefficients) noexcept;
 };
 
 // 3-band split, width, echo, pre-delay and reverb. The echo and reverb sends are taken after

@@ -95,17 +95,3 @@ Frame Width::process (int type, Frame s, float wPlus) noexcept
         widthWrite = 0;
     return out;
 }
-
-Frame widen (Frame s, float wPlus) noexcept
-{
-    const float mid = (s.left + s.right) * 0.5f;
-    const float side = (s.left - s.right) * 0.5f * (1.0f + 1.5f * wPlus);
-    return { mid + side, mid - side };
-}
-
-Frame narrow (Frame s, float wMinus) noexcept
-{
-    const float mid = (s.left + s.right) * 0.5f;
-    const float side = (s.left - s.right) * 0.5f * (1.0f - wMinus);
-    return { mid + side, mid - side };
-}

@@ -51,7 +51,17 @@ private:
 };
 
 // Mid/side widening: the side grows by 1 + 1.5 wPlus.
-Frame widen (Frame s, float wPlus) noexcept;
+inline Frame widen (Frame s, float wPlus) noexcept
+{
+    const float mid = (s.left + s.right) * 0.5f;
+    const float side = (s.left - s.right) * 0.5f * (1.0f + 1.5f * wPlus);
+    return { mid + side, mid - side };
+}
 
 // Narrowing: the side shrinks by 1 - wMinus; 1 leaves mono.
-Frame narrow (Frame s, float wMinus) noexcept;
+inline Frame narrow (Frame s, float wMinus) noexcept
+{
+    const float mid = (s.left + s.right) * 0.5f;
+    const float side = (s.left - s.right) * 0.5f * (1.0f - wMinus);
+    return { mid + side, mid - side };
+}

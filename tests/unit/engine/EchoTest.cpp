@@ -1,3 +1,4 @@
+#include "StageSignals.h"
 #include "StereoRig.h"
 
 #include "engine/LaneEvaluation.h"
@@ -216,4 +217,65 @@ TEST (Echo, MonoTypeAndMonoOutputCentreTheRepeats)
     stereoOut.stereo = true;
     const auto both = stereoOut.render (impulse (samples (0.6), at));
     EXPECT_NEAR (mono.left[at + d], (both.left[at + d] + both.right[at + d]) / 2.0f, 1e-6);
+}
+
+// A steady delay longer than the block runs as passes over the block; blocks longer than 32
+// samples run one sample at a time. Both forms give the same samples, bit for bit, for every
+// type they share, across the wrap of the line and with reads on both sides of it.
+TEST (Echo, PassesOverTheBlockMatchTheSampleBySampleForm)
+{
+    constexpr int block = 32;
+    constexpr int blocks = 80;
+    const auto noiseLeft = stagetest::noise ((size_t) (block * blocks), 0.5f, 11u);
+    const auto noiseRight = stagetest::noise ((size_t) (block * blocks), 0.5f, 29u);
+
+    for (const int type : { echoType::pingPong, echoType::stereo, echoType::mono, echoType::filtered })
+    {
+        SCOPED_TRACE (type);
+        EchoSettings s;
+        s.type = type;
+        s.sendGain = 0.6f;
+        s.dryGain = 0.8f;
+        s.feedback = 0.7f;
+        s.delaySamples = 37.5;
+        s.toneOn = true;
+        s.toneCoef = 0.3f;
+        s.filteredCoef = 0.08f;
+        s.lowCutCoef = 0.02f;
+        s.highCutCoef = 0.5f;
+
+        Echo inPasses, bySample;
+        std::vector<float> out[2][4];   // per echo: main left, main right, reverb left, reverb right
+        for (auto* echo : { &inPasses, &bySample })
+        {
+            echo->prepare (rate);
+            echo->echoWrite = (int) echo->echoLeft.size() - 500;   // the line wraps during the run
+        }
+
+        const auto run = [&] (Echo& echo, std::vector<float> (&o)[4], int from, int n)
+        {
+            for (auto& channel : o)
+                channel.resize ((size_t) (block * blocks));
+            std::copy_n (noiseLeft.begin() + from, n, o[0].begin() + from);
+            std::copy_n (noiseRight.begin() + from, n, o[1].begin() + from);
+            std::copy_n (noiseRight.begin() + from, n, o[2].begin() + from);
+            std::copy_n (noiseLeft.begin() + from, n, o[3].begin() + from);
+            echo.process ({ o[0].data() + from, o[1].data() + from, n }, noiseLeft.data() + from, noiseRight.data() + from,
+                          o[2].data() + from, o[3].data() + from, s);
+        };
+
+        // The same first block for both, so that the send ramp ends at the same gain.
+        run (inPasses, out[0], 0, block);
+        run (bySample, out[1], 0, block);
+        for (int from = block; from + 2 * block <= block * blocks; from += 2 * block)
+        {
+            run (inPasses, out[0], from, block);
+            run (inPasses, out[0], from + block, block);
+            run (bySample, out[1], from, 2 * block);
+        }
+
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ (out[0][channel], out[1][channel]) << channel;
+        EXPECT_GT (stagetest::peak (out[0][2], (size_t) block), 0.1f);
+    }
 }
