@@ -17,6 +17,9 @@ cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target hovrel-render-loa
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch"
+# The render needs no display. Without one, the framework tries ":0", and an X server that comes
+# and goes there (another test run's) would end the render under valgrind part way through.
+export DISPLAY=":999"
 
 "$build/tools/hovrel-heaviest-state" "$scratch/heaviest.state"
 
