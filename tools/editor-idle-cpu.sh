@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # CPU use of an open, idle editor (transport stopped, nobody touching it) of the built module
-# under Xvfb: the host process (editor, its timer and painting) and the X server that takes
-# the painting ("process N meanwhile"), each as a percentage of one core over SECONDS. Not part of CI.
+# under Xvfb, as a percentage of one core: the host process (editor, its timer and painting) and
+# the X server that takes the painting, each over SECONDS without the editor and SECONDS with it
+# open; the difference is the editor's. Figures on a busy machine vary by a few tenths of a
+# per cent from run to run. Not part of CI.
 #   tools/editor-idle-cpu.sh [BUILD_DIR (build/dev)] [SECONDS (10)]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -5,9 +5,9 @@
 //       opens and closes the editor N times; prints the display's top-level windows and the
 //       resident memory every 10 cycles (tools/editor-valgrind.sh runs this under memcheck).
 //   hovrel-editor-check idle SECONDS [--scale S] [--render] [--watch PID]
-//       keeps the editor open with the transport stopped and prints the CPU time the process
-//       (and the process PID, such as the X server) used meanwhile, as a percentage of one core
-//       (tools/editor-idle-cpu.sh).
+//       measures the CPU time of this process (and of the process PID, such as the X server)
+//       over SECONDS without the editor, then over SECONDS with it open and idle (transport
+//       stopped), as percentages of one core (tools/editor-idle-cpu.sh).
 //
 // --render keeps an audio thread calling the plug-in's process (transport stopped for idle,
 // playing for cycles), as a host does while its window is open.
@@ -21,6 +21,13 @@
 #include <iostream>
 #include <thread>
 #include <unistd.h>
+
+namespace juce
+{
+// JUCE's own step of its event loop (juce_events keeps it out of its headers): dispatches one
+// event, or blocks until one arrives.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -122,26 +129,69 @@ double cpuSecondsOf (int pid)
     return (fields[11].getLargeIntValue() + fields[12].getLargeIntValue()) / (double) sysconf (_SC_CLK_TCK);
 }
 
-void idle (juce::AudioPluginInstance& plugin, const Options& options)
+// Runs the message loop as a host's event loop does, sleeping until the next event.
+// (MessageManager::runDispatchLoopUntil polls every millisecond, which would be measured as
+// the editor's cost.)
+void runEventLoop (double seconds)
 {
-    hostkit::EditorWindow window (plugin, options.scale);
-    // Let it settle (first paint, first ticks) before measuring.
-    hostkit::pumpMessages (1000);
+    struct Wake : juce::Timer
+    {
+        void timerCallback() override {}
+    } wake;
+    wake.startTimer (100); // bounds how long one wait can overrun the end
 
+    const double end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+// CPU use, as percentages of one core, of this process and of the watched one over a run of
+// the event loop.
+struct CpuUse
+{
+    double process = 0.0, watched = -1.0;
+};
+
+CpuUse measureEventLoop (double seconds, int watchedPid)
+{
     const double cpuBefore = hostkit::processCpuSeconds();
-    const double watchedBefore = cpuSecondsOf (options.watchedPid);
+    const double watchedBefore = cpuSecondsOf (watchedPid);
     const double wallBefore = juce::Time::getMillisecondCounterHiRes();
-    hostkit::pumpMessages ((int) (options.amount * 1000.0));
-    const double cpu = hostkit::processCpuSeconds() - cpuBefore;
-    const double watched = cpuSecondsOf (options.watchedPid) - watchedBefore;
+    runEventLoop (seconds);
     const double wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
 
-    std::cout << "editor open " << juce::String (wall, 1) << " s at scale " << options.scale
-              << (options.render ? ", audio thread rendering" : "") << ": process CPU " << juce::String (cpu, 3)
-              << " s = " << juce::String (100.0 * cpu / wall, 2) << " % of one core" << std::endl;
-    if (options.watchedPid > 0 && watchedBefore >= 0.0)
-        std::cout << "  process " << options.watchedPid << " meanwhile: " << juce::String (100.0 * watched / wall, 2)
-                  << " % of one core" << std::endl;
+    CpuUse use;
+    use.process = 100.0 * (hostkit::processCpuSeconds() - cpuBefore) / wall;
+    if (watchedPid > 0 && watchedBefore >= 0.0)
+        use.watched = 100.0 * (cpuSecondsOf (watchedPid) - watchedBefore) / wall;
+    return use;
+}
+
+juce::String percent (double value)
+{
+    return juce::String (value, 2) + " %";
+}
+
+// The host's own share (its timers, the plug-in's processor and parameter timers) is measured
+// first without the editor, then with it open; the difference is the editor's.
+void idle (juce::AudioPluginInstance& plugin, const Options& options)
+{
+    runEventLoop (1.0);
+    const auto without = measureEventLoop (options.amount, options.watchedPid);
+
+    hostkit::EditorWindow window (plugin, options.scale);
+    // Let it settle (first paint, first ticks) before measuring.
+    runEventLoop (1.0);
+    const auto with = measureEventLoop (options.amount, options.watchedPid);
+
+    std::cout << "idle over " << options.amount << " s at scale " << options.scale
+              << (options.render ? ", audio thread rendering" : "") << " (% of one core):\n"
+              << "  host process: " << percent (without.process) << " without the editor, " << percent (with.process)
+              << " with it open: the editor " << percent (with.process - without.process) << "\n";
+    if (with.watched >= 0.0)
+        std::cout << "  X server:     " << percent (without.watched) << " without the editor, " << percent (with.watched)
+                  << " with it open: the editor " << percent (with.watched - without.watched) << "\n";
+    std::cout << std::flush;
 }
 
 int run (const Options& options)
