@@ -1,25 +1,130 @@
 #pragma once
 
+#include "editor/EditorLayout.h"
+#include "editor/KnobKit.h"
 #include "editor/Look.h"
+#include "editor/RefreshTick.h"
+#include "editor/StandInPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <memory>
+#include <vector>
+
 class LofterisAudioProcessor;
 
-// The plug-in's window. It reads and edits the model only through the processor's
-// public operations and polls the processor's change counters.
-class LofterisAudioProcessorEditor : public juce::AudioProcessorEditor
+// A lane's switch is on: the build line's `masterOn`, the "on_" switch of lanes 1..10 and 14,
+// the rate pattern for the hit-rate lane; lanes without a switch count as on.
+bool isLaneOn (const LofterisAudioProcessor& p, int lane);
+bool isMasterOn (const LofterisAudioProcessor& p);
+
+// The plug-in's window. It owns every page and widget, reads and edits the model only through
+// the processor's public operations, and learns of changes by polling the processor's change
+// counters every 33 ms (it takes no lock; the processor never calls it).
+class LofterisAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public juce::DragAndDropContainer,
+                                     public juce::FileDragAndDropTarget,
+                                     private juce::Timer
 {
 public:
     explicit LofterisAudioProcessorEditor (LofterisAudioProcessor& processor);
     ~LofterisAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Audio files are dropped on the sample slots, never on the window.
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+    void filesDropped (const juce::StringArray&, int, int) override {}
+
+    // Shows one page; the hidden page 5 shows page 0.
+    void showPage (int index);
+    int getCurrentPage() const noexcept { return currentPage; }
+
+    // Makes a lane the current one and refreshes what shows it.
+    void selectLane (int lane);
+
+    void refreshAll();
+    void refreshAfterUndo();
+    void updateLiveKnobValues();
+    static void clearLiveValue (juce::Component& knob);
+
+    // One refresh tick, as the timer runs it.
+    void timerCallback() override;
+
+    static constexpr int tickMs = 33;
+    static constexpr int numPages = 7;
+    static constexpr int numBomberTargets = 8;
+    static constexpr int numShownBomberPairs = 6;  // the Gate and Chop pairs stay hidden
+
+    LofterisAudioProcessor& processor;
+    // Declared before the children so that it outlives everything that draws with it.
+    ui::Look look;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+
+    // Views that other parts of the editor provide; each stands in under its final member name.
+    ui::StandInPanel presetBar { "presetBar" };
+    std::array<juce::TextButton, numPages> tabs;
+    ui::StandInPanel sampleSlots { "sampleSlots" }, laneBar { "laneBar" }, curveEditor { "curveEditor" },
+        dragOutButton { "dragOutButton" }, djAnimation { "djAnimation" };
+    ui::StandInPanel lfoPage { "lfoPage" }, modPage { "modPage" }, patternPage { "patternPage" },
+        fxPage { "fxPage" }, sidechainPage { "sidechainPage" }, setupPage { "setupPage" };
+
+    // The BUILD page's own controls, in the order of EditorLayout::Combo.
+    std::array<ui::LabelledCombo, ui::EditorLayout::numCombos> combos;
+    ui::LabelledCombo& patternCombo = combos[ui::EditorLayout::pattern];
+    ui::LabelledCombo& lengthCombo = combos[ui::EditorLayout::length];
+    ui::LabelledCombo& lineShapeCombo = combos[ui::EditorLayout::lineShape];
+    ui::LabelledCombo& tapeStopCombo = combos[ui::EditorLayout::tapeStop];
+    ui::LabelledCombo& dropGapCombo = combos[ui::EditorLayout::dropGap];
+    ui::LabelledCombo& endFillCombo = combos[ui::EditorLayout::endFill];
+    ui::LabelledCombo& startCombo = combos[ui::EditorLayout::start];
+    juce::ToggleButton previewToggle, glideToggle, patternLockToggle, lengthLockToggle, tailToggle, midiOnlyToggle;
+    std::unique_ptr<ui::Apvts::ButtonAttachment> tailAttachment, midiOnlyAttachment;
+    ui::StandInPanel midiDragButton { "midiDragButton" };
+    // Parallel to laneKnobs; an entry is empty for a knob without a lane switch.
+    std::vector<std::unique_ptr<juce::ToggleButton>> laneSwitches;
+    std::unique_ptr<ui::Apvts::ButtonAttachment> previewAttachment, glideAttachment;
+    std::vector<std::unique_ptr<ui::LabelledKnob>> laneKnobs;
+    juce::Slider compKnob, ceilingKnob;
+    std::unique_ptr<ui::Apvts::SliderAttachment> compAttachment, ceilingAttachment;
+    juce::Rectangle<int> metersArea;
+    ui::LabelledKnob bomberKnob;
+    std::array<juce::ToggleButton, numBomberTargets> bomberToggles;
+    std::array<juce::Slider, numBomberTargets> bomberBars;
+    std::array<std::unique_ptr<ui::Apvts::ButtonAttachment>, numBomberTargets> bomberToggleAttachments;
+    std::array<std::unique_ptr<ui::Apvts::SliderAttachment>, numBomberTargets> bomberBarAttachments;
+    juce::Rectangle<int> bomberArea;
 
 private:
-    LofterisAudioProcessor& processor;
-    // Declared first so that it outlives every child component that draws with it.
-    ui::Look look;
+    void setUpCombo (ui::LabelledCombo& c, const juce::String& label, const juce::StringArray& items, const char* paramId);
+    void setUpBuildControls();
+    void setUpTopStrip();
+    void applyLineShape();
+    void applyThemeChange();
+    void paintMeter (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& text, float level, float warnDb) const;
+    void paintBomberPanel (juce::Graphics& g) const;
+    void paintCurrentKnobBox (juce::Graphics& g) const;
+
+    // Steps of a tick that act on the views.
+    ui::TickReadings readModel();
+    void reloadPatternLayout (bool patternOrLengthChanged);
+    void showLineShape();
+    void refreshAfterStateChange();
+    void refreshAfterLaneSettings();
+    void feedEnergyAnimation (const ui::TickActions& a);
+    void feedMeters();
+    void repaintMovingParts (const ui::TickActions& a);
+    int currentLineShape() const;
+    static bool mouseButtonHeld();
+
+    int currentPage = 0;
+    ui::RefreshTracker refresh;
+    ui::LaneParameterWatch laneParams;
+    ui::MeterHold limitHold, compHold;
+    int appliedTheme = -1;
+    const juce::Image logo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LofterisAudioProcessorEditor)
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class LofterisAudioProcessor;
+
+namespace ui
+{
+// Sets a parameter from a plain value (snapped to a legal value) as one host gesture; an id
+// the tree does not know does nothing.
+void setParamValue (LofterisAudioProcessor& p, const juce::String& id, float plainValue);
+// The parameter's current plain value, 0 for an unknown id.
+float getParamValue (const LofterisAudioProcessor& p, const juce::String& id);
+
+// The menu of a lane knob: the lane switch, the lane's effect options and the line operations.
+juce::PopupMenu buildKnobMenu (const LofterisAudioProcessor& p, int lane);
+// Applies result r to the lane (0 and unknown ids do nothing).
+void handleKnobMenu (LofterisAudioProcessor& p, int lane, int r);
+
+// Opens the knob menu of a lane knob at the mouse over owner; afterResult (the window's text
+// refresh, sample-slot refresh and lane selection) runs after every result, a dismissal
+// included, and never once owner is gone.
+void showKnobMenu (juce::Component& owner, LofterisAudioProcessor& p, int lane, const juce::String& paramId,
+                   std::function<void()> afterResult);
+
+// The bend ranges the pitch knob's menu offers, in semitones.
+inline constexpr int bendRanges[] = { 1, 2, 3, 5, 7, 12, 24, 36, 48 };
+
+namespace knobMenuIds
+{
+enum : int
+{
+    laneOn = 1,
+    bendRangeBase = 100,    // + semitones
+    firstPitchMode = 200,
+    glide = 300,
+    firstReverbType = 400,
+    firstDecay = 420,
+    firstEchoType = 500,
+    firstEchoTime = 520,
+    firstFeedback = 540,
+    firstWidthType = 600,
+    stretchLine = 700,
+    flipLine = 701,
+    resetLine = 702
+};
+} // namespace knobMenuIds
+} // namespace ui

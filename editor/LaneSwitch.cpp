@@ -1,0 +1,42 @@
+#include "editor/LaneSwitch.h"
+
+#include "editor/LofterisAudioProcessorEditor.h"
+#include "engine/ChoiceLists.h"
+#include "processor/LofterisAudioProcessor.h"
+
+namespace ui
+{
+namespace
+{
+constexpr int buildLane = 0;
+constexpr int hitRateLane = 13;
+
+bool hasOwnSwitch (int lane) { return (lane >= 1 && lane <= 10) || lane == 14; }
+
+juce::String switchParameterId (int lane)
+{
+    if (lane == buildLane)
+        return "masterOn";
+    if (lane == hitRateLane)
+        return "pattern";
+    if (hasOwnSwitch (lane))
+        return "on_" + choices::laneKey (lane);
+    return {};
+}
+} // namespace
+
+bool laneSwitchOn (const LofterisAudioProcessor& p, int lane)
+{
+    return isLaneOn (p, lane);
+}
+
+void switchLane (LofterisAudioProcessor& p, int lane, bool on)
+{
+    auto* parameter = p.parameters.getParameter (switchParameterId (lane));
+    if (parameter != nullptr)
+        parameter->beginChangeGesture();
+    p.setLaneOn (lane, on);
+    if (parameter != nullptr)
+        parameter->endChangeGesture();
+}
+} // namespace ui
