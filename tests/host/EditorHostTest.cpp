@@ -21,9 +21,21 @@ struct Size
 {
     int width, height;
 };
-constexpr Size openingSize { 960, 600 };
-// Sizes inside the window's limits that a host may choose.
+constexpr Size openingSize { 1280, 800 };
+// Sizes inside the window's limits (1200 x 760 .. 1920 x 1300) that a host may choose.
 constexpr Size hostSizes[] = { { 1200, 760 }, { 1920, 1300 }, { 1280, 800 }, { 1437, 911 } };
+
+// A size the host asks for outside the limits, and the size the view settles on.
+struct ClampCase
+{
+    Size asked, settled;
+};
+constexpr ClampCase clampCases[] = {
+    { { 1000, 600 }, { 1200, 760 } },
+    { { 2500, 1500 }, { 1920, 1300 } },
+    { { 1000, 1000 }, { 1200, 1000 } },
+    { { 1500, 300 }, { 1500, 760 } },
+};
 
 // A loaded instance whose audio thread renders a playing transport for as long as it lives.
 class RenderingInstance
@@ -156,26 +168,44 @@ TEST_F (EditorHost, OpensAndResizesAtBothContentScalesWhileRendering)
     EXPECT_TRUE (instance.outputStayedFinite());
 }
 
-// A host dragging the window's corner: every size inside the limits is taken as asked.
-TEST_F (EditorHost, FollowsTheHostThroughSizesInsideItsLimits)
+// A host dragging the window's corner: every size inside the limits is taken as asked, and one
+// outside them ends at the nearest size inside, at content scale 1 and 2.
+TEST_F (EditorHost, FollowsTheHostInsideItsLimitsAndStopsAtThem)
 {
     RenderingInstance instance;
     ASSERT_NE (instance.get(), nullptr);
-    hostkit::EditorWindow window (*instance.get(), 1.0f);
-    ASSERT_TRUE (window.isOpen());
-    hostkit::pumpMessages (30);
-
-    for (const auto size : hostSizes)
     {
-        const auto wanted = scaled (size, 1.0f);
-        // A drag arrives as a run of small steps, not one jump.
-        const auto from = window.hostSize();
-        for (int step = 1; step <= 4; ++step)
-            window.requestHostSize (from.getWidth() + (wanted.getWidth() - from.getWidth()) * step / 4,
-                                    from.getHeight() + (wanted.getHeight() - from.getHeight()) * step / 4);
-        EXPECT_TRUE (pumpUntil ([&] { return window.hostSize() == wanted; }, 2000))
-            << "asked for " << describe (wanted) << ", got " << describe (window.hostSize());
-        hostkit::pumpMessages (40);
+        hostkit::EditorWindow window (*instance.get(), 1.0f);
+        ASSERT_TRUE (window.isOpen());
+        hostkit::pumpMessages (30);
+        EXPECT_FALSE (hostkit::EditorWindow (*instance.get(), 1.0f).isOpen()) << "a second window of the same instance";
+
+        for (const auto size : hostSizes)
+        {
+            const auto wanted = scaled (size, 1.0f);
+            // A drag arrives as a run of small steps, not one jump.
+            const auto from = window.hostSize();
+            for (int step = 1; step <= 4; ++step)
+                window.requestHostSize (from.getWidth() + (wanted.getWidth() - from.getWidth()) * step / 4,
+                                        from.getHeight() + (wanted.getHeight() - from.getHeight()) * step / 4);
+            EXPECT_TRUE (pumpUntil ([&] { return window.hostSize() == wanted; }, 2000))
+                << "asked for " << describe (wanted) << ", got " << describe (window.hostSize());
+            hostkit::pumpMessages (40);
+        }
+    }
+
+    for (float scale : { 1.0f, 2.0f })
+    {
+        hostkit::EditorWindow scaledWindow (*instance.get(), scale);
+        ASSERT_TRUE (scaledWindow.isOpen());
+        for (const auto& c : clampCases)
+        {
+            const auto asked = scaled (c.asked, scale), settled = scaled (c.settled, scale);
+            scaledWindow.requestHostSize (asked.getWidth(), asked.getHeight());
+            EXPECT_TRUE (pumpUntil ([&] { return scaledWindow.hostSize() == settled; }, 2000))
+                << "scale " << scale << ": asked for " << describe (asked) << ", got " << describe (scaledWindow.hostSize())
+                << ", expected " << describe (settled);
+        }
     }
     EXPECT_TRUE (instance.outputStayedFinite());
 }
@@ -189,8 +219,7 @@ TEST_F (EditorHost, HundredOpenCloseCyclesLeaveNoWindowsAndNoGrowth)
 
     RenderingInstance instance;
     ASSERT_NE (instance.get(), nullptr);
-    const int windowsBefore = hostkit::countTopLevelWindows();
-    ASSERT_GE (windowsBefore, 0) << "no display";
+    ASSERT_GE (hostkit::countTopLevelWindows(), 0) << "no display";
 
     int windowsWhileOpen = -1, windowsAfterFirst = -1;
     std::int64_t residentAt10 = 0, residentAt100 = 0;
@@ -199,18 +228,22 @@ TEST_F (EditorHost, HundredOpenCloseCyclesLeaveNoWindowsAndNoGrowth)
         {
             hostkit::EditorWindow window (*instance.get(), 1.0f);
             ASSERT_TRUE (window.isOpen()) << "cycle " << cycle;
-            hostkit::pumpMessages (cycle == 1 ? 100 : 10);
+            // Every tenth window stays long enough to paint and tick; the others close at
+            // once, as when a user clicks through windows (and the loop stays fast).
+            if (cycle % 10 == 1)
+                hostkit::pumpMessages (100);
             if (cycle == 1)
                 windowsWhileOpen = hostkit::countTopLevelWindows();
         }
 
-        // The host's first window opens its display connection, which keeps one window of its
-        // own for the life of the process; from then on every close returns to the same count.
+        // The display connections of the host and of the module keep a window of their own
+        // each for their whole life; from the first close on, every close returns to the same
+        // count.
         if (cycle == 1)
         {
             hostkit::pumpMessages (50);
             windowsAfterFirst = hostkit::countTopLevelWindows();
-            EXPECT_LE (windowsAfterFirst - windowsBefore, 1) << "windows left by the first editor";
+            EXPECT_LE (windowsAfterFirst, 2) << "windows left by the first editor";
         }
         else
         {
@@ -225,7 +258,7 @@ TEST_F (EditorHost, HundredOpenCloseCyclesLeaveNoWindowsAndNoGrowth)
             residentAt100 = hostkit::residentBytes();
     }
 
-    std::printf ("top-level windows: %d before, %d open, %d after the first close, %d after cycle %d\n", windowsBefore,
+    std::printf ("top-level windows of the process: %d open, %d after the first close, %d after cycle %d\n",
                  windowsWhileOpen, windowsAfterFirst, hostkit::countTopLevelWindows(), cycles);
     std::printf ("resident: %.1f MB at cycle 10, %.1f MB at cycle %d\n", (double) residentAt10 / 1048576.0,
                  (double) residentAt100 / 1048576.0, cycles);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <malloc.h>
 #include <thread>
 #include <unistd.h>
 
@@ -104,7 +105,6 @@ private:
 void cycles (juce::AudioPluginInstance& plugin, const Options& options)
 {
     const int count = (int) options.amount;
-    std::cout << "top-level windows before: " << hostkit::countTopLevelWindows() << "\n";
     for (int cycle = 1; cycle <= count; ++cycle)
     {
         {
@@ -114,7 +114,8 @@ void cycles (juce::AudioPluginInstance& plugin, const Options& options)
         hostkit::pumpMessages (20);
         if (cycle % 10 == 0 || cycle == 1 || cycle == count)
             std::cout << "cycle " << cycle << ": " << hostkit::countTopLevelWindows() << " top-level windows, resident "
-                      << juce::String ((double) hostkit::residentBytes() / 1048576.0, 1) << " MB" << std::endl;
+                      << juce::String ((double) hostkit::residentBytes() / 1048576.0, 1) << " MB, heap in use "
+                      << juce::String ((double) mallinfo2().uordblks / 1048576.0, 1) << " MB" << std::endl;
     }
 }
 

@@ -45,6 +45,9 @@ EditorWindow::EditorWindow (juce::AudioPluginInstance& instance, float contentSc
 {
     // Before the host's view makes its first X call.
     x11::installErrorHandler();
+    // One window per instance, as in a host: a second one stays closed.
+    if (instance.getActiveEditor() != nullptr)
+        return;
     editor.reset (instance.createEditorIfNeeded());
     if (editor == nullptr)
         return;
@@ -101,7 +104,7 @@ void EditorWindow::requestHostSize (int width, int height)
 
 int countTopLevelWindows()
 {
-    return x11::countRootChildren();
+    return x11::countOwnTopLevelWindows();
 }
 
 juce::Rectangle<int> screenSize()

@@ -18,7 +18,7 @@ public:
     EditorWindow (juce::AudioPluginInstance& instance, float contentScale);
     ~EditorWindow();
 
-    // False when the instance offered no editor.
+    // False when the instance offered no editor, or already had one open.
     bool isOpen() const { return editor != nullptr; }
 
     // The size the host gives the view, in the host's (physical) pixels.
@@ -34,8 +34,8 @@ private:
     std::unique_ptr<Frame> frame;
 };
 
-// Windows that are direct children of the display's root window (of every client); -1 when
-// no display can be opened.
+// Windows of this process that are direct children of the display's root window (other
+// processes may share the display); -1 when no display can be opened.
 int countTopLevelWindows();
 
 // The display's default screen size, or an empty size when there is no display.
