@@ -110,6 +110,8 @@ void cycles (juce::AudioPluginInstance& plugin, const Options& options)
         {
             hostkit::EditorWindow window (plugin, options.scale);
             hostkit::pumpMessages (40);
+            if (cycle == 1) // also teaches the count which display connections are this process's
+                std::cout << "cycle 1, open: " << hostkit::countTopLevelWindows() << " top-level windows" << std::endl;
         }
         hostkit::pumpMessages (20);
         if (cycle % 10 == 0 || cycle == 1 || cycle == count)

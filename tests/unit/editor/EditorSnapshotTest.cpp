@@ -56,8 +56,9 @@ struct Snapshot
     }
 };
 
-// Paints the window of a fresh processor in `theme`, writes it and probes it.
-void snapshotAndProbe (int theme, int scale)
+// Paints the window of a fresh processor in `theme`, writes it and probes it; gives the number
+// of white pixels in the title.
+int snapshotAndProbe (int theme, int scale)
 {
     LofterisAudioProcessor processor;
     processor.themeIndex = theme;
@@ -66,15 +67,16 @@ void snapshotAndProbe (int theme, int scale)
     const juce::String name = colours.name + juce::String (scale == 1 ? "" : "-scale" + juce::String (scale));
 
     const Snapshot shot { editor.createComponentSnapshot (editor.getLocalBounds(), true, (float) scale), scale };
-    ASSERT_EQ (shot.image.getWidth(), editor.getWidth() * scale) << name;
+    EXPECT_EQ (shot.image.getWidth(), editor.getWidth() * scale) << name;
+    EXPECT_EQ (shot.image.getHeight(), editor.getHeight() * scale) << name;
     const auto file = snapshotFolder().getChildFile ("editor-" + name + ".png");
     EXPECT_TRUE (writePng (shot.image, file)) << file.getFullPathName();
 
     EXPECT_EQ (shot.at (backgroundPoint), colours[0]) << name << ": window background";
 
     const auto& buildTab = editor.tabs[0];
-    ASSERT_EQ (buildTab.getButtonText(), "BUILD");
-    ASSERT_TRUE (buildTab.getToggleState());
+    EXPECT_EQ (buildTab.getButtonText(), "BUILD");
+    EXPECT_TRUE (buildTab.getToggleState());
     // LookAndFeel_V4 fills a button that is on in its on colour (the accent) at 0.9 saturation
     // when it has no keyboard focus; the probe sits above the tab's text.
     const juce::Point<int> tabPoint { buildTab.getBounds().getCentreX(), buildTab.getY() + 4 };
@@ -85,7 +87,9 @@ void snapshotAndProbe (int theme, int scale)
     // Inside the BOMBER panel, left of its knob and under its title.
     const juce::Point<int> bomberPanelPoint { editor.bomberArea.getX() + 5, editor.bomberArea.getCentreY() };
     EXPECT_EQ (shot.at (bomberPanelPoint), colours[1]) << name << ": BOMBER panel";
-    EXPECT_GT (whitePixels (shot.image, titleBox, scale), 10 * scale * scale) << name << ": no white title";
+    const int white = whitePixels (shot.image, titleBox, scale);
+    EXPECT_GT (white, 10 * scale * scale) << name << ": no white title";
+    return white;
 }
 } // namespace
 
@@ -98,9 +102,14 @@ TEST (EditorSnapshot, EveryThemePaintsItsColoursWhereTheDesignPutsThem)
 }
 
 // At content scale 2 the window keeps its logical layout and paints at twice the resolution.
+// An enlarged scale-1 picture has at most four times the white pixels of the title (exactly
+// four when each pixel is copied, fewer when smoothed); drawn at scale 2 the letters' thin
+// strokes keep more of their width fully white, so the count grows by more than four.
 TEST (EditorSnapshot, ScaleTwoPaintsTheSameLayoutAtDoubleResolution)
 {
     const int saved = ui::uiThemeIndex;
-    snapshotAndProbe (0, 2);
+    const int whiteAt1 = snapshotAndProbe (0, 1);
+    const int whiteAt2 = snapshotAndProbe (0, 2);
+    EXPECT_GT (whiteAt2, 4 * whiteAt1);
     ui::setThemeIndex (saved);
 }
