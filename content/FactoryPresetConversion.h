@@ -4,6 +4,8 @@
 #include "engine/EngineParams.h"
 #include "engine/LaneCurves.h"
 
+#include <cstdint>
+
 // Turning a compact factory preset into full engine settings and fifteen drawn lanes.
 // The chain for one preset, in this order: presetToSettings, renderPresetLanes,
 // finaliseLaneCurves, bakeBuildIntoLanes. The values the chain leaves in the EngineParams are
@@ -31,3 +33,7 @@ void presetLaneCurves (const FactoryPreset& preset, LaneCurves& lanes);
 // The built-in sound a preset loads into the first slot: its own, else the category's
 // one-shot for its table position; -1 when neither exists.
 int categoryHitIndex (const FactoryPreset& preset, int index);
+
+// The chop pattern seed of the factory entry at `index`: 12345 + index x 2654435761 in wrapping
+// 32-bit arithmetic, read as a signed value (12345 - index x 1640531535), the same everywhere.
+int32_t factoryChopSeed (int index);

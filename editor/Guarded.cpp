@@ -1,7 +1,69 @@
 #include "editor/Guarded.h"
 
+#include <vector>
+
 namespace ui
 {
+namespace
+{
+struct HeldDialog
+{
+    juce::Component::SafePointer<juce::Component> owner;
+    std::unique_ptr<juce::Component> dialog;
+};
+
+// Message thread only; empty whenever no editor has a dialog open.
+std::vector<HeldDialog>& heldDialogs()
+{
+    static std::vector<HeldDialog> held;
+    return held;
+}
+
+// Takes the matching dialogs out of the list first: deleting one may open or close another.
+template <typename Predicate>
+void closeWhere (Predicate matches)
+{
+    auto& held = heldDialogs();
+    std::vector<std::unique_ptr<juce::Component>> closing;
+    for (auto it = held.begin(); it != held.end();)
+    {
+        if (matches (*it))
+        {
+            closing.push_back (std::move (it->dialog));
+            it = held.erase (it);
+        }
+        else
+            ++it;
+    }
+    closing.clear();
+}
+} // namespace
+
+void holdGuardedDialog (juce::Component* owner, std::unique_ptr<juce::Component> dialog)
+{
+    if (dialog != nullptr)
+        heldDialogs().push_back ({ owner, std::move (dialog) });
+}
+
+void releaseGuardedDialog (juce::Component* dialog)
+{
+    closeWhere ([dialog] (const HeldDialog& h) { return h.dialog.get() == dialog; });
+}
+
+void closeGuardedDialogs (juce::Component* editor)
+{
+    closeWhere ([editor] (const HeldDialog& h)
+                {
+                    auto* owner = h.owner.getComponent();
+                    return owner == nullptr || owner == editor || (editor != nullptr && editor->isParentOf (owner));
+                });
+}
+
+int numGuardedDialogs()
+{
+    return (int) heldDialogs().size();
+}
+
 std::function<void (int)> guardedHandler (juce::Component* owner, std::function<void (int)> handler)
 {
     return [safe = juce::Component::SafePointer<juce::Component> (owner), handler = std::move (handler)] (int result)

@@ -13,4 +13,15 @@ std::function<void (int)> guardedHandler (juce::Component* owner, std::function<
 // Opens menu asynchronously under owner; handler receives the chosen id (0 when dismissed),
 // and never after owner is gone.
 void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler);
+
+// Dialogs opened for a component (a name prompt, a second window) are kept here, so that they
+// close with the editor that opened them instead of outliving it. A menu needs no such care:
+// it closes itself once its target component is gone, and its guarded handler never runs.
+void holdGuardedDialog (juce::Component* owner, std::unique_ptr<juce::Component> dialog);
+// Deletes one held dialog, as its own close button does. Unknown dialogs are left alone.
+void releaseGuardedDialog (juce::Component* dialog);
+// Deletes every held dialog opened for `editor` or a component inside it, and those whose
+// owner is already gone. The editor calls it while it closes.
+void closeGuardedDialogs (juce::Component* editor);
+int numGuardedDialogs();
 } // namespace ui

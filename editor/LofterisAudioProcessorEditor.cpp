@@ -2,6 +2,7 @@
 
 #include "content/CurveShapes.h"
 #include "editor/BomberRow.h"
+#include "editor/Guarded.h"
 #include "editor/KnobMenu.h"
 #include "editor/KnobRow.h"
 #include "editor/Painters.h"
@@ -17,7 +18,6 @@ namespace
 {
 constexpr int minWidth = 1200, minHeight = 760, maxWidth = 1920, maxHeight = 1300;
 constexpr int startWidth = 1280, startHeight = 800;
-constexpr int tooltipDelayMs = 600;
 constexpr int logoHeight = 26;
 constexpr int titleRegionHeight = 58;
 constexpr std::uint32_t topKnobArgb = 0xffd8dde6;
@@ -66,7 +66,6 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
       // meanwhile stops it from a thread that is no longer the module's message thread.
       logo (juce::ImageFileFormat::loadFrom (BinaryData::corveltalogo_png, (size_t) BinaryData::corveltalogo_pngSize))
 {
-    tooltipWindow.setMillisecondsBeforeTipAppears (tooltipDelayMs);
 
     ui::setThemeIndex (processor.themeIndex);
     appliedTheme = ui::uiThemeIndex;
@@ -146,8 +145,8 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
 LofterisAudioProcessorEditor::~LofterisAudioProcessorEditor()
 {
     stopTimer();
-    setLookAndFeel (nullptr);
-    sendLookAndFeelChange();
+    ui::closeGuardedDialogs (this);
+    setLookAndFeel (nullptr);  // sends the change through the children while they still exist
 }
 
 void LofterisAudioProcessorEditor::setUpCombo (ui::LabelledCombo& c, const juce::String& label,
@@ -411,7 +410,10 @@ void LofterisAudioProcessorEditor::paint (juce::Graphics& g)
     paintMeter (g, ceilingKnob.getBounds(), "LIMIT " + juce::String (ceilingKnob.getValue(), 1) + " dB", limitHold.held,
                 limitWarnDb);
 
-    if (currentPage == 0 || currentPage == 2)
+    // The timer repaints the title and the meters 30 times a second; the bottom rows (BOMBER
+    // panel, the current knob's box) are drawn only when the clip reaches them.
+    const juce::Rectangle<int> bottomRows (0, bomberArea.getY() - 3, w, bomberArea.getHeight() + 6);
+    if ((currentPage == 0 || currentPage == 2) && g.clipRegionIntersects (bottomRows))
     {
         paintBomberPanel (g);
         paintCurrentKnobBox (g);

@@ -52,16 +52,17 @@ public:
 
     // One refresh tick, as the timer runs it.
     void timerCallback() override;
+    int ticksSinceUndoCommit() const noexcept { return refresh.ticksSinceCommit(); }
 
     static constexpr int tickMs = 33;
+    static constexpr int tooltipDelayMs = 600;
     static constexpr int numPages = 7;
     static constexpr int numBomberTargets = 8;
-    static constexpr int numShownBomberPairs = 6;  // the Gate and Chop pairs stay hidden
 
     LofterisAudioProcessor& processor;
     // Declared before the children so that it outlives everything that draws with it.
     ui::Look look;
-    juce::TooltipWindow tooltipWindow { this, 600 };
+    juce::TooltipWindow tooltipWindow { this, tooltipDelayMs };
 
     // Views that other parts of the editor provide; each stands in under its final member name.
     ui::StandInPanel presetBar { "presetBar" };

@@ -242,7 +242,16 @@ public:
     // Preset loading steps (content/PresetLoading.cpp, content/FactoryPresetLoading.cpp)
     void resetToInit();
     bool canLoadFactoryPreset (const PresetEntry& entry) const;
+    // The embedded preset file of the entry when one is recorded under its name, else the entry
+    // of the factory table.
     void loadFactoryPreset (const PresetEntry& entry);
+    // Sets parameters, lanes, lane LFOs, sequence, sidechain curves, slot 0's sound (unless the
+    // Sounds lock is on) and the chop pattern from the factory table entry; an index outside the
+    // table does nothing. The melody and slots 1..4 stay.
+    void applyFactoryPreset (int index);
+    // Applies a preset file's element as a preset, keeping the transport and output settings
+    // and, under the Sounds lock, slot 0's sound.
+    void applyEmbeddedPreset (juce::XmlElement& state);
 
     // Lock groups (LockGroups.cpp, message thread)
     // Sets each listed parameter that the element holds to its stored plain value.

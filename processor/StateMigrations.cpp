@@ -84,35 +84,10 @@ void readLaneSwitches (const MigrationInput& in)
     p.setParam ("pitchAmt", 1.0f);
 }
 
-// Layouts without the lane LFO parameters kept the lane LFOs in one attribute:
-// key:on:sync:shape:rate:depth, optionally followed by :ramp:rateTo.
+// Layouts without the lane LFO parameters kept every lane LFO in one attribute.
 void readLaneLfos (const MigrationInput& in)
 {
-    const auto entries = juce::StringArray::fromTokens (in.state.getStringAttribute ("laneLfos"), ",", "");
-    for (const auto& entry : entries)
-    {
-        const auto fields = juce::StringArray::fromTokens (entry, ":", "");
-        if (fields.size() != 6 && fields.size() != 8)
-            continue;
-
-        int lane = -1;
-        for (int l = 0; l < LaneCurves::numLanes && lane < 0; ++l)
-            if (fields[0] == choices::laneKey (l))
-                lane = l;
-        if (lane < 0)
-            continue;
-
-        LaneLfo lfo;
-        lfo.on = readStateInt (fields[1]) != 0;
-        lfo.sync = readStateInt (fields[2]) != 0;
-        lfo.shape = readStateInt (fields[3]);
-        lfo.rate = (float) readStateNumber (fields[4]);
-        lfo.depth = (float) readStateNumber (fields[5]);
-        lfo.ramp = fields.size() == 8 && readStateInt (fields[6]) != 0;
-        lfo.rateTo = fields.size() == 8 ? (float) readStateNumber (fields[7]) : 5.0f / 9.0f;
-        lfo.curve = 0.0f;
-        in.processor.setLaneLfo (lane, lfo);
-    }
+    readLaneLfoEntries (in.processor, in.state.getStringAttribute ("laneLfos"), false);
 }
 
 // Lane model 1: unipolar pitch lane in semitones of the bend range, lanes switched by their

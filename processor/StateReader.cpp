@@ -152,6 +152,47 @@ void readNotes (LofterisAudioProcessor& p, const juce::String& text)
     p.setNotes (std::move (melody));
 }
 
+void readLaneLfoEntries (LofterisAudioProcessor& p, const juce::String& text, bool unboundOnly)
+{
+    const auto takes = [&] (int lane) { return ! unboundOnly || p.laneLfoRefs[lane][0].param == nullptr; };
+
+    bool read[LaneCurves::numLanes] {};
+    for (const auto& entry : juce::StringArray::fromTokens (text, ",", ""))
+    {
+        const auto fields = juce::StringArray::fromTokens (entry, ":", "");
+        if (fields.size() != 6 && fields.size() != 8)
+            continue;
+
+        int lane = -1;
+        for (int l = 0; l < LaneCurves::numLanes && lane < 0; ++l)
+            if (fields[0] == choices::laneKey (l))
+                lane = l;
+        if (lane < 0 || ! takes (lane))
+            continue;
+
+        LaneLfo lfo;
+        lfo.on = readStateInt (fields[1]) != 0;
+        lfo.sync = readStateInt (fields[2]) != 0;
+        lfo.shape = readStateInt (fields[3]);
+        lfo.rate = (float) readStateNumber (fields[4]);
+        lfo.depth = (float) readStateNumber (fields[5]);
+        lfo.ramp = fields.size() == 8 && readStateInt (fields[6]) != 0;
+        lfo.rateTo = fields.size() == 8 ? (float) readStateNumber (fields[7]) : 5.0f / 9.0f;
+        lfo.curve = 0.0f;
+        p.setLaneLfo (lane, lfo);
+        read[lane] = true;
+    }
+
+    if (! unboundOnly)
+        return;
+
+    // A lane LFO without parameters lives only in this attribute: one the state does not name
+    // must not keep whatever the instance held before.
+    for (int lane = 0; lane < LaneCurves::numLanes; ++lane)
+        if (takes (lane) && ! read[lane])
+            p.setLaneLfo (lane, { false, true, 0, 0.0f, 0.0f, false, 0.0f, 0.0f });
+}
+
 namespace
 {
 void readSequence (LofterisAudioProcessor& p, const juce::String& text)
@@ -379,6 +420,8 @@ void LofterisAudioProcessor::applyStateXml (const juce::XmlElement& state, bool 
     readHits (*this, state.getStringAttribute ("hits"));
     readChops (*this, state.getStringAttribute ("chops"));
     runMigrations (MigrationPoint::patternsSet, migration);
+    if (migration.layout.hasLfoBuildOnParam)
+        readLaneLfoEntries (*this, state.getStringAttribute ("laneLfos"), true);
 
     if (! laneCustom[laneIndex::hitRate].load())
         enableLane (laneIndex::hitRate);

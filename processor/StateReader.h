@@ -39,6 +39,12 @@ std::optional<float> parameterValue (const juce::AudioProcessorValueTreeState& t
 // others keep what they hold.
 void readLaneList (LofterisAudioProcessor& processor, int lane, const juce::String& text);
 
+// Lane LFOs from the "laneLfos" text, "key:on:sync:shape:rate:depth" entries joined by ",",
+// each optionally followed by ":ramp:rateTo". With `unboundOnly`, only the lanes whose LFO has
+// no parameter take their entry (the parameters carry the others); such a lane without an
+// entry goes back to the LFO a new instance starts with.
+void readLaneLfoEntries (LofterisAudioProcessor& processor, const juce::String& text, bool unboundOnly);
+
 // The pattern attributes as the reader takes them, shared with the lock restore: hits
 // ("pattern;bars;hits", anything else clears the custom hits), chops and the melody.
 void readHits (LofterisAudioProcessor& processor, const juce::String& text);

@@ -16,7 +16,7 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
     -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers"
 # The test programs pull in everything they run: the plug-in's code, the VST3 module and the host.
-cmake --build build/sanitize --parallel "$(nproc)" --target hovrel_unit_tests hovrel_host_tests
+cmake --build build/sanitize --parallel "$(nproc)" --target hovrel_unit_tests hovrel_editor_tests hovrel_host_tests
 
 # Leaks are not what this run looks for (JUCE keeps some singletons to the end); any other
 # report stops the test that caused it.

@@ -2,9 +2,11 @@
 // offline render, as the editor's drag-out does. A VST3 host cannot reach that render, so this
 // tool links the plug-in's code directly; hovrel-host keeps reporting what a host sees.
 //
-//   hovrel-bounce [--out FILE] [--bpm BPM] [--rate HZ]
+//   hovrel-bounce [--out FILE] [--bpm BPM] [--rate HZ] [--preset N|NAME]
 //
-// The render lands in ~/Music/Trevanti/Bounces; the tool copies it to FILE and prints the
+// --preset picks the preset list entry to load first: its index (0 is Init, 1..138 the factory
+// presets in menu order) or its name, alone or as "Category - Name"; the first factory preset
+// when not given. The render lands in ~/Music/Trevanti/Bounces; the tool copies it to FILE and prints the
 // bounce's path, length and peak.
 
 #include "processor/LofterisAudioProcessor.h"
@@ -22,7 +24,33 @@ struct Options
     juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile ("hovrel-bounce.wav");
     double bpm = 126.0;
     double sampleRate = 48000.0;
+    juce::String preset = "1";
 };
+
+constexpr const char* usage = "usage: hovrel-bounce [--out FILE] [--bpm BPM] [--rate HZ] [--preset N|NAME]\n";
+
+// The list entry that --preset names, or -1.
+int findPreset (const LofterisAudioProcessor& processor, const juce::String& wanted)
+{
+    const int n = (int) processor.presets.size();
+    const auto text = wanted.trim();
+    if (text.isNotEmpty() && text.containsOnly ("0123456789"))
+        return text.length() <= 9 && juce::isPositiveAndBelow (text.getIntValue(), n) ? text.getIntValue() : -1;
+
+    const auto matches = [&] (bool ignoreCase)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto& entry = processor.presets[(size_t) i];
+            for (const auto& candidate : { entry.name, entry.category + " - " + entry.name })
+                if (ignoreCase ? candidate.equalsIgnoreCase (text) : candidate == text)
+                    return i;
+        }
+        return -1;
+    };
+    const int exact = matches (false);
+    return exact >= 0 ? exact : matches (true);
+}
 
 bool parse (const juce::StringArray& args, Options& options)
 {
@@ -36,6 +64,7 @@ bool parse (const juce::StringArray& args, Options& options)
         if (arg == "--out")       options.out = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--bpm")  options.bpm = juce::jlimit (20.0, 999.0, value.getDoubleValue());
         else if (arg == "--rate") options.sampleRate = juce::jlimit (22050.0, 192000.0, value.getDoubleValue());
+        else if (arg == "--preset") options.preset = value;
         else return false;
     }
     return true;
@@ -57,6 +86,15 @@ struct StoppedHead : juce::AudioPlayHead
 int run (const Options& options)
 {
     LofterisAudioProcessor processor;
+    const int preset = findPreset (processor, options.preset);
+    if (preset < 0)
+    {
+        std::cerr << "hovrel-bounce: no preset \"" << options.preset << "\": give an index 0.."
+                  << (int) processor.presets.size() - 1 << " or a preset name\n" << usage;
+        return 2;
+    }
+    processor.loadPreset (preset);
+
     StoppedHead head;
     head.bpm = options.bpm;
     processor.setPlayHead (&head);
@@ -95,7 +133,7 @@ int run (const Options& options)
         return 1;
     }
 
-    std::cout << "Preset:  " << processor.currentPresetName() << "\n"
+    std::cout << "Preset:  " << preset << ": " << processor.currentPresetCategory() << " - " << processor.currentPresetName() << "\n"
               << "Bounce:  " << bounce.getFileName() << "\n"
               << "Written: " << options.out.getFullPathName() << "\n"
               << "Length:  " << juce::String ((double) reader->lengthInSamples / reader->sampleRate, 2) << " s ("
@@ -116,7 +154,7 @@ int main (int argc, char* argv[])
     Options options;
     if (! parse (args, options))
     {
-        std::cerr << "usage: hovrel-bounce [--out FILE] [--bpm BPM] [--rate HZ]\n";
+        std::cerr << usage;
         return 2;
     }
 

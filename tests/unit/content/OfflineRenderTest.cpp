@@ -114,13 +114,19 @@ struct LiveRig
     }
     ~LiveRig() { p.setPlayHead (nullptr); }
 
+    // The position comes from the count of samples played, worked out as the offline render
+    // works out its own. A hit on an exact sample starts on the sample its position truncates
+    // to, so positions that differ only in their last bits (from adding up each block's beats,
+    // or from another order of the same operations) can move it by one sample.
     const juce::AudioBuffer<float>& next()
     {
         block.clear();
+        head.ppq = (double) played * (head.bpm / 60.0 / rate);
         p.processBlock (block, midi);
-        head.advance (blockSize, rate);
+        played += blockSize;
         return block;
     }
+    juce::int64 played = 0;
 };
 
 struct Counters
@@ -334,12 +340,20 @@ TEST (OfflineRender, MatchesTheLiveRenderShiftedByTheLatency)
         const double a = rmsDb (bounce, from, count), b = rmsDb (liveAudio, from + latency, count);
         if (a < -80.0 && b < -80.0)
             continue;
-        // Within a quarter dB: the two engines start from their own generator states.
-        EXPECT_NEAR (a, b, 0.25) << "beat " << beat;
+        EXPECT_NEAR (a, b, 0.1) << "beat " << beat;
         worst = std::max (worst, std::abs (a - b));
         ++compared;
     }
     EXPECT_GT (compared, beats / 2);
+
+    // Sample by sample too: the same blocks, positions and tempo render the same build, so
+    // only the file's 24-bit rounding separates the two.
+    float largest = 0.0f;
+    const int samples = (int) (beats * beatSamples);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < samples; ++i)
+            largest = std::max (largest, std::abs (bounce.getSample (c, i) - liveAudio.getSample (c, i + latency)));
+    EXPECT_LT (largest, 1.0e-6f);
     RecordProperty ("worstBeatDifferenceDb", juce::String (worst, 3).toStdString());
     std::cout << "worst per-beat RMS difference: " << worst << " dB\n";
 }

@@ -365,3 +365,33 @@ TEST (StateReader, RestoringTheStateTextReproducesIt)
     p.applyStateXml (*juce::parseXML (text), true);
     EXPECT_EQ (p.stateText(), text);
 }
+
+// The Chop lane's LFO has no parameters: the host chunk alone carries it, and a state that
+// does not name it gives the LFO a new instance starts with, not the one held before.
+TEST (StateReader, TheLaneLfoWithoutParametersTravelsInTheChunk)
+{
+    constexpr int chopLane = 12;
+    LofterisAudioProcessor a, b;
+    a.setLaneLfo (chopLane, { true, false, 3, 0.75f, 0.4f, true, 0.2f, 0.0f });
+    b.setLaneLfo (chopLane, { true, true, 5, 0.9f, 0.9f, false, 0.5f, 0.0f });
+    restore (b, chunkOf (a));
+    const auto lfo = b.getLaneLfo (chopLane);
+    EXPECT_TRUE (lfo.on);
+    EXPECT_FALSE (lfo.sync);
+    EXPECT_EQ (lfo.shape, 3);
+    EXPECT_NEAR (lfo.rate, 0.75f, 1e-4);
+    EXPECT_NEAR (lfo.depth, 0.4f, 1e-4);
+    EXPECT_TRUE (lfo.ramp);
+    EXPECT_NEAR (lfo.rateTo, 0.2f, 1e-4);
+    EXPECT_TRUE (chunkOf (b) == chunkOf (a));
+
+    const LofterisAudioProcessor fresh;
+    restore (b, *editedState (a, [] (juce::XmlElement& x) { x.setAttribute ("laneLfos", "pitch:1:1:2:0.2222:0.6000"); }));
+    const auto reset = b.getLaneLfo (chopLane), start = fresh.getLaneLfo (chopLane);
+    EXPECT_EQ (reset.on, start.on);
+    EXPECT_EQ (reset.sync, start.sync);
+    EXPECT_EQ (reset.rate, start.rate);
+    EXPECT_EQ (reset.depth, start.depth);
+    // The lanes with parameters take theirs from the parameters, not from the attribute.
+    EXPECT_EQ (b.getLaneLfo (1).on, a.getLaneLfo (1).on);
+}

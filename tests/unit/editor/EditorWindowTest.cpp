@@ -1,0 +1,453 @@
+#include "editor/BomberRow.h"
+#include "editor/Guarded.h"
+#include "editor/LofterisAudioProcessorEditor.h"
+#include "editor/Theme.h"
+#include "processor/LofterisAudioProcessor.h"
+#include "tests/support/AllocationGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Hook = ui::StandInPanel::Hook;
+
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureRecorder() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { events.add ("value"); }
+    void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
+
+    juce::AudioProcessorParameter& parameter;
+    juce::StringArray events;
+};
+
+juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1,
+                             false);
+}
+
+void click (juce::Component& c)
+{
+    const auto at = c.getLocalBounds().getCentre().toFloat();
+    c.mouseDown (mouseAt (c, at, juce::ModifierKeys::leftButtonModifier));
+    c.mouseUp (mouseAt (c, at, juce::ModifierKeys()));
+}
+
+// Restores the process-wide theme and mouse state a test changes.
+struct ProcessWideState
+{
+    int theme = ui::uiThemeIndex;
+    juce::ModifierKeys mods = juce::ModifierKeys::currentModifiers;
+    ~ProcessWideState()
+    {
+        ui::setThemeIndex (theme);
+        juce::ModifierKeys::currentModifiers = mods;
+    }
+};
+
+struct EditorFixture : ::testing::Test
+{
+    ProcessWideState saved;
+    LofterisAudioProcessor processor;
+    std::unique_ptr<LofterisAudioProcessorEditor> editorHolder = std::make_unique<LofterisAudioProcessorEditor> (processor);
+    LofterisAudioProcessorEditor& editor = *editorHolder;
+
+    juce::RangedAudioParameter& param (const char* id) { return *processor.parameters.getParameter (id); }
+
+    void ticks (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            editor.timerCallback();
+    }
+
+    // Ticks until the tick after an undo commit.
+    void tickPastCommit()
+    {
+        while (editor.ticksSinceUndoCommit() != 0)
+            editor.timerCallback();
+    }
+
+    // Adds a lane knob as the knob row will: bound to its parameter, on its lane.
+    ui::LabelledKnob& addLaneKnob (const char* paramId, int lane)
+    {
+        auto k = std::make_unique<ui::LabelledKnob>();
+        ui::bindKnob (editor, *k, processor.parameters, paramId, paramId, lane);
+        editor.laneKnobs.push_back (std::move (k));
+        editor.laneSwitches.emplace_back();
+        return *editor.laneKnobs.back();
+    }
+};
+
+bool isShown (const juce::Component& c) { return c.isVisible(); }
+} // namespace
+
+TEST_F (EditorFixture, TabsSwitchPagesAndHiddenThingsStayHidden)
+{
+    struct PageCase
+    {
+        int tab;
+        const ui::StandInPanel* page;
+        bool lanes;
+    };
+    const PageCase cases[] = {
+        { 1, &editor.patternPage, false }, { 2, &editor.lfoPage, true }, { 3, &editor.modPage, false },
+        { 4, &editor.fxPage, false },      { 6, &editor.setupPage, false }, { 0, nullptr, true },
+    };
+    const ui::StandInPanel* pages[] = { &editor.lfoPage, &editor.modPage, &editor.patternPage, &editor.fxPage,
+                                        &editor.sidechainPage, &editor.setupPage };
+    EXPECT_FALSE (editor.tabs[5].isVisible());
+    for (const auto& c : cases)
+    {
+        click (editor.tabs[(size_t) c.tab]);
+        EXPECT_EQ (editor.getCurrentPage(), c.tab);
+        for (int i = 0; i < LofterisAudioProcessorEditor::numPages; ++i)
+            EXPECT_EQ (editor.tabs[(size_t) i].getToggleState(), i == c.tab) << c.tab;
+        for (auto* p : pages)
+            EXPECT_EQ (isShown (*p), p == c.page) << p->getName() << " on page " << c.tab;
+
+        const bool build = c.tab == 0;
+        EXPECT_EQ (isShown (editor.sampleSlots), build);
+        EXPECT_EQ (isShown (editor.djAnimation), build);
+        EXPECT_EQ (isShown (editor.previewToggle), build);
+        EXPECT_EQ (isShown (editor.patternCombo.combo), build);
+        EXPECT_EQ (isShown (editor.startCombo.label), build);
+        EXPECT_EQ (isShown (editor.laneBar), c.lanes);
+        EXPECT_EQ (isShown (editor.curveEditor), c.lanes);
+        EXPECT_EQ (isShown (editor.bomberKnob.slider), c.lanes);
+        for (int k = 0; k < LofterisAudioProcessorEditor::numBomberTargets; ++k)
+            EXPECT_EQ (isShown (editor.bomberToggles[(size_t) k]),
+                       c.lanes && k != ui::bomberGateTarget && k != ui::bomberChopTarget) << k;
+        EXPECT_FALSE (isShown (editor.midiOnlyToggle));
+        EXPECT_FALSE (isShown (editor.midiDragButton));
+        EXPECT_FALSE (editor.glideToggle.getParentComponent() != nullptr);
+    }
+
+    editor.showPage (2);
+    editor.showPage (5);
+    EXPECT_EQ (editor.getCurrentPage(), 0);
+    EXPECT_TRUE (editor.tabs[0].getToggleState());
+    EXPECT_FALSE (isShown (editor.sidechainPage));
+
+    // "midiOnly" switched from the host re-applies the page and keeps the toggle hidden.
+    editor.showPage (2);
+    param ("midiOnly").setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (editor.midiOnlyToggle.getToggleState());
+    EXPECT_EQ (editor.getCurrentPage(), 2);
+    EXPECT_FALSE (isShown (editor.midiOnlyToggle));
+    EXPECT_FALSE (isShown (editor.midiDragButton));
+    EXPECT_EQ (editor.curveEditor.midiDragSlot, &editor.midiDragButton);
+    EXPECT_EQ (editor.midiDragButton.getParentComponent(), &editor.curveEditor);
+}
+
+TEST_F (EditorFixture, BuildCombosAndTogglesWriteTheirParameterAsOneGesture)
+{
+    struct ComboCase
+    {
+        ui::LabelledCombo* combo;
+        const char* id;
+        int items;
+    };
+    const ComboCase combos[] = {
+        { &editor.patternCombo, "pattern", 25 },   { &editor.lengthCombo, "length", 6 },
+        { &editor.tapeStopCombo, "tapeStop", 5 },  { &editor.dropGapCombo, "dropGap", 6 },
+        { &editor.endFillCombo, "endFill", 7 },    { &editor.startCombo, "offset", 23 },
+    };
+    for (const auto& c : combos)
+    {
+        EXPECT_EQ (c.combo->combo.getNumItems(), c.items) << c.id;
+        EXPECT_EQ (c.combo->combo.getProperties()["paramId"].toString(), c.id);
+        GestureRecorder rec (param (c.id));
+        const int target = c.combo->combo.getSelectedItemIndex() == 2 ? 3 : 2;
+        c.combo->combo.setSelectedItemIndex (target, juce::sendNotificationSync);
+        EXPECT_EQ (rec.events, juce::StringArray ({ "begin", "value", "end" })) << c.id;
+        EXPECT_EQ ((int) processor.parameters.getRawParameterValue (c.id)->load(), target) << c.id;
+    }
+
+    for (auto [toggle, id] : { std::pair { &editor.previewToggle, "preview" }, std::pair { &editor.tailToggle, "gapTail" } })
+    {
+        GestureRecorder rec (param (id));
+        const bool was = toggle->getToggleState();
+        click (*toggle);
+        EXPECT_EQ (rec.events, juce::StringArray ({ "begin", "value", "end" })) << id;
+        EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load() > 0.5f, ! was) << id;
+    }
+
+    // Every bound control carries its parameter id for the MIDI learn menus.
+    const std::pair<juce::Component*, const char*> marked[] = {
+        { &editor.compKnob, "compThresh" }, { &editor.ceilingKnob, "ceiling" }, { &editor.previewToggle, "preview" },
+        { &editor.glideToggle, "glide" },   { &editor.tailToggle, "gapTail" },  { &editor.midiOnlyToggle, "midiOnly" },
+    };
+    for (auto [c, id] : marked)
+        EXPECT_EQ (c->getProperties()["paramId"].toString(), id);
+
+    // The locks write the lock groups, not parameters.
+    const int refreshes = editor.presetBar.count (Hook::refreshHook);
+    click (editor.patternLockToggle);
+    click (editor.lengthLockToggle);
+    EXPECT_TRUE (processor.locks[1]);
+    EXPECT_TRUE (processor.locks[0]);
+    EXPECT_EQ (editor.presetBar.count (Hook::refreshHook), refreshes + 2);
+}
+
+TEST_F (EditorFixture, LineShapeComboRedrawsTheCurrentLane)
+{
+    EXPECT_EQ (editor.lineShapeCombo.combo.getNumItems(), 28);
+    editor.selectLane (4);
+    const float before = processor.lanes[4][1000].load();
+    editor.lineShapeCombo.combo.setSelectedId (22 + 1, juce::sendNotificationSync);  // "Fall Off"
+    EXPECT_EQ (processor.laneShape[4], 22);
+    EXPECT_NE (processor.lanes[4][1000].load(), before);
+    EXPECT_TRUE (isLaneOn (processor, 4));
+
+    // A hand edit leaves the combo on "Custom / flat" at the next tick.
+    processor.setLaneValue (4, 10, 0.3f);
+    ticks (1);
+    EXPECT_EQ (editor.lineShapeCombo.combo.getSelectedId(), 0);
+    EXPECT_EQ (editor.lineShapeCombo.combo.getTextWhenNothingSelected(), "Custom / flat");
+}
+
+TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
+{
+    ticks (2);
+    auto counts = [this]
+    {
+        return std::array<int, 5> { editor.presetBar.count (Hook::refreshHook), editor.curveEditor.count (Hook::refreshHook),
+                                    editor.lfoPage.count (Hook::refreshHook), editor.sampleSlots.count (Hook::refreshHook),
+                                    editor.curveEditor.count (Hook::patternLayoutHook) };
+    };
+    const auto idle = counts();
+    ticks (3);
+    EXPECT_EQ (counts(), idle) << "nothing changed, nothing refreshed";
+
+    processor.rebuildPresetList();
+    ASSERT_TRUE (processor.loadPreset (0));
+    ticks (1);
+    auto after = counts();
+    EXPECT_GT (after[0], idle[0]) << "preset bar";
+    EXPECT_GT (after[1], idle[1]) << "curve editor";
+    EXPECT_GT (after[2], idle[2]) << "LFO page";
+
+    const int slots = counts()[3];
+    processor.selectBuiltinSample (0, 4);
+    ticks (1);
+    EXPECT_EQ (counts()[3], slots + 1);
+
+    // Host automation of a lane switch reaches the curve editor; of other parameters not.
+    const int laneVersion = processor.laneParamsVersion.load();
+    const int curve = editor.curveEditor.count (Hook::refreshHook);
+    param ("reverb").setValueNotifyingHost (0.77f);
+    ticks (1);
+    EXPECT_EQ (processor.laneParamsVersion.load(), laneVersion);
+    param ("on_hp").setValueNotifyingHost (param ("on_hp").getValue() > 0.5f ? 0.0f : 1.0f);
+    ticks (1);
+    EXPECT_EQ (processor.laneParamsVersion.load(), laneVersion + 1);
+    EXPECT_EQ (editor.curveEditor.count (Hook::refreshHook), curve + 1);
+
+    // Host automation of each watched family: the build line's switch, a lane LFO, a modulator.
+    for (const char* id : { "masterOn", "lfo_reverb_depth", "mod2Depth" })
+    {
+        auto* p = processor.parameters.getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        const int before = processor.laneParamsVersion.load();
+        p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.2f : 0.8f);
+        ticks (2);
+        EXPECT_EQ (processor.laneParamsVersion.load(), before + 1) << id;
+    }
+
+    // The drop gap reloads the hit layout; the rate pattern (Init's) reloads it every tick.
+    processor.setParam ("pattern", 3.0f);
+    ticks (1);
+    const int layouts = editor.curveEditor.count (Hook::patternLayoutHook);
+    processor.setParam ("dropGap", 4.0f);
+    ticks (2);
+    EXPECT_EQ (editor.curveEditor.count (Hook::patternLayoutHook), layouts + 1);
+    EXPECT_DOUBLE_EQ (editor.curveEditor.layoutGapBeats, 2.0);
+    processor.setParam ("pattern", 24.0f);
+    ticks (3);
+    EXPECT_EQ (editor.curveEditor.count (Hook::patternLayoutHook), layouts + 4);
+    EXPECT_EQ (editor.curveEditor.layoutPattern, 24);
+}
+
+TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGridForTheRest)
+{
+    processor.setParam ("pattern", 3.0f);
+    ticks (1);
+    editor.showPage (1);
+    const int refreshes = editor.patternPage.count (Hook::refreshHook);
+    const int grids = editor.patternPage.count (Hook::hitGridHook);
+
+    processor.setParam ("dropGap", 1.0f);
+    ticks (1);
+    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes);
+    EXPECT_EQ (editor.patternPage.count (Hook::hitGridHook), grids + 1);
+
+    processor.setParam ("length", 4.0f);
+    ticks (1);
+    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes + 1);
+
+    // While the host plays the page is repainted every tick; a stop repaints the curve editor.
+    processor.isPlaying = true;
+    ticks (1);
+    processor.isPlaying = false;
+    ticks (1);
+    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes + 1);
+}
+
+TEST_F (EditorFixture, UndoCommitsEveryTwelfthTickAndNeverWithAButtonHeld)
+{
+    tickPastCommit();
+    const auto undoSize = [this] { return processor.undoStack.size(); };
+    const size_t start = undoSize();
+
+    processor.setParam ("reverb", 0.11f);
+    ticks (11);
+    EXPECT_EQ (undoSize(), start);
+    ticks (1);
+    EXPECT_EQ (undoSize(), start + 1);
+
+    processor.setParam ("reverb", 0.66f);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    ticks (300);
+    EXPECT_EQ (undoSize(), start + 1);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    ticks (1);
+    EXPECT_EQ (undoSize(), start + 2);
+
+    // Undo from the preset bar restores the value and refreshes every view.
+    const int slots = editor.sampleSlots.count (Hook::refreshHook);
+    editor.presetBar.onUndo();
+    EXPECT_NEAR (processor.parameters.getRawParameterValue ("reverb")->load(), 0.11f, 1e-3f);
+    EXPECT_EQ (editor.sampleSlots.count (Hook::refreshHook), slots + 1);
+}
+
+TEST_F (EditorFixture, LiveValuesFollowTheTransport)
+{
+    auto& reverb = addLaneKnob ("reverb", 4);
+    auto& pan = addLaneKnob ("pan", 9);
+    auto& output = addLaneKnob ("out", -1);
+    processor.setLaneOn (4, true);
+    processor.setLaneOn (9, false);
+    processor.setLaneOn (14, true);
+    processor.buildBeat = 5.0;
+    processor.isPlaying = true;
+    ticks (1);
+    EXPECT_TRUE (reverb.slider.getProperties().contains ("live"));
+    EXPECT_FALSE (reverb.slider.getProperties().contains ("liveBipolar"));
+    EXPECT_FALSE (pan.slider.getProperties().contains ("live")) << "a switched-off lane shows no ring";
+    EXPECT_FALSE (output.slider.getProperties().contains ("live"));
+    EXPECT_TRUE (editor.bomberKnob.slider.getProperties().contains ("live"));
+    EXPECT_TRUE (pan.slider.getProperties().contains ("off"));
+
+    processor.setLaneOn (9, true);
+    ticks (1);
+    EXPECT_TRUE (pan.slider.getProperties().contains ("liveBipolar"));
+
+    const int playheads = editor.curveEditor.count (Hook::playheadHook);
+    processor.isPlaying = false;
+    ticks (1);
+    EXPECT_FALSE (reverb.slider.getProperties().contains ("live"));
+    EXPECT_FALSE (pan.slider.getProperties().contains ("live"));
+    EXPECT_FALSE (editor.bomberKnob.slider.getProperties().contains ("live"));
+    EXPECT_EQ (editor.curveEditor.count (Hook::playheadHook), playheads);
+}
+
+TEST_F (EditorFixture, MetersHoldTheReductionAndHandTheReadingsOnce)
+{
+    editor.showPage (4);
+    processor.compReductionDb = 6.0f;
+    processor.limiterReductionDb = 2.0f;
+    ticks (1);
+    EXPECT_FLOAT_EQ (processor.compReductionDb.load(), 0.0f);
+    EXPECT_FLOAT_EQ (editor.fxPage.compDisplayDb, 6.0f);
+    EXPECT_FLOAT_EQ (editor.fxPage.limitDisplayDb, 2.0f);
+    ticks (1);
+    EXPECT_NEAR (editor.fxPage.compDisplayDb, 6.0f * 0.92f, 1e-5f);
+}
+
+TEST_F (EditorFixture, ThemeChangedInAnotherInstanceReachesThisLook)
+{
+    ui::setThemeIndex (0);
+    LofterisAudioProcessor other;
+    LofterisAudioProcessorEditor otherEditor (other);
+    ui::setThemeIndex (3);
+    otherEditor.fxPage.onThemeChanged();
+    EXPECT_EQ (otherEditor.look.findColour (juce::Slider::rotarySliderFillColourId), ui::currentTheme()[3]);
+
+    EXPECT_NE (editor.look.findColour (juce::Slider::rotarySliderFillColourId), ui::currentTheme()[3]);
+    ticks (1);
+    EXPECT_EQ (editor.look.findColour (juce::Slider::rotarySliderFillColourId), ui::currentTheme()[3]);
+    const auto snapshot = editor.createComponentSnapshot ({ 0, 0, 20, 500 });
+    EXPECT_EQ (snapshot.getPixelAt (8, 400), ui::currentTheme()[0]);
+}
+
+TEST_F (EditorFixture, SizeRulesAndContentScaleTwo)
+{
+    EXPECT_EQ (editor.getWidth(), 1280);
+    EXPECT_EQ (editor.getHeight(), 800);
+    EXPECT_TRUE (editor.isResizable());
+    auto* limits = editor.getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 1200);
+    EXPECT_EQ (limits->getMinimumHeight(), 760);
+    EXPECT_EQ (limits->getMaximumWidth(), 1920);
+    EXPECT_EQ (limits->getMaximumHeight(), 1300);
+    EXPECT_TRUE (editor.getWantsKeyboardFocus());
+    EXPECT_FALSE (editor.isInterestedInFileDrag ({ "/tmp/kick.wav" }));
+
+    editor.setSize (1200, 760);
+    EXPECT_EQ (editor.curveEditor.getHeight(), 280);
+    editor.setSize (1280, 800);
+    const auto curveBounds = editor.curveEditor.getBounds();
+
+    // The host's scale: the same logical layout, painted at twice the pixels.
+    editor.setScaleFactor (2.0f);
+    EXPECT_EQ (editor.getWidth(), 1280);
+    EXPECT_EQ (editor.curveEditor.getBounds(), curveBounds);
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f);
+    EXPECT_EQ (image.getWidth(), 2560);
+    EXPECT_EQ (image.getHeight(), 1600);
+    EXPECT_EQ (image.getPixelAt (16, 800), ui::currentTheme()[0]);
+    // The title's strokes land on device pixels that a 1x paint would not have.
+    bool white = false;
+    for (int x = 36; x < 200 && ! white; ++x)
+        for (int y = 10; y < 60 && ! white; ++y)
+            white = image.getPixelAt (x, y) == juce::Colours::white;
+    EXPECT_TRUE (white);
+}
+
+TEST_F (EditorFixture, IdleTickAllocatesNothing)
+{
+    ticks (2);
+    tickPastCommit();
+    ticks (1);
+    AllocationGuard guard ("an idle refresh tick");
+    for (int i = 0; i < 5; ++i)
+        editor.timerCallback();
+}
+
+TEST (EditorWindow, ClosingTheEditorLeavesTheProcessorWorking)
+{
+    LofterisAudioProcessor processor;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto editor = std::make_unique<LofterisAudioProcessorEditor> (processor);
+        editor->timerCallback();
+        auto dialog = std::make_unique<juce::Component>();
+        juce::Component::SafePointer<juce::Component> watch (dialog.get());
+        ui::holdGuardedDialog (&editor->curveEditor, std::move (dialog));
+        editor.reset();
+        EXPECT_EQ (watch.getComponent(), nullptr) << "a dialog never outlives its editor";
+    }
+    EXPECT_EQ (isLaneOn (processor, 11), true);
+    EXPECT_EQ (isLaneOn (processor, 13), (int) processor.parameters.getRawParameterValue ("pattern")->load() == 24);
+    processor.setParam ("masterOn", 1.0f);
+    EXPECT_TRUE (isMasterOn (processor));
+    EXPECT_TRUE (isLaneOn (processor, 0));
+    processor.setParam ("masterOn", 0.0f);
+    EXPECT_FALSE (isLaneOn (processor, 0));
+}
