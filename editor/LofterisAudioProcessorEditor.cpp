@@ -95,7 +95,7 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
     }
     tabs[ui::hiddenPage].setVisible (false);
 
-    for (auto* view : { &sampleSlots, &laneBar, &curveEditor, &dragOutButton, &djAnimation })
+    for (auto* view : std::initializer_list<juce::Component*> { &sampleSlots, &laneBar, &curveEditor, &dragOutButton, &djAnimation })
         addAndMakeVisible (*view);
     for (auto* page : { &lfoPage, &modPage, &patternPage, &fxPage, &sidechainPage, &setupPage })
         addChildComponent (*page);

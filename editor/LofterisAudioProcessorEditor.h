@@ -5,6 +5,8 @@
 #include "editor/Look.h"
 #include "editor/RefreshTick.h"
 #include "editor/StandInPanel.h"
+#include "editor/build/CurveEditor.h"
+#include "editor/build/LaneBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,8 +69,10 @@ public:
     // Views that other parts of the editor provide; each stands in under its final member name.
     ui::StandInPanel presetBar { "presetBar" };
     std::array<juce::TextButton, numPages> tabs;
-    ui::StandInPanel sampleSlots { "sampleSlots" }, laneBar { "laneBar" }, curveEditor { "curveEditor" },
-        dragOutButton { "dragOutButton" }, djAnimation { "djAnimation" };
+    ui::StandInPanel sampleSlots { "sampleSlots" };
+    LaneBar laneBar { processor };
+    CurveEditor curveEditor { processor };
+    ui::StandInPanel dragOutButton { "dragOutButton" }, djAnimation { "djAnimation" };
     ui::StandInPanel lfoPage { "lfoPage" }, modPage { "modPage" }, patternPage { "patternPage" },
         fxPage { "fxPage" }, sidechainPage { "sidechainPage" }, setupPage { "setupPage" };
 

@@ -214,39 +214,45 @@ TEST_F (EditorFixture, LineShapeComboRedrawsTheCurrentLane)
 TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
 {
     ticks (2);
+    // The curve editor's refresh clears its point selection: a selection that survives a tick
+    // means the tick did not refresh it.
+    auto& curves = editor.curveEditor;
+    const auto curveRefreshed = [&curves] { return curves.getSelection().empty(); };
     auto counts = [this]
     {
-        return std::array<int, 5> { editor.presetBar.count (Hook::refreshHook), editor.curveEditor.count (Hook::refreshHook),
-                                    editor.lfoPage.count (Hook::refreshHook), editor.sampleSlots.count (Hook::refreshHook),
-                                    editor.curveEditor.count (Hook::patternLayoutHook) };
+        return std::array<int, 3> { editor.presetBar.count (Hook::refreshHook), editor.lfoPage.count (Hook::refreshHook),
+                                    editor.sampleSlots.count (Hook::refreshHook) };
     };
     const auto idle = counts();
+    curves.selectAllPoints();
     ticks (3);
     EXPECT_EQ (counts(), idle) << "nothing changed, nothing refreshed";
+    EXPECT_FALSE (curveRefreshed()) << "curve editor";
 
     processor.rebuildPresetList();
     ASSERT_TRUE (processor.loadPreset (0));
     ticks (1);
     auto after = counts();
     EXPECT_GT (after[0], idle[0]) << "preset bar";
-    EXPECT_GT (after[1], idle[1]) << "curve editor";
-    EXPECT_GT (after[2], idle[2]) << "LFO page";
+    EXPECT_TRUE (curveRefreshed()) << "curve editor";
+    EXPECT_GT (after[1], idle[1]) << "LFO page";
 
-    const int slots = counts()[3];
+    const int slots = counts()[2];
     processor.selectBuiltinSample (0, 4);
     ticks (1);
-    EXPECT_EQ (counts()[3], slots + 1);
+    EXPECT_EQ (counts()[2], slots + 1);
 
     // Host automation of a lane switch reaches the curve editor; of other parameters not.
     const int laneVersion = processor.laneParamsVersion.load();
-    const int curve = editor.curveEditor.count (Hook::refreshHook);
+    curves.selectAllPoints();
     param ("reverb").setValueNotifyingHost (0.77f);
     ticks (1);
     EXPECT_EQ (processor.laneParamsVersion.load(), laneVersion);
+    EXPECT_FALSE (curveRefreshed());
     param ("on_hp").setValueNotifyingHost (param ("on_hp").getValue() > 0.5f ? 0.0f : 1.0f);
     ticks (1);
     EXPECT_EQ (processor.laneParamsVersion.load(), laneVersion + 1);
-    EXPECT_EQ (editor.curveEditor.count (Hook::refreshHook), curve + 1);
+    EXPECT_TRUE (curveRefreshed());
 
     // Host automation of each watched family: the build line's switch, a lane LFO, a modulator.
     for (const char* id : { "masterOn", "lfo_reverb_depth", "mod2Depth" })
@@ -259,18 +265,21 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
         EXPECT_EQ (processor.laneParamsVersion.load(), before + 1) << id;
     }
 
-    // The drop gap reloads the hit layout; the rate pattern (Init's) reloads it every tick.
+    // The drop gap reloads the hit layout; the rate pattern (Init's) reloads it every tick, so
+    // the hits follow a hit-rate lane drawn without any change counter.
     processor.setParam ("pattern", 3.0f);
     ticks (1);
-    const int layouts = editor.curveEditor.count (Hook::patternLayoutHook);
     processor.setParam ("dropGap", 4.0f);
     ticks (2);
-    EXPECT_EQ (editor.curveEditor.count (Hook::patternLayoutHook), layouts + 1);
-    EXPECT_DOUBLE_EQ (editor.curveEditor.layoutGapBeats, 2.0);
+    EXPECT_DOUBLE_EQ (curves.getGapBeats(), 2.0);
     processor.setParam ("pattern", 24.0f);
     ticks (3);
-    EXPECT_EQ (editor.curveEditor.count (Hook::patternLayoutHook), layouts + 4);
-    EXPECT_EQ (editor.curveEditor.layoutPattern, 24);
+    for (int i = 0; i < LofterisAudioProcessor::laneSize; ++i)
+        processor.setLaneValue (13, i, i < 512 ? 0.0f : 1.0f);
+    const auto before = curves.getHits().size();
+    ticks (1);
+    EXPECT_EQ (curves.getHits().size(), processor.currentHitEvents().size());
+    EXPECT_NE (curves.getHits().size(), before);
 }
 
 TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGridForTheRest)
@@ -347,13 +356,15 @@ TEST_F (EditorFixture, LiveValuesFollowTheTransport)
     ticks (1);
     EXPECT_TRUE (pan.slider.getProperties().contains ("liveBipolar"));
 
-    const int playheads = editor.curveEditor.count (Hook::playheadHook);
+    // A stopped transport moves the curve editor's play head no more.
+    const int playheadX = editor.curveEditor.getLastPlayheadX();
     processor.isPlaying = false;
+    processor.buildBeat = 9.0;
     ticks (1);
     EXPECT_FALSE (reverb.slider.getProperties().contains ("live"));
     EXPECT_FALSE (pan.slider.getProperties().contains ("live"));
     EXPECT_FALSE (editor.bomberKnob.slider.getProperties().contains ("live"));
-    EXPECT_EQ (editor.curveEditor.count (Hook::playheadHook), playheads);
+    EXPECT_EQ (editor.curveEditor.getLastPlayheadX(), playheadX);
 }
 
 TEST_F (EditorFixture, MetersHoldTheReductionAndHandTheReadingsOnce)

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Synthetic mouse events for driving editor components without a window.
+namespace editortest
+{
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::Point<float> downPos,
+                                 juce::ModifierKeys mods, bool dragged, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPos, now,
+                             clicks, dragged);
+}
+
+inline const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+inline const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+
+// A press, drags through `path` (may be empty) and a release, all with the same modifiers.
+inline void gesture (juce::Component& c, juce::Point<float> down, std::initializer_list<juce::Point<float>> path,
+                     juce::ModifierKeys mods = left)
+{
+    c.mouseDown (mouseAt (c, down, down, mods, false));
+    auto last = down;
+    for (auto p : path)
+    {
+        c.mouseDrag (mouseAt (c, p, down, mods, true));
+        last = p;
+    }
+    c.mouseUp (mouseAt (c, last, down, mods.withoutMouseButtons(), path.size() > 0));
+}
+
+inline void click (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = left)
+{
+    gesture (c, at, {}, mods);
+}
+
+// What a click on a button does: a toggling button flips (a radio button only turns on),
+// then its click handler runs.
+inline void press (juce::Button& b)
+{
+    if (b.getClickingTogglesState() && (b.getRadioGroupId() == 0 || ! b.getToggleState()))
+        b.setToggleState (! b.getToggleState(), juce::dontSendNotification);
+    if (b.onClick)
+        b.onClick();
+}
+
+// What the host sees of one parameter: gesture starts and ends and each value in between.
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureRecorder() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float v) override { events.add ("value " + juce::String (v, 3)); }
+    void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
+
+    bool isOneCompleteGesture() const
+    {
+        if (events.size() < 3 || events[0] != "begin" || events[events.size() - 1] != "end")
+            return false;
+        for (int i = 1; i < events.size() - 1; ++i)
+            if (! events[i].startsWith ("value"))
+                return false;
+        return true;
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    juce::StringArray events;
+};
+
+// Where snapshots go: a folder beside the test run, kept for a look by eye.
+inline juce::File snapshotFolder()
+{
+    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshots");
+    folder.createDirectory();
+    return folder;
+}
+
+inline void writeSnapshot (const juce::Image& image, const juce::String& name)
+{
+    juce::PNGImageFormat png;
+    const auto file = snapshotFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    if (auto out = file.createOutputStream())
+        png.writeImageToStream (image, *out);
+}
+
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+} // namespace editortest
