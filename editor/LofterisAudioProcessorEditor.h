@@ -1,12 +1,15 @@
 #pragma once
 
+#include "editor/DragOutButton.h"
 #include "editor/EditorLayout.h"
 #include "editor/KnobKit.h"
 #include "editor/Look.h"
+#include "editor/PresetBar.h"
 #include "editor/RefreshTick.h"
 #include "editor/StandInPanel.h"
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
+#include "editor/build/SampleSlots.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,12 +70,13 @@ public:
     juce::TooltipWindow tooltipWindow { this, tooltipDelayMs };
 
     // Views that other parts of the editor provide; each stands in under its final member name.
-    ui::StandInPanel presetBar { "presetBar" };
+    PresetBar presetBar { processor };
     std::array<juce::TextButton, numPages> tabs;
-    ui::StandInPanel sampleSlots { "sampleSlots" };
+    SampleSlots sampleSlots { processor };
     LaneBar laneBar { processor };
     CurveEditor curveEditor { processor };
-    ui::StandInPanel dragOutButton { "dragOutButton" }, djAnimation { "djAnimation" };
+    DragOutButton dragOutButton { processor };
+    ui::StandInPanel djAnimation { "djAnimation" };
     ui::StandInPanel lfoPage { "lfoPage" }, modPage { "modPage" }, patternPage { "patternPage" },
         fxPage { "fxPage" }, sidechainPage { "sidechainPage" }, setupPage { "setupPage" };
 

@@ -185,13 +185,18 @@ TEST_F (EditorFixture, BuildCombosAndTogglesWriteTheirParameterAsOneGesture)
     for (auto [c, id] : marked)
         EXPECT_EQ (c->getProperties()["paramId"].toString(), id);
 
-    // The locks write the lock groups, not parameters.
-    const int refreshes = editor.presetBar.count (Hook::refreshHook);
+    // The locks write the lock groups, not parameters, and the preset bar's LOCK shows each at once.
+    const auto lockShown = [this]
+    { return editor.presetBar.lockButton.findColour (juce::TextButton::textColourOffId) == juce::Colour (0xff000000); };
+    ASSERT_FALSE (lockShown());
     click (editor.patternLockToggle);
-    click (editor.lengthLockToggle);
     EXPECT_TRUE (processor.locks[1]);
+    EXPECT_TRUE (lockShown());
+    click (editor.patternLockToggle);
+    EXPECT_FALSE (lockShown());
+    click (editor.lengthLockToggle);
     EXPECT_TRUE (processor.locks[0]);
-    EXPECT_EQ (editor.presetBar.count (Hook::refreshHook), refreshes + 2);
+    EXPECT_TRUE (lockShown());
 }
 
 TEST_F (EditorFixture, LineShapeComboRedrawsTheCurrentLane)
@@ -214,20 +219,23 @@ TEST_F (EditorFixture, LineShapeComboRedrawsTheCurrentLane)
 TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
 {
     ticks (2);
-    // The curve editor's refresh clears its point selection: a selection that survives a tick
-    // means the tick did not refresh it.
+    // The curve editor's refresh clears its point selection, and the preset bar shows a lock set
+    // behind the counters' back only once refreshed: what survives a tick was not refreshed.
     auto& curves = editor.curveEditor;
     const auto curveRefreshed = [&curves] { return curves.getSelection().empty(); };
-    auto counts = [this]
+    processor.locks[5] = true;
+    const auto barRefreshed = [this]
+    { return editor.presetBar.lockButton.findColour (juce::TextButton::textColourOffId) == juce::Colour (0xff000000) ? 1 : 0; };
+    auto counts = [&]
     {
-        return std::array<int, 3> { editor.presetBar.count (Hook::refreshHook), editor.lfoPage.count (Hook::refreshHook),
-                                    editor.sampleSlots.count (Hook::refreshHook) };
+        return std::array<int, 2> { barRefreshed(), editor.lfoPage.count (Hook::refreshHook) };
     };
     const auto idle = counts();
     curves.selectAllPoints();
     ticks (3);
     EXPECT_EQ (counts(), idle) << "nothing changed, nothing refreshed";
     EXPECT_FALSE (curveRefreshed()) << "curve editor";
+    EXPECT_EQ (barRefreshed(), 0);
 
     processor.rebuildPresetList();
     ASSERT_TRUE (processor.loadPreset (0));
@@ -237,10 +245,15 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
     EXPECT_TRUE (curveRefreshed()) << "curve editor";
     EXPECT_GT (after[1], idle[1]) << "LFO page";
 
-    const int slots = counts()[2];
+    auto silent = std::make_shared<lft::SampleData>();
+    silent->name = "behind the counter";
+    silent->audio.setSize (1, 8);
+    processor.slotSamples[0] = silent;
+    ticks (2);
+    EXPECT_NE (editor.sampleSlots.shownSampleName(), silent->name) << "the slot counter did not move";
     processor.selectBuiltinSample (0, 4);
     ticks (1);
-    EXPECT_EQ (counts()[2], slots + 1);
+    EXPECT_EQ (editor.sampleSlots.shownSampleName(), processor.slotSamples[0]->name);
 
     // Host automation of a lane switch reaches the curve editor; of other parameters not.
     const int laneVersion = processor.laneParamsVersion.load();
@@ -328,10 +341,16 @@ TEST_F (EditorFixture, UndoCommitsEveryTwelfthTickAndNeverWithAButtonHeld)
     EXPECT_EQ (undoSize(), start + 2);
 
     // Undo from the preset bar restores the value and refreshes every view.
-    const int slots = editor.sampleSlots.count (Hook::refreshHook);
+    auto probe = std::make_shared<lft::SampleData>();
+    probe->name = "behind the counter";
+    probe->audio.setSize (1, 8);
+    const auto kept = processor.slotSamples[0];
+    processor.slotSamples[0] = probe;
+    ASSERT_NE (editor.sampleSlots.shownSampleName(), probe->name);
     editor.presetBar.onUndo();
     EXPECT_NEAR (processor.parameters.getRawParameterValue ("reverb")->load(), 0.11f, 1e-3f);
-    EXPECT_EQ (editor.sampleSlots.count (Hook::refreshHook), slots + 1);
+    EXPECT_EQ (editor.sampleSlots.shownSampleName(), probe->name);
+    processor.slotSamples[0] = kept;
 }
 
 TEST_F (EditorFixture, LiveValuesFollowTheTransport)
