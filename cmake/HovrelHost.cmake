@@ -14,7 +14,9 @@ hovrel_add_juce_library(HovrelHostJuce
 file(GLOB HOVREL_HOSTKIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/hostkit/*.cpp)
 add_library(HovrelHostKit STATIC ${HOVREL_HOSTKIT_SOURCES})
 target_include_directories(HovrelHostKit PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(HovrelHostKit PUBLIC HovrelHostJuce)
+# The editor checks count the display's windows on an Xlib connection of their own.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+target_link_libraries(HovrelHostKit PUBLIC HovrelHostJuce PRIVATE PkgConfig::X11)
 add_dependencies(HovrelHostKit Hovrel_VST3)
 get_target_property(HOVREL_VST3_BUNDLE Hovrel_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 target_compile_definitions(HovrelHostKit PUBLIC HOVREL_VST3_BUNDLE="${HOVREL_VST3_BUNDLE}")

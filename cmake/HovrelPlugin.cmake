@@ -32,6 +32,16 @@ target_include_directories(Hovrel PUBLIC ${CMAKE_SOURCE_DIR})
 
 target_compile_definitions(Hovrel PUBLIC ${HOVREL_JUCE_DEFINITIONS})
 
+# In a build with tests, every jassert of the module (ours and JUCE's) is checked in Release too
+# and reported on standard error, where the host tests look for it. One definition on the
+# existing targets costs a single rebuild of them, where a second module would cost a second
+# build of JUCE on every build.
+option(HOVREL_LOG_ASSERTIONS "Check and log jasserts in Release (the host tests fail on a logged one)"
+    ${HOVREL_BUILD_TESTS})
+if(HOVREL_LOG_ASSERTIONS)
+    target_compile_definitions(Hovrel PUBLIC JUCE_LOG_ASSERTIONS=1)
+endif()
+
 target_link_libraries(Hovrel
     PRIVATE
         juce::juce_audio_formats

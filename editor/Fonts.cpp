@@ -19,6 +19,27 @@ juce::Font fontOn (const juce::Typeface::Ptr& face, float height)
         return juce::Font (height);
     return juce::Font (face).withHeight (height);
 }
+
+// Keeps the typefaces from the first font call until JUCE shuts down (in the plug-in: when the
+// host releases the last instance, before the module unloads). Held only by the windows, they
+// were made anew at every opening of a window, and JUCE's typeface cache kept the old copies
+// of the font files (about 1.5 MB each time) until it evicted them.
+struct TypefaceKeeper : juce::DeletedAtShutdown
+{
+    ~TypefaceKeeper() override { clearSingletonInstance(); }
+
+    TypefaceHold faces;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (TypefaceKeeper)
+};
+
+JUCE_IMPLEMENT_SINGLETON (TypefaceKeeper)
+
+// The shared typefaces; the first call (message thread) keeps them for the rest of the run.
+const EmbeddedTypefaces& typefaces()
+{
+    return *TypefaceKeeper::getInstance()->faces;
+}
 } // namespace
 
 EmbeddedTypefaces::EmbeddedTypefaces()
@@ -30,9 +51,9 @@ EmbeddedTypefaces::EmbeddedTypefaces()
 
 juce::Font uiFont (float height, int styleFlags)
 {
-    const TypefaceHold faces;
+    const auto& faces = typefaces();
     const bool isBold = (styleFlags & juce::Font::bold) != 0;
-    auto font = fontOn (isBold ? faces->bold : faces->regular, height);
+    auto font = fontOn (isBold ? faces.bold : faces.regular, height);
     if ((styleFlags & juce::Font::underlined) != 0)
         font.setUnderline (true);
     return font;
@@ -40,17 +61,16 @@ juce::Font uiFont (float height, int styleFlags)
 
 juce::Font condensedFont (float height)
 {
-    const TypefaceHold faces;
-    auto font = fontOn (faces->bold, height);
+    auto font = fontOn (typefaces().bold, height);
     font.setHorizontalScale (condensedScale);
     return font;
 }
 
 juce::Font brandFont (float height)
 {
-    const TypefaceHold faces;
-    if (faces->brand == nullptr)
+    const auto& faces = typefaces();
+    if (faces.brand == nullptr)
         return condensedFont (height);
-    return fontOn (faces->brand, height);
+    return fontOn (faces.brand, height);
 }
 } // namespace ui

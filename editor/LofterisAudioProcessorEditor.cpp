@@ -61,7 +61,10 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
     : juce::AudioProcessorEditor (p),
       processor (p),
       refresh (juce::Time::getMillisecondCounterHiRes()),
-      logo (juce::ImageCache::getFromMemory (BinaryData::corveltalogo_png, BinaryData::corveltalogo_pngSize))
+      // Decoded by each window rather than kept in juce::ImageCache: the cache's purge timer
+      // runs on for seconds after the window closes, and a host that unloads the module
+      // meanwhile stops it from a thread that is no longer the module's message thread.
+      logo (juce::ImageFileFormat::loadFrom (BinaryData::corveltalogo_png, (size_t) BinaryData::corveltalogo_pngSize))
 {
 
     ui::setThemeIndex (processor.themeIndex);

@@ -26,4 +26,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scratch_home=$(mktemp -d)
 trap 'rm -rf "$scratch_home"' EXIT
 cd build/sanitize
-HOME="$scratch_home" xvfb-run -a ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"
+# The editor tests open the window at content scale 2 (2560 x 1600 at the opening size).
+HOME="$scratch_home" xvfb-run -a -s "-screen 0 2560x1600x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@"

@@ -11,4 +11,5 @@ cmake --build build/test --parallel "$jobs"
 scratch_home=$(mktemp -d)
 trap 'rm -rf "$scratch_home"' EXIT
 cd build/test
-HOME="$scratch_home" xvfb-run -a ctest --output-on-failure --parallel "$jobs"
+# The editor tests open the window at content scale 2 (2560 x 1600 at the opening size).
+HOME="$scratch_home" xvfb-run -a -s "-screen 0 2560x1600x24" ctest --output-on-failure --parallel "$jobs"

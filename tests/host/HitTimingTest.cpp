@@ -63,7 +63,10 @@ TEST (Module, HitsOfTheDefaultBuildLandOnTheirSamples)
             auto plugin = hostkit::load (hostkit::builtBundle(), c.sampleRate, 512, error);
             ASSERT_NE (plugin, nullptr) << error;
             plugin->prepareToPlay (c.sampleRate, 512);
-            hostkit::pumpMessages (50);
+            // The module reports its look-ahead through a message to the host; on a busy
+            // machine it can take longer than one short wait to arrive.
+            for (int wait = 0; wait < 40 && plugin->getLatencySamples() == 0; ++wait)
+                hostkit::pumpMessages (50);
             const int latency = plugin->getLatencySamples();
 
             hostkit::TestPlayHead head;

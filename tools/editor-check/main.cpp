@@ -1,0 +1,240 @@
+// hovrel-editor-check: opens the built Hovrel.vst3's editor as a host would, for the checks that
+// do not belong in the test suite (they run under valgrind, or take seconds of wall time).
+//
+//   hovrel-editor-check cycles N [--scale S] [--render]
+//       opens and closes the editor N times; prints the display's top-level windows and the
+//       resident memory every 10 cycles (tools/editor-valgrind.sh runs this under memcheck).
+//   hovrel-editor-check idle SECONDS [--scale S] [--render] [--watch PID]
+//       measures the CPU time of this process (and of the process PID, such as the X server)
+//       over SECONDS without the editor, then over SECONDS with it open and idle (transport
+//       stopped), as percentages of one core (tools/editor-idle-cpu.sh).
+//
+// --render keeps an audio thread calling the plug-in's process (transport stopped for idle,
+// playing for cycles), as a host does while its window is open.
+
+#include "tools/hostkit/EditorHost.h"
+#include "tools/hostkit/PluginLoader.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <malloc.h>
+#include <thread>
+#include <unistd.h>
+
+namespace juce
+{
+// JUCE's own step of its event loop (juce_events keeps it out of its headers): dispatches one
+// event, or blocks until one arrives.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+struct Options
+{
+    juce::String mode;
+    double amount = 0.0;
+    float scale = 1.0f;
+    bool render = false;
+    int watchedPid = 0;
+};
+
+bool parse (const juce::StringArray& args, Options& options)
+{
+    if (args.size() < 2 || (args[0] != "cycles" && args[0] != "idle") || ! args[1].containsOnly ("0123456789."))
+        return false;
+    options.mode = args[0];
+    options.amount = args[1].getDoubleValue();
+    if (! std::isfinite (options.amount) || options.amount <= 0.0 || options.amount > 100000.0)
+        return false;
+
+    for (int i = 2; i < args.size(); ++i)
+    {
+        if (args[i] == "--render")
+            options.render = true;
+        else if (args[i] == "--watch" && i + 1 < args.size() && args[i + 1].containsOnly ("0123456789"))
+            options.watchedPid = args[++i].getIntValue();
+        else if (args[i] == "--scale" && i + 1 < args.size() && args[i + 1].containsOnly ("0123456789."))
+            options.scale = juce::jlimit (1.0f, 4.0f, args[++i].getFloatValue());
+        else
+            return false;
+    }
+    return true;
+}
+
+// An audio thread of the host's: renders blocks at about real time until destroyed.
+class AudioThread
+{
+public:
+    AudioThread (juce::AudioPluginInstance& p, bool playing) : plugin (p)
+    {
+        head.playing = playing;
+        plugin.setPlayHead (&head);
+        thread = std::thread ([this] {
+            juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
+                                             blockSize);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                buffer.clear();
+                plugin.processBlock (buffer, midi);
+                head.advance (blockSize, sampleRate);
+                std::this_thread::sleep_for (std::chrono::microseconds ((int) (1.0e6 * blockSize / sampleRate)));
+            }
+        });
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    hostkit::TestPlayHead head;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+void cycles (juce::AudioPluginInstance& plugin, const Options& options)
+{
+    const int count = (int) options.amount;
+    for (int cycle = 1; cycle <= count; ++cycle)
+    {
+        {
+            hostkit::EditorWindow window (plugin, options.scale);
+            hostkit::pumpMessages (40);
+            if (cycle == 1) // also teaches the count which display connections are this process's
+                std::cout << "cycle 1, open: " << hostkit::countTopLevelWindows() << " top-level windows" << std::endl;
+        }
+        hostkit::pumpMessages (20);
+        if (cycle % 10 == 0 || cycle == 1 || cycle == count)
+            std::cout << "cycle " << cycle << ": " << hostkit::countTopLevelWindows() << " top-level windows, resident "
+                      << juce::String ((double) hostkit::residentBytes() / 1048576.0, 1) << " MB, heap in use "
+                      << juce::String ((double) mallinfo2().uordblks / 1048576.0, 1) << " MB" << std::endl;
+    }
+}
+
+// User and system CPU seconds of another process, from /proc; negative when unreadable.
+double cpuSecondsOf (int pid)
+{
+    // The fields after the command name (which may hold spaces) start at the state, field 3.
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), false);
+    if (fields.size() < 13)
+        return -1.0;
+    return (fields[11].getLargeIntValue() + fields[12].getLargeIntValue()) / (double) sysconf (_SC_CLK_TCK);
+}
+
+// Runs the message loop as a host's event loop does, sleeping until the next event.
+// (MessageManager::runDispatchLoopUntil polls every millisecond, which would be measured as
+// the editor's cost.)
+void runEventLoop (double seconds)
+{
+    struct Wake : juce::Timer
+    {
+        void timerCallback() override {}
+    } wake;
+    wake.startTimer (100); // bounds how long one wait can overrun the end
+
+    const double end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+// CPU use, as percentages of one core, of this process and of the watched one over a run of
+// the event loop.
+struct CpuUse
+{
+    double process = 0.0, watched = -1.0;
+};
+
+CpuUse measureEventLoop (double seconds, int watchedPid)
+{
+    const double cpuBefore = hostkit::processCpuSeconds();
+    const double watchedBefore = cpuSecondsOf (watchedPid);
+    const double wallBefore = juce::Time::getMillisecondCounterHiRes();
+    runEventLoop (seconds);
+    const double wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
+
+    CpuUse use;
+    use.process = 100.0 * (hostkit::processCpuSeconds() - cpuBefore) / wall;
+    if (watchedPid > 0 && watchedBefore >= 0.0)
+        use.watched = 100.0 * (cpuSecondsOf (watchedPid) - watchedBefore) / wall;
+    return use;
+}
+
+juce::String percent (double value)
+{
+    return juce::String (value, 2) + " %";
+}
+
+// The host's own share (its timers, the plug-in's processor and parameter timers) is measured
+// first without the editor, then with it open; the difference is the editor's.
+void idle (juce::AudioPluginInstance& plugin, const Options& options)
+{
+    runEventLoop (1.0);
+    const auto without = measureEventLoop (options.amount, options.watchedPid);
+
+    hostkit::EditorWindow window (plugin, options.scale);
+    // Let it settle (first paint, first ticks) before measuring.
+    runEventLoop (1.0);
+    const auto with = measureEventLoop (options.amount, options.watchedPid);
+
+    std::cout << "idle over " << options.amount << " s at scale " << options.scale
+              << (options.render ? ", audio thread rendering" : "") << " (% of one core):\n"
+              << "  host process: " << percent (without.process) << " without the editor, " << percent (with.process)
+              << " with it open: the editor " << percent (with.process - without.process) << "\n";
+    if (with.watched >= 0.0)
+        std::cout << "  X server:     " << percent (without.watched) << " without the editor, " << percent (with.watched)
+                  << " with it open: the editor " << percent (with.watched - without.watched) << "\n";
+    std::cout << std::flush;
+}
+
+int run (const Options& options)
+{
+    juce::String error;
+    auto plugin = hostkit::load (hostkit::builtBundle(), sampleRate, blockSize, error);
+    if (plugin == nullptr)
+    {
+        std::cerr << "Cannot load the plug-in: " << error << "\n";
+        return 1;
+    }
+    plugin->prepareToPlay (sampleRate, blockSize);
+    {
+        std::unique_ptr<AudioThread> audio;
+        if (options.render)
+            audio = std::make_unique<AudioThread> (*plugin, options.mode == "cycles");
+
+        if (options.mode == "cycles")
+            cycles (*plugin, options);
+        else
+            idle (*plugin, options);
+    }
+    plugin->releaseResources();
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    Options options;
+    if (! parse (args, options))
+    {
+        std::cerr << "usage: hovrel-editor-check cycles N | idle SECONDS [--scale S] [--render] [--watch PID]\n";
+        return 2;
+    }
+    return run (options);
+}
