@@ -176,9 +176,21 @@ void LofterisAudioProcessorEditor::repaintMovingParts (const ui::TickActions& a)
     if (a.stopped)
         curveEditor.repaint();  // takes the playhead away
 
+    const auto shown = titleStripNow();
+    if (titleStripShown == shown)
+        return;
+    titleStripShown = shown;
     const int px = presetBar.getX();
     repaint (juce::jmin (px, 0), 0, juce::jmax (px, 0), juce::jmin (getHeight(), titleRegionHeight));
     repaint (metersArea);
+}
+
+ui::TitleStripShown LofterisAudioProcessorEditor::titleStripNow() const
+{
+    using ui::TitleStripShown;
+    return { juce::roundToInt (processor.hostBpm.load()), processor.isPlaying.load(),
+             TitleStripShown::tenths (compKnob.getValue()), TitleStripShown::tenths (ceilingKnob.getValue()),
+             TitleStripShown::tenths (compHold.held), TitleStripShown::tenths (limitHold.held) };
 }
 
 //==============================================================================

@@ -410,7 +410,7 @@ void LofterisAudioProcessorEditor::paint (juce::Graphics& g)
     paintMeter (g, ceilingKnob.getBounds(), "LIMIT " + juce::String (ceilingKnob.getValue(), 1) + " dB", limitHold.held,
                 limitWarnDb);
 
-    // The timer repaints the title and the meters 30 times a second; the bottom rows (BOMBER
+    // The timer repaints the title and the meters when what they show changes; the bottom rows (BOMBER
     // panel, the current knob's box) are drawn only when the clip reaches them.
     const juce::Rectangle<int> bottomRows (0, bomberArea.getY() - 3, w, bomberArea.getHeight() + 6);
     if ((currentPage == 0 || currentPage == 2) && g.clipRegionIntersects (bottomRows))

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LofterisAudioProcessor;
@@ -125,6 +126,7 @@ private:
     void feedEnergyAnimation (const ui::TickActions& a);
     void feedMeters();
     void repaintMovingParts (const ui::TickActions& a);
+    ui::TitleStripShown titleStripNow() const;
     int currentLineShape() const;
     static bool mouseButtonHeld();
 
@@ -132,6 +134,7 @@ private:
     ui::RefreshTracker refresh;
     ui::LaneParameterWatch laneParams;
     ui::MeterHold limitHold, compHold;
+    std::optional<ui::TitleStripShown> titleStripShown;
     int appliedTheme = -1;
     const juce::Image logo;
 

@@ -99,6 +99,18 @@ struct MeterHold
     static constexpr float decayPerTick = 0.92f;
 };
 
+// What the title strip and the meters show, in the steps they show it: the timer repaints them
+// only when this changes, so an idle window draws nothing.
+struct TitleStripShown
+{
+    int bpm = 0;
+    bool playing = false;
+    int compTenthsDb = 0, ceilingTenthsDb = 0, compHeldTenths = 0, limitHeldTenths = 0;
+
+    static int tenths (double v) noexcept { return juce::roundToInt (v * 10.0); }
+    bool operator== (const TitleStripShown&) const = default;
+};
+
 // The live ring of a lane knob: where the lane's effect stands now, and whether the ring
 // grows from the knob's centre.
 struct LiveValue
