@@ -88,8 +88,7 @@ void LofterisAudioProcessorEditor::timerCallback()
         refreshAfterLaneSettings();
     if (a.commitUndo)
     {
-        processor.pushUndo();
-        presetBar.refresh();
+        presetBar.refreshAfterCommit (processor.pushUndo());
     }
     feedEnergyAnimation (a);
     updateLiveKnobValues();

@@ -193,18 +193,35 @@ void PresetBar::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void PresetBar::refresh()
 {
+    applyMarks (processor.isDirty());
+    repaint();
+}
+
+void PresetBar::refreshAfterCommit (bool isDirty)
+{
+    if (applyMarks (isDirty))
+        repaint();
+}
+
+bool PresetBar::applyMarks (bool isDirty)
+{
     const auto& theme = ui::currentTheme();
-    dirty = processor.isDirty();
+    const bool locked = std::any_of (std::begin (processor.locks), std::end (processor.locks), [] (bool l) { return l; });
+    const bool canUndo = ! processor.undoStack.empty(), canRedo = ! processor.redoStack.empty();
+    const bool moved = isDirty != dirty || locked != shownLocked || canUndo != undoButton.isEnabled()
+                       || canRedo != redoButton.isEnabled();
+    dirty = isDirty;
+    shownLocked = locked;
     const auto mark = [&] (juce::TextButton& b, bool on)
     {
         b.setColour (juce::TextButton::buttonColourId, on ? theme[3].withAlpha (dirtyAlpha) : theme[1]);
         b.setColour (juce::TextButton::textColourOffId, on ? black : white);
     };
     mark (saveButton, dirty);
-    mark (lockButton, std::any_of (std::begin (processor.locks), std::end (processor.locks), [] (bool l) { return l; }));
-    undoButton.setEnabled (! processor.undoStack.empty());
-    redoButton.setEnabled (! processor.redoStack.empty());
-    repaint();
+    mark (lockButton, locked);
+    undoButton.setEnabled (canUndo);
+    redoButton.setEnabled (canRedo);
+    return moved;
 }
 
 void PresetBar::confirmThen (std::function<void()> then)

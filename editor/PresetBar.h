@@ -26,6 +26,8 @@ public:
     // Loads the entry d places away, wrapping around the list.
     void step (int d);
     void refresh();
+    // After an undo commit: the marks follow `isDirty`, and the bar repaints only when one moved.
+    void refreshAfterCommit (bool isDirty);
 
     juce::Rectangle<int> nameArea() const;
     juce::Rectangle<int> nameBox() const;
@@ -54,9 +56,12 @@ private:
     void showList();
     void showLocks();
     void loadEntry (int index);
+    // Sets the save, lock, undo and redo marks; tells whether any of them changed.
+    bool applyMarks (bool isDirty);
 
     LofterisAudioProcessor& processor;
     bool dirty = false;
+    bool shownLocked = false;
     juce::Component::SafePointer<juce::Component> confirmWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)

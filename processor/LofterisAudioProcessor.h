@@ -153,8 +153,10 @@ public:
 
     // Undo history (message thread). A snapshot is the preset index, "|", then the state text.
     // A commit pushes the last snapshot when the state changed since; undo and redo commit first.
+    // It tells whether the committed state differs from the clean one (`isDirty`), so a caller
+    // needs no second state text.
     juce::String snapshotText() const;
-    void pushUndo();
+    bool pushUndo();
     bool undo();
     bool redo();
     void restoreSnapshot (const juce::String& snapshot);

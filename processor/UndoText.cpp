@@ -31,9 +31,10 @@ juce::String LofterisAudioProcessor::snapshotText() const
     return juce::String (currentPreset) + juce::String::charToString (presetSeparator) + stateText();
 }
 
-void LofterisAudioProcessor::pushUndo()
+bool LofterisAudioProcessor::pushUndo()
 {
-    auto snapshot = snapshotText();
+    const auto state = stateText();
+    auto snapshot = juce::String (currentPreset) + juce::String::charToString (presetSeparator) + state;
     if (lastSnapshot.isNotEmpty() && lastSnapshot != snapshot)
     {
         undoStack.push_back (lastSnapshot);
@@ -42,6 +43,7 @@ void LofterisAudioProcessor::pushUndo()
         redoStack.clear();
     }
     lastSnapshot = std::move (snapshot);
+    return cleanState.isNotEmpty() && state != cleanState;
 }
 
 // Undo and redo commit first, so an edit not yet committed is the step they go back over.

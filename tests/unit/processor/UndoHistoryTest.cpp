@@ -9,6 +9,19 @@ namespace
 using Processor = LofterisAudioProcessor;
 } // namespace
 
+// The commit tells whether the state it committed is edited, as `isDirty` would.
+TEST (UndoHistory, ACommitSaysWhetherTheStateIsEdited)
+{
+    Processor p;
+    p.markClean();
+    EXPECT_FALSE (p.pushUndo());
+    p.setParam ("hp", 0.3f);
+    EXPECT_TRUE (p.pushUndo());
+    EXPECT_EQ (p.pushUndo(), p.isDirty());
+    p.setParam ("hp", 1.0f);
+    EXPECT_FALSE (p.pushUndo());
+}
+
 TEST (UndoHistory, UndoAndRedoStepOverOneCommittedChange)
 {
     Processor p;
