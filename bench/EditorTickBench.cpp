@@ -90,7 +90,7 @@ void playingTick (benchmark::State& state)
 BENCHMARK (playingTick)->Unit (benchmark::kMicrosecond);
 
 // The commit tick after an edit (the state text changed and the snapshot moves onto the undo
-// history), and without one (one state comparison).
+// history), and without one (the model read into a fingerprint, no state text written).
 void commitTick (benchmark::State& state)
 {
     auto& e = openEditor();

@@ -10,6 +10,7 @@
 #include "processor/ParamRef.h"
 #include "processor/ShortMidiMessage.h"
 #include "processor/TransientDetector.h"
+#include "processor/UndoFingerprint.h"
 #include "processor/ParameterSnapshot.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -396,6 +397,20 @@ private:
     // The lane copy of the audio callback: a lane's values are copied again when its edit
     // count moves, and one lane per block in turn is copied anyway.
     void refreshEngineLanes() noexcept;
+
+    // What the last undo commit saw: the model's fingerprint, the last snapshot and the clean
+    // point (held, so an unchanged text is the same buffer), and its answer. A commit that finds
+    // all three unchanged answers the same without writing the state text.
+    struct CommittedUndo
+    {
+        UndoFingerprint fingerprint;
+        juce::String snapshot, clean;
+        bool dirty = false;
+
+        bool stillHolds (const UndoFingerprint& now, const juce::String& lastSnapshot, const juce::String& cleanState) const;
+    };
+    CommittedUndo committedUndo;
+    UndoFingerprint undoFingerprintNow;
     uint32_t copiedLaneEdits[numLanes] {};
     bool engineLanesCopied = false;
     int laneToRefresh = 0;

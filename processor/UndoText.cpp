@@ -31,8 +31,20 @@ juce::String LofterisAudioProcessor::snapshotText() const
     return juce::String (currentPreset) + juce::String::charToString (presetSeparator) + stateText();
 }
 
+bool LofterisAudioProcessor::CommittedUndo::stillHolds (const UndoFingerprint& now, const juce::String& lastSnapshot,
+                                                        const juce::String& cleanState) const
+{
+    const auto sameText = [] (const juce::String& a, const juce::String& b)
+    { return a.getCharPointer().getAddress() == b.getCharPointer().getAddress(); };
+    return now.sameAs (fingerprint) && sameText (lastSnapshot, snapshot) && sameText (cleanState, clean);
+}
+
 bool LofterisAudioProcessor::pushUndo()
 {
+    undoFingerprintNow.take (*this);
+    if (committedUndo.stillHolds (undoFingerprintNow, lastSnapshot, cleanState))
+        return committedUndo.dirty;
+
     const auto state = stateText();
     auto snapshot = juce::String (currentPreset) + juce::String::charToString (presetSeparator) + state;
     if (lastSnapshot.isNotEmpty() && lastSnapshot != snapshot)
@@ -43,7 +55,12 @@ bool LofterisAudioProcessor::pushUndo()
         redoStack.clear();
     }
     lastSnapshot = std::move (snapshot);
-    return cleanState.isNotEmpty() && state != cleanState;
+
+    std::swap (committedUndo.fingerprint, undoFingerprintNow);
+    committedUndo.snapshot = lastSnapshot;
+    committedUndo.clean = cleanState;
+    committedUndo.dirty = cleanState.isNotEmpty() && state != cleanState;
+    return committedUndo.dirty;
 }
 
 // Undo and redo commit first, so an edit not yet committed is the step they go back over.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace state_fixtures;
 
 namespace
@@ -172,4 +174,67 @@ TEST (UndoHistory, RestoredRichStatesCommitNoChange)
     }
     EXPECT_NEAR (plain (p, "reverb"), 0.6f, 1e-6f);
     EXPECT_TRUE (p.hasCustomHits());
+}
+
+// A commit with nothing changed skips writing the state text, so every kind of edit the undo
+// form holds must still reach the history, each on its own.
+TEST (UndoHistory, EveryKindOfEditIsCommittedAfterAnIdleCommit)
+{
+    struct Edit { const char* what; std::function<void (Processor&)> apply; };
+    const Edit edits[] = {
+        { "parameter", [] (Processor& p) { p.setParam ("hp", 0.4f); } },
+        { "lane value", [] (Processor& p) { p.setLaneValue (3, 100, 0.9f); } },
+        { "drawn lane", [] (Processor& p) { p.enableLane (1); } },
+        { "hits", [] (Processor& p) { p.clearHits(); } },
+        { "chops", [] (Processor& p) { p.randomizeChops (3); } },
+        { "Chop lane LFO", [] (Processor& p) { auto lfo = p.getLaneLfo (12); lfo.depth = 0.9f; p.setLaneLfo (12, lfo); } },
+        { "sequence step", [] (Processor& p) { p.setSeqStep (3, 7); } },
+        { "sequence row", [] (Processor& p) { p.applySeqPreset (2); } },
+        { "melody", [] (Processor& p) { p.applyMelodyPreset (2); } },
+        { "sidechain shape", [] (Processor& p) { p.applySidechainPreset (3); } },
+        { "shaper preset", [] (Processor& p) { p.shaperPresetIndex = 4; } },
+        { "slot sound", [] (Processor& p) { p.selectBuiltinSample (0, 17); } },
+        { "slot count", [] (Processor& p) { p.addSlot(); } },
+        { "build shape", [] (Processor& p) { p.buildShape = 3; } },
+        { "preset index", [] (Processor& p) { p.currentPreset = 0; } },
+        { "host load", [] (Processor& p)
+          {
+              Processor other;
+              other.setParam ("lp", 0.3f);
+              restore (p, chunkOf (other));
+          } },
+    };
+    for (const auto& edit : edits)
+    {
+        Processor p;
+        p.pushUndo();
+        p.pushUndo();
+        const auto before = p.lastSnapshot;
+        edit.apply (p);
+        EXPECT_FALSE (p.snapshotText() == before) << edit.what << ": the edit changes nothing";
+        p.pushUndo();
+        EXPECT_EQ (p.undoStack.size(), 1u) << edit.what;
+        EXPECT_TRUE (p.lastSnapshot == p.snapshotText()) << edit.what;
+    }
+}
+
+// The answer of an idle commit follows a new clean point and an undo that happened in between.
+TEST (UndoHistory, IdleCommitsFollowTheCleanPointAndUndo)
+{
+    Processor p;
+    p.markClean();
+    p.pushUndo();
+    p.setParam ("hp", 0.3f);
+    EXPECT_TRUE (p.pushUndo());
+    EXPECT_TRUE (p.pushUndo());
+    p.markClean();
+    EXPECT_FALSE (p.pushUndo());
+
+    ASSERT_TRUE (p.undo());
+    EXPECT_TRUE (p.pushUndo());
+    EXPECT_EQ (p.undoStack.size(), 0u);
+    EXPECT_EQ (p.redoStack.size(), 1u);
+    ASSERT_TRUE (p.redo());
+    EXPECT_FALSE (p.pushUndo());
+    EXPECT_EQ (p.undoStack.size(), 1u);
 }
