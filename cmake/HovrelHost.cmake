@@ -13,6 +13,7 @@ hovrel_add_juce_library(HovrelHostJuce
 # Loading the built module, rendering and writing WAV files, shared by tools and tests.
 file(GLOB HOVREL_HOSTKIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/hostkit/*.cpp)
 add_library(HovrelHostKit STATIC ${HOVREL_HOSTKIT_SOURCES})
+hovrel_unity_groups(HovrelHostKit ${HOVREL_HOSTKIT_SOURCES})
 target_include_directories(HovrelHostKit PUBLIC ${CMAKE_SOURCE_DIR})
 # The editor checks count the display's windows on an Xlib connection of their own.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)

@@ -20,6 +20,7 @@ file(GLOB_RECURSE HOVREL_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/content/*.cpp
     ${CMAKE_SOURCE_DIR}/editor/*.cpp)
 target_sources(Hovrel PRIVATE ${HOVREL_SOURCES})
+hovrel_unity_groups(Hovrel ${HOVREL_SOURCES})
 
 # The engine reads neither errno nor the floating-point exception flags. Without them the compiler
 # turns the selects and square roots of the engine's block loops into vector instructions; the

@@ -34,6 +34,7 @@ add_executable(hovrel_tsan_tests
     support/AllocationGuard.cpp)
 target_include_directories(hovrel_tsan_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(hovrel_tsan_tests PRIVATE HovrelTsanJuce GTest::gtest)
+hovrel_unity_groups(hovrel_tsan_tests ${HOVREL_TSAN_TEST_SOURCES})
 
 # Some kernels place mappings where the sanitizer does not expect them ("unexpected memory
 # mapping"); the runner turns address randomisation off for the test process.
