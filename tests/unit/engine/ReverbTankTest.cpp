@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int blockSizes[] = { 1, 7, 32, 33, 512, 3 };
+constexpr int unevenBlockSizes[] = { 1, 7, 32, 33, 512, 3 };
 
 float noise (juce::Random& random) { return random.nextFloat() * 2.0f - 1.0f; }
 
@@ -47,7 +47,7 @@ TEST (ReverbTank, MatchesJuceReverbWithinRounding)
                 reference.setParameters (settingsNumber (block / 60));
                 tank.setParameters (settingsNumber (block / 60));
             }
-            const int n = blockSizes[block % std::size (blockSizes)];
+            const int n = unevenBlockSizes[block % std::size (unevenBlockSizes)];
             const bool silent = (block / 100) % 3 == 2;   // the tail alone now and then
             float a[2][512], b[2][512];
             for (int i = 0; i < n; ++i)
