@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+using soundtest::rate;
+
 namespace
 {
-constexpr double rate = 48000.0;
 } // namespace
 
 //==============================================================================

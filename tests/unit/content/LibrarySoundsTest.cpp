@@ -6,9 +6,10 @@
 // Every sound of the built-in library: its shape before preparation at any rate, its level and
 // name after it, repeatability, and the pitch or brightness of the drums. The tonal and vocal
 // sounds' pitches and details are checked in their own files.
+using soundtest::rate;
+
 namespace
 {
-constexpr double rate = 48000.0;
 
 // The settled pitch of a tuned drum (measured from `pitchFrom` seconds, once the start's pitch
 // sweep has died down), or the spectral centroid range of a noisy one; 0 where the check does

@@ -7,9 +7,10 @@
 
 // Pitches and details of the keys, synths and effects, with expected frequencies worked out from
 // what the recipes play (labels only name the nearest note).
+using soundtest::rate;
+
 namespace
 {
-constexpr double rate = 48000.0;
 
 double midiHz (int note)
 {

@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 // Pitches, chops and onsets of the sung vowels, with expected pitches taken from the recipes.
+using soundtest::rate;
+
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr double toleranceCents = 10.0;
 constexpr double voicePitchSpread = 0.18; // semitones either side, on rows of several voices
 constexpr double voiceStartSpread = 0.025; // s

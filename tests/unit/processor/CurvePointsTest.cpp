@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "content/CurveShapes.h"
 #include "processor/CurvePoints.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -8,22 +9,15 @@
 #include <limits>
 #include <random>
 
+using namespace processor_fixtures;
+
 namespace
 {
 using CurvePoint = LofterisAudioProcessor::CurvePoint;
-constexpr int laneSize = 1024;
 
 std::vector<float> render (std::vector<CurvePoint> points, int n = laneSize)
 {
     return LofterisAudioProcessor::renderCurvePoints (points, n);
-}
-
-float worstDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float worst = 0.0f;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max (worst, std::abs (a[i] - b[i]));
-    return worst;
 }
 
 std::vector<float> shapeValues (int shape, int bars)
