@@ -18,7 +18,7 @@ lft::SampleData makeSample (int channels, int samples, double rate, const std::f
     return sample;
 }
 
-auto sine (double hz, double rate, float amplitude)
+auto sineFill (double hz, double rate, float amplitude)
 {
     return [=] (int, int i) { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate); };
 }
@@ -96,7 +96,7 @@ TEST (SamplePreparation, DetectsThePeriodOfATone)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.rate);
-        auto sample = makeSample (2, (int) c.rate, c.rate, sine (c.hz, c.rate, 0.5f));
+        auto sample = makeSample (2, (int) c.rate, c.rate, sineFill (c.hz, c.rate, 0.5f));
         sample.prepare();
         EXPECT_NEAR (sample.period, c.expectedPeriod, 1.0);
     }
@@ -125,7 +125,7 @@ TEST (SamplePreparation, NoiseAndTooShortSoundsKeepTheirDefaults)
 
 TEST (SamplePreparation, NonFiniteSamplesBecomeSilenceBeforeNormalising)
 {
-    auto sample = makeSample (2, 9600, 48000.0, sine (100.0, 48000.0, 0.5f));
+    auto sample = makeSample (2, 9600, 48000.0, sineFill (100.0, 48000.0, 0.5f));
     sample.audio.setSample (0, 100, std::numeric_limits<float>::infinity());
     sample.audio.setSample (1, 200, std::numeric_limits<float>::quiet_NaN());
 
