@@ -10,6 +10,11 @@ function(hovrel_unity_groups target)
         return()
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # GCC takes an included source for a header and warns about every class in it that holds a
+    # type from an anonymous namespace (test fixtures do); compiled on its own, the file is fine.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     set(files ${ARGN})
     list(SORT files)
     set(folder_of_last "")
