@@ -12,7 +12,7 @@
 namespace soundtest
 {
 // The rate the sound tests render at.
-constexpr double rate = 48000.0;
+constexpr double renderRate = 48000.0;
 
 inline std::vector<double> monoMix (const juce::AudioBuffer<float>& audio)
 {

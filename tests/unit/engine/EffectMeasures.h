@@ -82,12 +82,12 @@ inline void forEachSubBlock (Stereo& io, bool stereo, const std::function<void (
 }
 
 // The sub-block at `offset` samples into a build that started at sample 0 (no samples attached).
-inline SubBlock termsAt (size_t offset, double bpm, int bars, double gapBeats, bool playing = true)
+inline SubBlock termsAt (size_t offset, double tempo, int bars, double gapBeats, bool playing = true)
 {
     SubBlock t;
     t.playing = playing;
-    t.tempo = bpm;
-    t.beatsPerSample = bpm / 60.0 / rate;
+    t.tempo = tempo;
+    t.beatsPerSample = tempo / 60.0 / rate;
     t.buildLength = bars * 4.0;
     t.fillEnd = t.buildLength - gapBeats;
     t.position = std::fmod ((double) offset * t.beatsPerSample, t.buildLength);
