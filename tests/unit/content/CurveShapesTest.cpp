@@ -1,3 +1,4 @@
+#include "ContentFixtures.h"
 #include "content/CurveShapes.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,10 @@
 #include <numeric>
 #include <random>
 
+using namespace content_fixtures;
+
 namespace
 {
-constexpr int laneSize = 1024;
 
 float at (int shape, int i, int bars, int n = laneSize)
 {

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+using soundtest::renderRate;
+
 namespace
 {
-constexpr double rate = 48000.0;
 } // namespace
 
 //==============================================================================
@@ -13,10 +14,10 @@ constexpr double rate = 48000.0;
 
 TEST (DrumSounds, LofiSnareIsHeldOnACoarseGrid)
 {
-    const auto raw = SoundLibrary::synthesise (74, rate); // Snare Lofi: held over six samples, steps of 1/96
+    const auto raw = SoundLibrary::synthesise (74, renderRate); // Snare Lofi: held over six samples, steps of 1/96
     ASSERT_NE (raw, nullptr);
     const auto* s = raw->audio.getReadPointer (0);
-    const int beforeRelease = (int) ((0.3 - 0.02) * rate);
+    const int beforeRelease = (int) ((0.3 - 0.02) * renderRate);
 
     int steps = 0;
     for (int i = 0; i < beforeRelease; ++i)
@@ -33,12 +34,12 @@ TEST (DrumSounds, LofiSnareIsHeldOnACoarseGrid)
 
 TEST (DrumSounds, GatedSnareCutsItsRoomButNotItsBody)
 {
-    const auto gated = SoundLibrary::synthesise (79, rate); // Snare Gated: gate at 0.22 s
+    const auto gated = SoundLibrary::synthesise (79, renderRate); // Snare Gated: gate at 0.22 s
     ASSERT_NE (gated, nullptr);
     for (int ch = 0; ch < 2; ++ch)
     {
-        const double beforeGate = soundtest::rms (gated->audio, ch, 0.15, 0.22, rate);
-        const double afterGate = soundtest::rms (gated->audio, ch, 0.40, 0.50, rate);
+        const double beforeGate = soundtest::rms (gated->audio, ch, 0.15, 0.22, renderRate);
+        const double afterGate = soundtest::rms (gated->audio, ch, 0.40, 0.50, renderRate);
         // The room alone would keep the tail within a factor of about three; the dry
         // snare falls with its own 0.12 s decay and is still there.
         EXPECT_LT (afterGate, 0.2 * beforeGate) << ch;
@@ -65,10 +66,10 @@ TEST (DrumSounds, ClapBurstsStartWhereTheyShould)
 
     for (const auto& b : bursts)
     {
-        const auto raw = SoundLibrary::synthesise (b.sound, rate);
+        const auto raw = SoundLibrary::synthesise (b.sound, renderRate);
         ASSERT_NE (raw, nullptr);
-        const double before = soundtest::rms (raw->audio, b.channel, b.seconds - gap - window, b.seconds - gap, rate);
-        const double after = soundtest::rms (raw->audio, b.channel, b.seconds + gap, b.seconds + gap + window, rate);
+        const double before = soundtest::rms (raw->audio, b.channel, b.seconds - gap - window, b.seconds - gap, renderRate);
+        const double after = soundtest::rms (raw->audio, b.channel, b.seconds + gap, b.seconds + gap + window, renderRate);
         if (b.starts)
             EXPECT_GT (after, 2.0 * before) << b.sound << " ch " << b.channel << " at " << b.seconds;
         else

@@ -1,3 +1,4 @@
+#include "ContentFixtures.h"
 #include "content/CurveShapes.h"
 #include "content/FactoryPresetConversion.h"
 #include "content/ShaperPresets.h"
@@ -13,9 +14,10 @@
 #include <memory>
 #include <string>
 
+using namespace content_fixtures;
+
 namespace
 {
-constexpr int laneSize = LaneCurves::laneSize;
 constexpr float softening = 0.85f;
 
 const FactoryPreset& preset (const char* name)

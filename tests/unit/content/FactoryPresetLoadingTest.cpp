@@ -1,3 +1,4 @@
+#include "ContentFixtures.h"
 #include "content/FactoryPresetConversion.h"
 #include "content/UserFolders.h"
 #include "processor/LaneStore.h"
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+using namespace content_fixtures;
 
 namespace
 {
@@ -46,12 +49,6 @@ juce::String differences (const juce::MemoryBlock& a, const juce::MemoryBlock& b
                      + (other != nullptr ? other->getStringAttribute ("value") : "-"));
     }
     return out.joinIntoString (", ");
-}
-
-float plain (const LofterisAudioProcessor& p, const juce::String& id)
-{
-    const auto* param = p.parameters.getParameter (id);
-    return param != nullptr ? param->convertFrom0to1 (param->getValue()) : -1000.0f;
 }
 
 // A value as its parameter holds it: clamped to the range and snapped to the step.
@@ -128,7 +125,7 @@ Converted convert (const FactoryPreset& preset)
     return c;
 }
 
-int indexOf (const LofterisAudioProcessor& p, const juce::String& category, const juce::String& name)
+int loadedPresetIndex (const LofterisAudioProcessor& p, const juce::String& category, const juce::String& name)
 {
     for (int i = 0; i < (int) p.presets.size(); ++i)
         if (p.presets[(size_t) i].category == category && p.presets[(size_t) i].name == name)
@@ -169,7 +166,7 @@ TEST_F (EmptyPresetsFolder, EveryEntryLoadsAndTravelsThroughTheHostChunk)
         const auto& preset = factoryPresets()[(size_t) entry.source];
         const auto c = convert (preset);
         for (const auto& expected : expectedParams())
-            EXPECT_FLOAT_EQ (plain (a, expected.id), snapped (a, expected.id, expected.value (preset, c.params)))
+            EXPECT_FLOAT_EQ (plainFromNormalised (a, expected.id), snapped (a, expected.id, expected.value (preset, c.params)))
                 << entry.name << " " << expected.id;
 
         for (int lane = 0; lane < LofterisAudioProcessor::numLanes; ++lane)
@@ -218,7 +215,7 @@ TEST (FactoryPresetLoading, ChopSeedsWrapIn32Bits)
 TEST_F (EmptyPresetsFolder, TheEmbeddedPresetKeepsTheGlobalSettings)
 {
     LofterisAudioProcessor p;
-    const int index = indexOf (p, embeddedCategory, embeddedName);
+    const int index = loadedPresetIndex (p, embeddedCategory, embeddedName);
     ASSERT_GT (index, 0);
 
     struct Kept { const char* id; float value; };
@@ -230,13 +227,13 @@ TEST_F (EmptyPresetsFolder, TheEmbeddedPresetKeepsTheGlobalSettings)
         p.setParam (k.id, k.value);
     std::vector<float> before;
     for (const auto& k : kept)
-        before.push_back (plain (p, k.id));
+        before.push_back (plainFromNormalised (p, k.id));
     p.setParam ("length", 0.0f);
 
     ASSERT_TRUE (p.loadPreset (index));
     for (size_t i = 0; i < std::size (kept); ++i)
-        EXPECT_FLOAT_EQ (plain (p, kept[i].id), before[i]) << kept[i].id;
-    EXPECT_EQ (plain (p, "length"), 3.0f); // the file's eight bars
+        EXPECT_FLOAT_EQ (plainFromNormalised (p, kept[i].id), before[i]) << kept[i].id;
+    EXPECT_EQ (plainFromNormalised (p, "length"), 3.0f); // the file's eight bars
     EXPECT_EQ (p.slotRefs[0], "builtin:13");
     EXPECT_EQ (p.seqPatternIndex, 4);
     EXPECT_EQ (p.currentPresetName(), embeddedName);
@@ -253,7 +250,7 @@ TEST_F (EmptyPresetsFolder, TheSoundsLockKeepsSlotZero)
     const auto sample = p.slotSamples[0];
     p.locks[soundsLock] = true;
 
-    for (const int index : { 1, 40, 100, indexOf (p, embeddedCategory, embeddedName) })
+    for (const int index : { 1, 40, 100, loadedPresetIndex (p, embeddedCategory, embeddedName) })
     {
         ASSERT_TRUE (p.loadPreset (index)) << index;
         EXPECT_EQ (p.slotSamples[0], sample) << index;
@@ -261,7 +258,7 @@ TEST_F (EmptyPresetsFolder, TheSoundsLockKeepsSlotZero)
     }
 
     p.locks[soundsLock] = false;
-    ASSERT_TRUE (p.loadPreset (indexOf (p, embeddedCategory, embeddedName)));
+    ASSERT_TRUE (p.loadPreset (loadedPresetIndex (p, embeddedCategory, embeddedName)));
     EXPECT_EQ (p.slotRefs[0], "builtin:13");
 }
 
@@ -287,7 +284,7 @@ TEST_F (EmptyPresetsFolder, TheEmbeddedPresetIsInTodaysLayout)
     EXPECT_FALSE (xml->hasAttribute ("theme"));
     EXPECT_FALSE (xml->hasAttribute ("locks"));
 
-    const int index = indexOf (p, embeddedCategory, embeddedName);
+    const int index = loadedPresetIndex (p, embeddedCategory, embeddedName);
     ASSERT_TRUE (p.loadPreset (index));
     const auto c = convert (factoryPresets()[(size_t) p.presets[(size_t) index].source]);
     for (int lane = 0; lane < LofterisAudioProcessor::numLanes; ++lane)

@@ -22,7 +22,7 @@ const FactoryPreset& byName (const std::string& name)
     return none;
 }
 
-int indexOf (const std::string& name)
+int tableIndexOf (const std::string& name)
 {
     const auto& table = factoryPresets();
     for (size_t i = 0; i < table.size(); ++i)
@@ -175,10 +175,10 @@ TEST (FactoryPresetTable, HoldsTheCategoriesInTableOrder)
     }
 
     // "Rhythmic Sequencer" stands in two runs, around "Melodic".
-    EXPECT_EQ (indexOf ("Pedal Arp Bend"), 103);
-    EXPECT_EQ (indexOf ("3-3-2 Pluck Rise"), 112);
-    EXPECT_EQ (indexOf ("Rate Pattern Speed-Up"), 118);
-    EXPECT_EQ (indexOf ("Classic Pump"), 120);
+    EXPECT_EQ (tableIndexOf ("Pedal Arp Bend"), 103);
+    EXPECT_EQ (tableIndexOf ("3-3-2 Pluck Rise"), 112);
+    EXPECT_EQ (tableIndexOf ("Rate Pattern Speed-Up"), 118);
+    EXPECT_EQ (tableIndexOf ("Classic Pump"), 120);
 }
 
 TEST (FactoryPresetTable, TellingPresetsHoldTheirStatedValues)
@@ -227,7 +227,7 @@ TEST (FactoryPresetTable, TellingPresetsHoldTheirStatedValues)
 
     for (const auto* e : { &snare, &pitchDrop, &lfoDrop, &tapeStop, &stretch, &pedal, &pump })
         expectSameRecord (byName (e->name), *e);
-    EXPECT_EQ (indexOf ("Classic Snare Roll"), 0);
+    EXPECT_EQ (tableIndexOf ("Classic Snare Roll"), 0);
 }
 
 TEST (FactoryPresetTable, EveryRecordStaysInRangeAndKeepsTheInvariants)

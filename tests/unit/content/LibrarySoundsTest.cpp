@@ -6,9 +6,10 @@
 // Every sound of the built-in library: its shape before preparation at any rate, its level and
 // name after it, repeatability, and the pitch or brightness of the drums. The tonal and vocal
 // sounds' pitches and details are checked in their own files.
+using soundtest::renderRate;
+
 namespace
 {
-constexpr double rate = 48000.0;
 
 // The settled pitch of a tuned drum (measured from `pitchFrom` seconds, once the start's pitch
 // sweep has died down), or the spectral centroid range of a noisy one; 0 where the check does
@@ -184,14 +185,14 @@ TEST (LibrarySounds, AreAudibleAndNamed)
 {
     for (const auto& c : sounds)
     {
-        const auto sample = renderOrFail (c.sound, rate);
+        const auto sample = renderOrFail (c.sound, renderRate);
         ASSERT_NE (sample, nullptr);
         const auto& audio = sample->audio;
 
         EXPECT_EQ (sample->name, SoundLibrary::displayName (c.sound));
         EXPECT_EQ (audio.getNumChannels(), c.channels) << c.sound;
-        EXPECT_GT (audio.getNumSamples(), (int) (0.02 * rate)) << c.sound;
-        EXPECT_LE (audio.getNumSamples(), (int) (c.duration * rate)) << c.sound;
+        EXPECT_GT (audio.getNumSamples(), (int) (0.02 * renderRate)) << c.sound;
+        EXPECT_LE (audio.getNumSamples(), (int) (c.duration * renderRate)) << c.sound;
 
         // Preparation levels every sound to a peak of at most 0.4, or to -16 dBFS RMS
         // (so the peak is at least that RMS level).
@@ -216,9 +217,9 @@ TEST (LibrarySounds, TunedDrumsSoundAtTheirPitch)
     {
         if (c.pitchHz <= 0.0)
             continue;
-        const auto sample = renderOrFail (c.sound, rate);
+        const auto sample = renderOrFail (c.sound, renderRate);
         ASSERT_NE (sample, nullptr);
-        const double heard = soundtest::dominantFrequency (sample->audio, rate, c.pitchFrom, c.duration,
+        const double heard = soundtest::dominantFrequency (sample->audio, renderRate, c.pitchFrom, c.duration,
                                                            0.6 * c.pitchHz, 1.6 * c.pitchHz);
         EXPECT_NEAR (heard, c.pitchHz, 0.02 * c.pitchHz) << c.sound;
     }
@@ -230,9 +231,9 @@ TEST (LibrarySounds, SnaresAndHatsAreNoiseAtTheirBrightness)
     {
         if (c.centroidHigh <= 0.0)
             continue;
-        const auto sample = renderOrFail (c.sound, rate);
+        const auto sample = renderOrFail (c.sound, renderRate);
         ASSERT_NE (sample, nullptr);
-        const double centroid = soundtest::spectralCentroid (sample->audio, rate);
+        const double centroid = soundtest::spectralCentroid (sample->audio, renderRate);
         EXPECT_GE (centroid, c.centroidLow) << c.sound;
         EXPECT_LE (centroid, c.centroidHigh) << c.sound;
     }
@@ -242,9 +243,9 @@ TEST (LibrarySounds, RenderTheSameSamplesEveryTime)
 {
     for (const auto& c : sounds)
     {
-        const auto first = renderOrFail (c.sound, rate);
-        SoundLibrary::render ((c.sound + 1) % SoundLibrary::numSounds, rate); // nothing carries over
-        const auto second = renderOrFail (c.sound, rate);
+        const auto first = renderOrFail (c.sound, renderRate);
+        SoundLibrary::render ((c.sound + 1) % SoundLibrary::numSounds, renderRate); // nothing carries over
+        const auto second = renderOrFail (c.sound, renderRate);
         ASSERT_TRUE (first != nullptr && second != nullptr);
         EXPECT_TRUE (soundtest::identical (first->audio, second->audio)) << c.sound;
         EXPECT_EQ (first->period, second->period) << c.sound;

@@ -1,3 +1,4 @@
+#include "ContentFixtures.h"
 #include "content/UserFolders.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
@@ -7,15 +8,11 @@
 #include <functional>
 #include <sys/stat.h>
 
+using namespace content_fixtures;
+
 namespace
 {
 juce::File presetsFolder() { return userFolder ("Presets"); }
-
-float plain (LofterisAudioProcessor& p, const juce::String& id)
-{
-    auto* param = p.parameters.getParameter (id);
-    return param != nullptr ? param->convertFrom0to1 (param->getValue()) : -1.0f;
-}
 
 int indexOfFile (const LofterisAudioProcessor& p, const juce::File& file)
 {
@@ -82,11 +79,11 @@ TEST_F (PresetsFixture, InitKeepsTransportLengthAndSlotsAndResetsTheBuild)
     ASSERT_TRUE (p.loadPreset (0));
     EXPECT_EQ (p.currentPreset, 0);
     EXPECT_EQ (p.currentPresetName(), "INIT");
-    EXPECT_FLOAT_EQ (plain (p, "tempo"), 140.0f);
-    EXPECT_FLOAT_EQ (plain (p, "length"), 4.0f);
-    EXPECT_NEAR (plain (p, slotParamId (0, "Level")), 0.4f, 1e-6);
-    EXPECT_FLOAT_EQ (plain (p, slotParamId (2, "Pitch")), 5.0f);
-    EXPECT_FLOAT_EQ (plain (p, "pattern"), 24.0f);
+    EXPECT_FLOAT_EQ (plainFromNormalised (p, "tempo"), 140.0f);
+    EXPECT_FLOAT_EQ (plainFromNormalised (p, "length"), 4.0f);
+    EXPECT_NEAR (plainFromNormalised (p, slotParamId (0, "Level")), 0.4f, 1e-6);
+    EXPECT_FLOAT_EQ (plainFromNormalised (p, slotParamId (2, "Pitch")), 5.0f);
+    EXPECT_FLOAT_EQ (plainFromNormalised (p, "pattern"), 24.0f);
     EXPECT_FALSE (p.hasCustomHits());
     EXPECT_EQ (p.chops, nullptr);
     EXPECT_EQ (p.slotSamples[0], slot0);

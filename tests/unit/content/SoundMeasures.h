@@ -11,6 +11,9 @@
 
 namespace soundtest
 {
+// The rate the sound tests render at.
+constexpr double renderRate = 48000.0;
+
 inline std::vector<double> monoMix (const juce::AudioBuffer<float>& audio)
 {
     std::vector<double> mono ((size_t) audio.getNumSamples(), 0.0);

@@ -7,9 +7,10 @@
 
 // Pitches and details of the keys, synths and effects, with expected frequencies worked out from
 // what the recipes play (labels only name the nearest note).
+using soundtest::renderRate;
+
 namespace
 {
-constexpr double rate = 48000.0;
 
 double midiHz (int note)
 {
@@ -99,11 +100,11 @@ TEST (TonalSounds, PlayThePitchesOfTheirRecipes)
 {
     for (const auto& c : pitchCases())
     {
-        const auto sample = SoundLibrary::synthesise (c.sound, rate);
+        const auto sample = SoundLibrary::synthesise (c.sound, renderRate);
         ASSERT_NE (sample, nullptr);
         const auto x = soundtest::channelOrMix (sample->audio, c.channel);
         const double centre = std::sqrt (c.lowHz * c.highHz);
-        const double heard = soundtest::meanFrequency (x, rate, c.from, c.to, centre);
+        const double heard = soundtest::meanFrequency (x, renderRate, c.from, c.to, centre);
 
         EXPECT_GE (soundtest::cents (heard, c.lowHz), -c.toleranceCents) << c.sound << " ch " << c.channel << ": " << heard;
         EXPECT_LE (soundtest::cents (heard, c.highHz), c.toleranceCents) << c.sound << " ch " << c.channel << ": " << heard;
@@ -113,28 +114,28 @@ TEST (TonalSounds, PlayThePitchesOfTheirRecipes)
 
 TEST (TonalSounds, HooverStartsHalfAnOctaveLowAndRisesToItsNotes)
 {
-    const auto sample = SoundLibrary::synthesise (39, rate);
+    const auto sample = SoundLibrary::synthesise (39, renderRate);
     ASSERT_NE (sample, nullptr);
     const auto x = soundtest::monoMix (sample->audio);
 
     // The mix repeats at the period of its 110 Hz note (the other two sit an octave above);
     // over its first 30 ms the pitch factor 2^(-0.5 exp(-t / 0.06)) averages about 0.76.
-    const double early = soundtest::autocorrelationPitch (x, rate, 0.0, 0.03, 60.0, 130.0);
-    const double late = soundtest::autocorrelationPitch (x, rate, 0.5, 0.55, 60.0, 130.0);
+    const double early = soundtest::autocorrelationPitch (x, renderRate, 0.0, 0.03, 60.0, 130.0);
+    const double late = soundtest::autocorrelationPitch (x, renderRate, 0.5, 0.55, 60.0, 130.0);
     EXPECT_NEAR (early, 110.0 * 0.76, 6.0);
     EXPECT_NEAR (late, 110.0, 3.0);
 }
 
 TEST (TonalSounds, BrassStabBrightensOverItsFirstFifthOfASecond)
 {
-    const auto sample = SoundLibrary::synthesise (36, rate);
+    const auto sample = SoundLibrary::synthesise (36, renderRate);
     ASSERT_NE (sample, nullptr);
     for (int c = 0; c < 2; ++c)
     {
         const auto x = soundtest::channelOrMix (sample->audio, c);
-        const double start = soundtest::spectralCentroid (x, rate, 0.0, 0.04);
-        const double middle = soundtest::spectralCentroid (x, rate, 0.08, 0.12);
-        const double later = soundtest::spectralCentroid (x, rate, 0.16, 0.2);
+        const double start = soundtest::spectralCentroid (x, renderRate, 0.0, 0.04);
+        const double middle = soundtest::spectralCentroid (x, renderRate, 0.08, 0.12);
+        const double later = soundtest::spectralCentroid (x, renderRate, 0.16, 0.2);
         EXPECT_GT (middle, 1.15 * start) << c;
         EXPECT_GT (later, middle) << c;
     }
@@ -142,13 +143,13 @@ TEST (TonalSounds, BrassStabBrightensOverItsFirstFifthOfASecond)
 
 TEST (TonalSounds, GlitchBlipStepsUpEvery20Milliseconds)
 {
-    const auto sample = SoundLibrary::synthesise (63, rate);
+    const auto sample = SoundLibrary::synthesise (63, renderRate);
     ASSERT_NE (sample, nullptr);
     const double steps[] = { 1250.0, 1875.0, 2500.0, 3125.0 };
     for (size_t k = 0; k < std::size (steps); ++k)
     {
         const double from = 0.02 * (double) k + 0.002, to = 0.02 * (double) (k + 1) - 0.002;
-        const double heard = soundtest::dominantFrequency (sample->audio, rate, from, to, 0.8 * steps[k], 1.2 * steps[k]);
+        const double heard = soundtest::dominantFrequency (sample->audio, renderRate, from, to, 0.8 * steps[k], 1.2 * steps[k]);
         EXPECT_NEAR (heard, steps[k], 0.01 * steps[k]) << k;
     }
 }
@@ -157,11 +158,11 @@ TEST (TonalSounds, RisersSweepUpAndDownliftersDown)
 {
     for (const auto& [sound, rising] : { std::pair { 60, true }, std::pair { 61, false } })
     {
-        const auto sample = SoundLibrary::synthesise (sound, rate);
+        const auto sample = SoundLibrary::synthesise (sound, renderRate);
         ASSERT_NE (sample, nullptr);
         const auto x = soundtest::monoMix (sample->audio);
-        const double start = soundtest::spectralCentroid (x, rate, 0.05, 0.2);
-        const double end = soundtest::spectralCentroid (x, rate, 0.75, 0.9);
+        const double start = soundtest::spectralCentroid (x, renderRate, 0.05, 0.2);
+        const double end = soundtest::spectralCentroid (x, renderRate, 0.75, 0.9);
         EXPECT_EQ (end > 1.5 * start, rising) << sound;
         EXPECT_EQ (start > 1.5 * end, ! rising) << sound;
     }
@@ -262,7 +263,7 @@ TEST (TonalSounds, PianoChordMatchesItsDirectFormula)
 TEST (TonalSounds, ChordStabMatchesItsDirectFormula)
 {
     const int notes[] = { 57, 60, 64, 69 };
-    const auto sample = SoundLibrary::synthesise (12, rate);
+    const auto sample = SoundLibrary::synthesise (12, renderRate);
     ASSERT_NE (sample, nullptr);
     const int length = sample->audio.getNumSamples();
 
@@ -272,19 +273,19 @@ TEST (TonalSounds, ChordStabMatchesItsDirectFormula)
         double phases[4] {}, y = 0.0, worst = 0.0;
         for (int i = 0; i < length; ++i)
         {
-            const double t = i / rate;
+            const double t = i / renderRate;
             double x = 0.0;
             for (int k = 0; k < 4; ++k)
             {
                 const double f = midiHz (notes[k]) * (k % 2 == 0 ? 1.0 - u : 1.0 + u);
-                phases[k] += synth::twoPi * f / rate;
-                const int harmonics = juce::jlimit (1, 48, (int) (0.45 * rate / std::max (f, 20.0)));
+                phases[k] += synth::twoPi * f / renderRate;
+                const int harmonics = juce::jlimit (1, 48, (int) (0.45 * renderRate / std::max (f, 20.0)));
                 double voice = 0.0;
                 for (int m = 1; m <= harmonics; ++m)
                     voice += std::sin (m * phases[k]) / m * std::pow (m, -0.075);
                 x += 0.55 * voice;
             }
-            const double g = std::exp (-synth::twoPi * (6000.0 * std::exp (-t / 0.08) + 300.0) / rate);
+            const double g = std::exp (-synth::twoPi * (6000.0 * std::exp (-t / 0.08) + 300.0) / renderRate);
             y += (1.0 - g) * (x - y);
             const double expected = std::min (t / 0.002, 1.0) * 0.25 * y * std::exp (-4.0 * t);
             worst = std::max (worst, std::abs (expected - sample->audio.getSample (c, i)));

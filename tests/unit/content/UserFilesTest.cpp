@@ -1,3 +1,4 @@
+#include "../processor/ProcessorFixtures.h"
 #include "content/UserFiles.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/BlockingPipe.h"
@@ -11,11 +12,11 @@
 #include <set>
 #include <sys/resource.h>
 
+using processor_fixtures::plain;
+
 namespace
 {
 constexpr const char* subFolders[] = { "Lines", "Patterns", "Chops", "Sidechain" };
-
-float plain (LofterisAudioProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
 
 juce::File home() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
 juce::File familyFolder() { return home().getChildFile ("Music/Trevanti"); }

@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 // Pitches, chops and onsets of the sung vowels, with expected pitches taken from the recipes.
+using soundtest::renderRate;
+
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr double toleranceCents = 10.0;
 constexpr double voicePitchSpread = 0.18; // semitones either side, on rows of several voices
 constexpr double voiceStartSpread = 0.025; // s
@@ -86,10 +87,10 @@ std::vector<VoxPitch> tableCases()
 
 void expectPitch (const VoxPitch& c)
 {
-    const auto sample = SoundLibrary::synthesise (c.sound, rate);
+    const auto sample = SoundLibrary::synthesise (c.sound, renderRate);
     ASSERT_NE (sample, nullptr);
     const auto x = soundtest::monoMix (sample->audio);
-    const double heard = soundtest::meanFrequency (x, rate, c.from, c.to, std::sqrt (c.lowHz * c.highHz),
+    const double heard = soundtest::meanFrequency (x, renderRate, c.from, c.to, std::sqrt (c.lowHz * c.highHz),
                                                    soundtest::Window::rectangular);
     EXPECT_GE (soundtest::cents (heard, c.lowHz), -toleranceCents) << c.sound << " from " << c.from << ": " << heard;
     EXPECT_LE (soundtest::cents (heard, c.highHz), toleranceCents) << c.sound << " from " << c.from << ": " << heard;
@@ -129,7 +130,7 @@ TEST (VoxSounds, TableLabelsNameTheirRecipesPitch)
 
 TEST (VoxSounds, UhChopSoundsFourPiecesThenFallsSilent)
 {
-    const auto sample = SoundLibrary::synthesise (97, rate); // one voice, 0.6 s in four chops
+    const auto sample = SoundLibrary::synthesise (97, renderRate); // one voice, 0.6 s in four chops
     ASSERT_NE (sample, nullptr);
     const auto* s = sample->audio.getReadPointer (0);
     const double piece = 0.15, open = 0.105;
@@ -137,17 +138,17 @@ TEST (VoxSounds, UhChopSoundsFourPiecesThenFallsSilent)
     for (int k = 0; k < 4; ++k)
     {
         const double start = k * piece;
-        EXPECT_GT (soundtest::rms (sample->audio, 0, start + 0.02, start + open - 0.01, rate), 0.01) << k;
+        EXPECT_GT (soundtest::rms (sample->audio, 0, start + 0.02, start + open - 0.01, renderRate), 0.01) << k;
 
         // Silent from 0.105 s into the piece up to the next piece.
-        const int silentFrom = (int) std::ceil ((start + open) * rate) + 1;
-        const int silentTo = std::min ((int) ((start + piece) * rate) - 1, sample->audio.getNumSamples());
+        const int silentFrom = (int) std::ceil ((start + open) * renderRate) + 1;
+        const int silentTo = std::min ((int) ((start + piece) * renderRate) - 1, sample->audio.getNumSamples());
         for (int i = silentFrom; i < silentTo; ++i)
             ASSERT_EQ (s[i], 0.0f) << "piece " << k << " sample " << i;
 
         // The last 6 ms before the cut fade out.
-        const double beforeFade = soundtest::rms (sample->audio, 0, start + open - 0.016, start + open - 0.008, rate);
-        const double fading = soundtest::rms (sample->audio, 0, start + open - 0.002, start + open, rate);
+        const double beforeFade = soundtest::rms (sample->audio, 0, start + open - 0.016, start + open - 0.008, renderRate);
+        const double fading = soundtest::rms (sample->audio, 0, start + open - 0.002, start + open, renderRate);
         EXPECT_LT (fading, 0.5 * beforeFade) << k;
     }
 }
@@ -195,9 +196,9 @@ TEST (VoxSounds, TableVoicesMatchTheirDirectFormula)
     for (const int sound : { 95, 104 }) // one voice gliding; six voices in stereo
     {
         const auto r = recipes::voxRecipe (sound - recipes::firstTableVox);
-        const auto sample = SoundLibrary::synthesise (sound, rate);
+        const auto sample = SoundLibrary::synthesise (sound, renderRate);
         ASSERT_NE (sample, nullptr);
-        const int length = (int) (r.duration * rate);
+        const int length = (int) (r.duration * renderRate);
         const bool stereo = r.voices >= 2;
         ASSERT_EQ (sample->audio.getNumChannels(), stereo ? 2 : 1);
 
@@ -225,7 +226,7 @@ TEST (VoxSounds, TableVoicesMatchTheirDirectFormula)
             bool first = true;
             for (int j = 0; j < length; ++j)
             {
-                const double u = j / rate - o;
+                const double u = j / renderRate - o;
                 if (u < 0.0)
                     continue;
                 if (first || j % 32 == 0)
@@ -236,16 +237,16 @@ TEST (VoxSounds, TableVoicesMatchTheirDirectFormula)
                     for (size_t k = 0; k < 4; ++k)
                     {
                         const double f = k < 3 ? m * ((*r.vowelStart)[k] + ((*r.vowelEnd)[k] - (*r.vowelStart)[k]) * s) : 3500.0 * m;
-                        c[k] = synth::resonatorCoefficients (f, bandwidths[k], rate);
+                        c[k] = synth::resonatorCoefficients (f, bandwidths[k], renderRate);
                     }
                     first = false;
                 }
-                vibrato += 5.3 / rate;
+                vibrato += 5.3 / renderRate;
                 const double multiplier = std::pow (2.0, (q - r.scoop * std::exp (-u / 0.05)
                                                           + std::min (4.0 * u, 1.0) * std::sin (synth::twoPi * vibrato) * r.vibrato) / 12.0);
                 z += ((voice.nextFloat() - 0.5) * 0.02 - z) * 0.001;
                 const double base = r.pitchStart + (r.pitchEnd - r.pitchStart) * std::clamp (u / std::max (dv, 0.01), 0.0, 1.0);
-                phase += multiplier * base * (1.0 + z) / rate;
+                phase += multiplier * base * (1.0 + z) / renderRate;
                 if (phase >= 1.0)
                     phase -= 1.0;
                 const double n = 2.0 * voice.nextFloat() - 1.0;

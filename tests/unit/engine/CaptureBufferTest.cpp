@@ -9,15 +9,11 @@
 #include <limits>
 #include <vector>
 
+using namespace fxtest;
 using namespace stagetest;
 
 namespace
 {
-constexpr double rate = 48000;
-constexpr double tempo = 120;
-constexpr double beatsPerSample = tempo / 60.0 / rate;
-constexpr size_t beat = 24000;
-constexpr size_t sixteenth = beat / 4;
 constexpr double fadeSamples = 0.003 * rate;
 
 namespace action

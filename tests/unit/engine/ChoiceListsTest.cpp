@@ -32,7 +32,7 @@ TEST (ChoiceLists, ListsHaveTheirFixedSizesAndMeaningTables)
     EXPECT_EQ (std::size (gridOffsetBeats), (size_t) gridOffsetNames().size());
     EXPECT_EQ (gridOffsetNames()[11], "On grid");
     EXPECT_EQ (gridOffsetBeats[11], 0.0);
-    EXPECT_EQ (std::size (echoTimeBeats), (size_t) echoTimeNames().size());
+    EXPECT_EQ (std::size (choices::echoTimeBeats), (size_t) echoTimeNames().size());
     EXPECT_EQ (echoTimeNames()[6], "1/8 triplet");
     EXPECT_EQ (sidechainLengthNames()[7], "1/4T");
     EXPECT_EQ (hitPatternNames()[ratePatternIndex], "Rate Pattern (LFO)");

@@ -9,8 +9,6 @@ using namespace fxtest;
 
 namespace
 {
-constexpr double bpm = 120.0;
-constexpr size_t sixteenth = 6000; // samples at 120 BPM and 48 kHz
 constexpr size_t declick = 192;    // 4 ms
 
 // A pattern of `steps` sixteenths with `code` in row `row` at the given steps.

@@ -13,7 +13,7 @@ namespace
 constexpr int32_t seeds[] = { 0, 1, 4, 7, 2024, 123456789, -1 };
 constexpr int barCounts[] = { 1, 2, 3, 4, 8, 16, 32 };
 
-lft::ChopPattern generate (int preset, int bars, int32_t seed)
+lft::ChopPattern chopsOf (int preset, int bars, int32_t seed)
 {
     lft::ChopPattern pattern;
     generateChopPattern (preset, bars, seed, pattern);
@@ -119,13 +119,13 @@ TEST (ChopGenerator, EveryPresetIsDeterministicWellFormedAndInItsRows)
             for (const auto seed : seeds)
             {
                 SCOPED_TRACE (testing::Message() << "preset " << preset << " bars " << bars << " seed " << seed);
-                const auto p = generate (preset, bars, seed);
+                const auto p = chopsOf (preset, bars, seed);
 
                 EXPECT_EQ (p.bars, bars);
                 EXPECT_EQ (p.preset, preset);
                 EXPECT_EQ (p.seed, seed);
                 ASSERT_EQ (p.steps.size(), (size_t) bars * 16);
-                EXPECT_TRUE (sameSteps (p, generate (preset, bars, seed)));
+                EXPECT_TRUE (sameSteps (p, chopsOf (preset, bars, seed)));
 
                 for (const auto& step : p.steps)
                 {
@@ -153,25 +153,25 @@ TEST (ChopGenerator, EmptyPresetsAndBarCountLimits)
 {
     for (const int preset : { 0, 23, 40, -1 })
     {
-        const auto p = generate (preset, 4, 9);
+        const auto p = chopsOf (preset, 4, 9);
         ASSERT_EQ (p.steps.size(), 64u);
         EXPECT_EQ (actionString (p, 0, 64), std::string (64, '.')) << preset;
     }
 
     for (const int bars : { 0, -5 })
     {
-        const auto p = generate (8, bars, 1);
+        const auto p = chopsOf (8, bars, 1);
         EXPECT_EQ (p.bars, 1);
         EXPECT_EQ (p.steps.size(), 16u);
     }
 
     // Past the longest build the bar count stops at 32 instead of allocating without limit.
-    EXPECT_EQ (generate (1, 1 << 30, 1).steps.size(), 512u);
+    EXPECT_EQ (chopsOf (1, 1 << 30, 1).steps.size(), 512u);
 }
 
 TEST (ChopGenerator, GeneratingReplacesEveryPreviousStep)
 {
-    auto p = generate (20, 8, 3);
+    auto p = chopsOf (20, 8, 3);
     generateChopPattern (8, 2, 3, p);
     EXPECT_EQ (p.steps.size(), 32u);
     EXPECT_EQ (actionString (p, 0, 16), "................");
@@ -181,7 +181,7 @@ TEST (ChopGenerator, FillEndRollsThroughTheLastBarOnly)
 {
     for (const auto seed : seeds)
     {
-        const auto p = generate (8, 8, seed);
+        const auto p = chopsOf (8, 8, seed);
         EXPECT_EQ (actionString (p, 0, 112), std::string (112, '.'));
         EXPECT_EQ (actionString (p, 112, 16), "2222222233334466");
     }
@@ -193,7 +193,7 @@ TEST (ChopGenerator, ThresholdsFollowTheDrawOrderAndFallAlongTheBuild)
     for (const auto seed : seeds)
     {
         juce::Random random ((int64_t) (uint32_t) seed * 7919 + 8 * 104729);
-        const auto p = generate (8, 8, seed);
+        const auto p = chopsOf (8, 8, seed);
         for (const int start : { 112, 116, 120, 124, 126 })
         {
             const float expected = (1.0f - (float) start / 128.0f) * 0.55f + random.nextFloat() * 0.15f;
@@ -205,7 +205,7 @@ TEST (ChopGenerator, ThresholdsFollowTheDrawOrderAndFallAlongTheBuild)
     // Drop Switch's last bar starts at its first step: a one-bar build needs 0.55..0.70.
     for (const auto seed : seeds)
     {
-        const float t = generate (12, 1, seed).steps[0].threshold;
+        const float t = chopsOf (12, 1, seed).steps[0].threshold;
         EXPECT_GE (t, 0.55f);
         EXPECT_LT (t, 0.70f);
     }
@@ -221,12 +221,12 @@ TEST (ChopGenerator, GateLabUsesAGridForItsOnlyBarAndARollForALastBar)
         const std::string grid = grids[(uint32_t) seed % 7];
         for (const int bars : { 1, 2 })
         {
-            const auto bar0 = actionString (generate (4, bars, seed), 0, 16);
+            const auto bar0 = actionString (chopsOf (4, bars, seed), 0, 16);
             for (int j = 0; j < 16; ++j)
                 EXPECT_TRUE (grid[(size_t) j] == '.' ? bar0[(size_t) j] == '9' : (bar0[(size_t) j] == '.' || bar0[(size_t) j] == '8'))
                     << "seed " << seed << " bars " << bars << " step " << j;
         }
-        EXPECT_EQ (actionString (generate (4, 2, seed), 16, 16), "............3333");
+        EXPECT_EQ (actionString (chopsOf (4, 2, seed), 16, 16), "............3333");
     }
 }
 
@@ -235,7 +235,7 @@ TEST (ChopGenerator, MelodicPresetsRepeatTheirCycleWithoutThresholds)
     for (int preset = 13; preset <= 22; ++preset)
         for (const auto seed : seeds)
         {
-            const auto p = generate (preset, 8, seed);
+            const auto p = chopsOf (preset, 8, seed);
             for (size_t i = 0; i < 64; ++i)
                 EXPECT_EQ (std::memcmp (p.steps[i].action, p.steps[i + 64].action, 8), 0);
         }
@@ -253,7 +253,7 @@ TEST (ChopGenerator, MelodicSeedPicksTheCycleOrder)
         int matches = 0, total = 0;
         for (uint32_t seed = (uint32_t) row; seed < 600; seed += 6)
         {
-            const auto p = generate (16, 4, (int32_t) seed);
+            const auto p = chopsOf (16, 4, (int32_t) seed);
             for (int b = 0; b < 4; ++b)
             {
                 std::string bar;
@@ -280,7 +280,7 @@ TEST (ChopGenerator, SeedsChangeGridsChoicesAndThresholds)
     std::set<std::string> muteLayouts;
     for (int32_t seed = 0; seed < 7; ++seed)
     {
-        auto bar = actionString (generate (4, 1, seed), 0, 16);
+        auto bar = actionString (chopsOf (4, 1, seed), 0, 16);
         std::replace (bar.begin(), bar.end(), '8', '.');
         muteLayouts.insert (bar);
     }
@@ -291,12 +291,12 @@ TEST (ChopGenerator, SeedsChangeGridsChoicesAndThresholds)
     {
         std::set<std::string> layouts;
         for (int32_t seed = 1; seed <= 10; ++seed)
-            layouts.insert (actionString (generate (preset, 8, seed), 0, 128));
+            layouts.insert (actionString (chopsOf (preset, 8, seed), 0, 128));
         EXPECT_GE (layouts.size(), 8u) << preset;
     }
 
     // Thresholds: Fill End's steps stay, its thresholds move.
-    const auto a = generate (8, 4, 1), b = generate (8, 4, 2);
+    const auto a = chopsOf (8, 4, 1), b = chopsOf (8, 4, 2);
     EXPECT_EQ (actionString (a, 0, 64), actionString (b, 0, 64));
     EXPECT_NE (a.steps[48].threshold, b.steps[48].threshold);
 }
@@ -317,7 +317,7 @@ TEST (ChopGenerator, KnownPatternsStayFixed)
 
     for (const auto& c : cases)
     {
-        const auto p = generate (c.preset, c.bars, c.seed);
+        const auto p = chopsOf (c.preset, c.bars, c.seed);
         EXPECT_EQ (actionString (p, 0, c.bars * 16), c.steps) << "preset " << c.preset;
         const auto first = std::find_if (p.steps.begin(), p.steps.end(), [] (const auto& s) { return onlyAction (s) != 0; });
         ASSERT_NE (first, p.steps.end());

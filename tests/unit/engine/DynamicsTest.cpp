@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
+using namespace fxtest;
 using namespace stagetest;
 
 namespace
 {
-constexpr double rate = 48000;
-
 // A 1 kHz sine on both channels whose mean square, as the compressor reads it, is `rmsDb`.
 Stereo steadyTone (double seconds, double rmsDb)
 {

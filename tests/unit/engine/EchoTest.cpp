@@ -9,7 +9,6 @@ using namespace fxtest;
 
 namespace
 {
-constexpr size_t at = 100; // where the test impulse sits
 
 // The repeats alone: the output minus the dry signal at the dry gain.
 Signal wet (const Signal& out, const Signal& in, float dryGain)
@@ -40,16 +39,16 @@ TEST (Echo, RepeatsLandAtTheEchoTimeForTheTempo)
         rig.params.echoTime = c.echoTime;
         rig.amounts.echo = 0.5f;
         rig.amounts.echoFeedback = 0.5f;
-        const auto n = at + (size_t) (2.0 * c.delay) + 2000;
-        const auto input = impulse (n, at);
+        const auto n = impulseAt + (size_t) (2.0 * c.delay) + 2000;
+        const auto input = impulse (n, impulseAt);
         const auto out = rig.render (input);
         const auto repeats = wet (out.left, input, 1.0f - 0.35f * 0.5f - 0.2f * 0.0625f);
 
-        const auto first = peakIndex (repeats, at + 10, at + (size_t) (1.5 * c.delay));
-        EXPECT_NEAR ((double) first, at + c.delay, 1.0);
+        const auto first = peakIndex (repeats, impulseAt + 10, impulseAt + (size_t) (1.5 * c.delay));
+        EXPECT_NEAR ((double) first, impulseAt + c.delay, 1.0);
         const auto second = peakIndex (repeats, first + 10, n);
-        EXPECT_NEAR ((double) second, at + 2.0 * c.delay, 2.0);
-        EXPECT_EQ (peak (repeats, at, first - 2), 0.0);
+        EXPECT_NEAR ((double) second, impulseAt + 2.0 * c.delay, 2.0);
+        EXPECT_EQ (peak (repeats, impulseAt, first - 2), 0.0);
     }
 }
 
@@ -61,9 +60,9 @@ TEST (Echo, DryTurnsDownAsTheEchoRises)
     {
         StereoRig rig;
         rig.amounts.echo = c.amount;
-        const auto out = rig.render (impulse (2000, at));
-        EXPECT_NEAR (out.left[at], c.dry, 1e-6) << c.amount;
-        EXPECT_NEAR (out.right[at], c.dry, 1e-6) << c.amount;
+        const auto out = rig.render (impulse (2000, impulseAt));
+        EXPECT_NEAR (out.left[impulseAt], c.dry, 1e-6) << c.amount;
+        EXPECT_NEAR (out.right[impulseAt], c.dry, 1e-6) << c.amount;
     }
 }
 
@@ -75,13 +74,13 @@ TEST (Echo, PingPongAlternatesTheRepeats)
     rig.amounts.echo = 0.5f;
     rig.amounts.echoFeedback = 0.5f;
     Stereo input (samples (1.2));
-    input.left[at] = 1.0f;
+    input.left[impulseAt] = 1.0f;
     const auto out = rig.render (input);
     const size_t d = 24000;
-    EXPECT_GT (peak (out.left, at + d - 2, at + d + 2), 0.2);
-    EXPECT_EQ (peak (out.right, at + d - 2, at + d + 2), 0.0);
-    EXPECT_GT (peak (out.right, at + 2 * d - 2, at + 2 * d + 2), 0.1);
-    EXPECT_EQ (peak (out.left, at + 2 * d - 2, at + 2 * d + 2), 0.0);
+    EXPECT_GT (peak (out.left, impulseAt + d - 2, impulseAt + d + 2), 0.2);
+    EXPECT_EQ (peak (out.right, impulseAt + d - 2, impulseAt + d + 2), 0.0);
+    EXPECT_GT (peak (out.right, impulseAt + 2 * d - 2, impulseAt + 2 * d + 2), 0.1);
+    EXPECT_EQ (peak (out.left, impulseAt + 2 * d - 2, impulseAt + 2 * d + 2), 0.0);
 }
 
 TEST (Echo, FeedbackNeverPassesNinetyPercent)
@@ -101,13 +100,13 @@ TEST (Echo, FeedbackNeverPassesNinetyPercent)
     EXPECT_EQ (rig.amounts.echoFeedback, 0.9f);
 
     const size_t d = 6000;
-    const auto input = impulse (12 * d, at);
+    const auto input = impulse (12 * d, impulseAt);
     const auto out = rig.render (input);
-    double previous = peak (out.left, at + d - 2, at + d + 2);
+    double previous = peak (out.left, impulseAt + d - 2, impulseAt + d + 2);
     EXPECT_NEAR (previous, 0.8, 1e-4); // send gain at full amount: 0.5 x 1.6
     for (size_t k = 2; k < 10; ++k)
     {
-        const double level = peak (out.left, at + k * d - 2, at + k * d + 2);
+        const double level = peak (out.left, impulseAt + k * d - 2, impulseAt + k * d + 2);
         EXPECT_NEAR (level / previous, 0.9, 1e-3) << "repeat " << k;
         previous = level;
     }
@@ -122,11 +121,11 @@ TEST (Echo, RepeatsInTheLineSoundOnAfterTheAmountFalls)
         r.amounts.echo = offset < 320 ? 0.5f : 0.0f;
         r.amounts.echoFeedback = r.params.echoFb;
     };
-    const auto input = impulse (samples (1.6), at);
+    const auto input = impulse (samples (1.6), impulseAt);
     const auto out = rig.render (input);
     const size_t d = 24000;
-    const double first = peak (out.left, at + d - 2, at + d + 2);
-    const double second = peak (out.left, at + 2 * d - 2, at + 2 * d + 2);
+    const double first = peak (out.left, impulseAt + d - 2, impulseAt + d + 2);
+    const double second = peak (out.left, impulseAt + 2 * d - 2, impulseAt + 2 * d + 2);
     EXPECT_NEAR (first, 0.5 * 0.5 * (1.0 + 0.6 * 0.0625), 1e-4);
     EXPECT_NEAR (second / first, 0.5, 1e-3); // the feedback in force, not the amount's
     // With the amount at 0 the dry gain is 1 again.
@@ -145,11 +144,11 @@ TEST (Echo, TapeWobbleNeverReadsPastTheWriteHead)
     rig.amounts.echo = 0.5f;
     const auto n = samples (6.0);
     Signal input (n, 0.0f);
-    for (size_t i = at; i < samples (2.0); i += samples (0.05))
+    for (size_t i = impulseAt; i < samples (2.0); i += samples (0.05))
         input[i] = 1.0f;
     const auto out = rig.render (input);
     const auto repeats = wet (out.left, input, 1.0f - 0.175f - 0.0125f);
-    const auto earliest = (size_t) ((192001.0 - 4.0) * (1.0 - 0.004)) + at;
+    const auto earliest = (size_t) ((192001.0 - 4.0) * (1.0 - 0.004)) + impulseAt;
     EXPECT_EQ (peak (repeats, 0, earliest - 2), 0.0);
     EXPECT_GT (peak (repeats, earliest - 2, n), 0.1);
 }
@@ -202,21 +201,21 @@ TEST (Echo, MonoTypeAndMonoOutputCentreTheRepeats)
     rig.params.echoTime = 3;
     rig.amounts.echo = 0.5f;
     Stereo input (samples (0.6));
-    input.left[at] = 1.0f;
+    input.left[impulseAt] = 1.0f;
     const auto out = rig.render (input);
     const size_t d = 24000;
-    EXPECT_NEAR (out.left[at + d], out.right[at + d], 1e-7);
-    EXPECT_GT (out.left[at + d], 0.1f);
+    EXPECT_NEAR (out.left[impulseAt + d], out.right[impulseAt + d], 1e-7);
+    EXPECT_GT (out.left[impulseAt + d], 0.1f);
 
     StereoRig monoOut;
     monoOut.stereo = false;
     monoOut.params.echoTime = 3;
     monoOut.amounts.echo = 0.5f;
-    const auto mono = monoOut.render (impulse (samples (0.6), at));
+    const auto mono = monoOut.render (impulse (samples (0.6), impulseAt));
     StereoRig stereoOut = monoOut;
     stereoOut.stereo = true;
-    const auto both = stereoOut.render (impulse (samples (0.6), at));
-    EXPECT_NEAR (mono.left[at + d], (both.left[at + d] + both.right[at + d]) / 2.0f, 1e-6);
+    const auto both = stereoOut.render (impulse (samples (0.6), impulseAt));
+    EXPECT_NEAR (mono.left[impulseAt + d], (both.left[impulseAt + d] + both.right[impulseAt + d]) / 2.0f, 1e-6);
 }
 
 // A steady delay longer than the block runs as passes over the block; blocks longer than 32
@@ -226,8 +225,8 @@ TEST (Echo, PassesOverTheBlockMatchTheSampleBySampleForm)
 {
     constexpr int block = 32;
     constexpr int blocks = 80;
-    const auto noiseLeft = stagetest::noise ((size_t) (block * blocks), 0.5f, 11u);
-    const auto noiseRight = stagetest::noise ((size_t) (block * blocks), 0.5f, 29u);
+    const auto noiseLeft = stagetest::lcgNoise ((size_t) (block * blocks), 0.5f, 11u);
+    const auto noiseRight = stagetest::lcgNoise ((size_t) (block * blocks), 0.5f, 29u);
 
     for (const int type : { echoType::pingPong, echoType::stereo, echoType::mono, echoType::filtered })
     {
@@ -276,6 +275,6 @@ TEST (Echo, PassesOverTheBlockMatchTheSampleBySampleForm)
 
         for (int channel = 0; channel < 4; ++channel)
             EXPECT_EQ (out[0][channel], out[1][channel]) << channel;
-        EXPECT_GT (stagetest::peak (out[0][2], (size_t) block), 0.1f);
+        EXPECT_GT (peak (out[0][2], (size_t) block), 0.1f);
     }
 }

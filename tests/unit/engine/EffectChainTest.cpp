@@ -10,7 +10,6 @@ using namespace fxtest;
 
 namespace
 {
-constexpr double bpm = 120.0;
 
 // Drives the engine's filter and stereo stages over a test signal, as its sub-block loop does.
 struct ChainRun
@@ -44,8 +43,7 @@ struct ChainRun
     }
 };
 
-constexpr size_t fillEnd = 72000;
-constexpr size_t gapSettled = fillEnd + 1920; // 40 ms: the 4 ms fade has run ten time constants
+constexpr size_t gapSettled = oneBarGapFillEnd + 1920; // 40 ms: the 4 ms fade has run ten time constants
 } // namespace
 
 TEST (EffectChain, DryPathFallsSilentInTheEndGapWhileTailsRing)
@@ -53,8 +51,8 @@ TEST (EffectChain, DryPathFallsSilentInTheEndGapWhileTailsRing)
     const auto n = samples (2.0);
     const Stereo input (noise (n, 41), noise (n, 42));
     Stereo stopsAtGap = input;
-    std::fill (stopsAtGap.left.begin() + (long) fillEnd, stopsAtGap.left.end(), 0.0f);
-    std::fill (stopsAtGap.right.begin() + (long) fillEnd, stopsAtGap.right.end(), 0.0f);
+    std::fill (stopsAtGap.left.begin() + (long) oneBarGapFillEnd, stopsAtGap.left.end(), 0.0f);
+    std::fill (stopsAtGap.right.begin() + (long) oneBarGapFillEnd, stopsAtGap.right.end(), 0.0f);
 
     struct GapCase { bool tail; float reverb; bool silent; };
     constexpr GapCase cases[] = { { true, 0.0f, true }, { true, 0.6f, false }, { false, 0.0f, false } };
@@ -68,7 +66,7 @@ TEST (EffectChain, DryPathFallsSilentInTheEndGapWhileTailsRing)
         drawLane (*run.lanes, laneIndex::reverb, [] (double) { return 1.0f; });
         const auto out = run.render (input);
 
-        EXPECT_GT (rms (out.left, fillEnd - 4800, fillEnd), 0.1);
+        EXPECT_GT (rms (out.left, oneBarGapFillEnd - 4800, oneBarGapFillEnd), 0.1);
         if (c.silent)
         {
             EXPECT_LT (peak (out.left, gapSettled, n), 1e-4);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,13 @@
 namespace fxtest
 {
 constexpr double rate = 48000.0;
+constexpr double bpm = 120.0;
+constexpr double beatsPerSample = bpm / 60.0 / rate;
+constexpr size_t beat = 24000; // samples at `bpm` and `rate`
+constexpr size_t sixteenth = beat / 4;
+// Where the fill ends in a one-bar build with a one-beat end gap (beat 3).
+constexpr size_t oneBarGapFillEnd = 3 * beat;
+constexpr size_t impulseAt = 100; // where a test impulse sits, after a little silence
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
 using Signal = std::vector<float>;
@@ -74,12 +82,12 @@ inline void forEachSubBlock (Stereo& io, bool stereo, const std::function<void (
 }
 
 // The sub-block at `offset` samples into a build that started at sample 0 (no samples attached).
-inline SubBlock termsAt (size_t offset, double bpm, int bars, double gapBeats, bool playing = true)
+inline SubBlock termsAt (size_t offset, double tempo, int bars, double gapBeats, bool playing = true)
 {
     SubBlock t;
     t.playing = playing;
-    t.tempo = bpm;
-    t.beatsPerSample = bpm / 60.0 / rate;
+    t.tempo = tempo;
+    t.beatsPerSample = tempo / 60.0 / rate;
     t.buildLength = bars * 4.0;
     t.fillEnd = t.buildLength - gapBeats;
     t.position = std::fmod ((double) offset * t.beatsPerSample, t.buildLength);
@@ -118,7 +126,7 @@ inline double rms (const Signal& x, size_t begin, size_t end)
     return std::sqrt (sum / (double) (end - begin));
 }
 
-inline double peak (const Signal& x, size_t begin, size_t end)
+inline double peak (const Signal& x, size_t begin = 0, size_t end = SIZE_MAX)
 {
     double p = 0.0;
     for (size_t i = begin; i < std::min (end, x.size()); ++i)

@@ -9,7 +9,6 @@ using namespace fxtest;
 
 namespace
 {
-constexpr double bpm = 120.0;
 
 // Renders `input` (both channels) through the filter stage, settings made afresh every
 // sub-block from `settingsAt` (sample offset of the sub-block).

@@ -9,7 +9,6 @@ using namespace fxtest;
 
 namespace
 {
-constexpr double bpm = 120.0;   // a beat is 24000 samples
 
 // Runs the engine's effect chain, capture buffer and output stage over a test signal, as its
 // sub-block loop does (the voices are replaced by the signal).
@@ -41,8 +40,6 @@ struct FinalRun
     }
 };
 
-constexpr size_t beat = 24000;
-constexpr size_t fillEnd = 3 * beat;
 constexpr size_t loopStart = 4 * beat;
 
 lft::ChopStep chopStep (int tape, int repeat, int reverse)
@@ -122,8 +119,8 @@ TEST (FinalStages, EndGapMutesOrRingsOnAndATapeStopAlwaysSilencesIt)
         const auto out = run.render (input);
 
         const size_t lookAhead = (size_t) run.engine->lookAheadLength();
-        const size_t settled = fillEnd + samples (0.005) + lookAhead + SubBlock::maxSamples;
-        const double before = rms (out.left, fillEnd - beat - 4800, fillEnd - beat);
+        const size_t settled = oneBarGapFillEnd + samples (0.005) + lookAhead + SubBlock::maxSamples;
+        const double before = rms (out.left, oneBarGapFillEnd - beat - 4800, oneBarGapFillEnd - beat);
         ASSERT_GT (before, 0.05);
 
         if (c.gapSilent)

@@ -14,7 +14,7 @@ namespace
 {
 using Hits = std::vector<lft::Hit>;
 
-Hits generate (int pattern, int bars)
+Hits hitsOf (int pattern, int bars)
 {
     Hits hits;
     generateHitPattern (pattern, bars * 4.0, hits);
@@ -139,7 +139,7 @@ TEST (HitPatterns, FactoryPatternsGiveTheirHitsAtEveryLength)
 {
     for (const auto& row : patternRows)
     {
-        const auto hits = generate (row.pattern, row.bars);
+        const auto hits = hitsOf (row.pattern, row.bars);
         const auto beats = beatsOf (hits);
         ASSERT_EQ (hits.size(), row.count) << "pattern " << row.pattern << " bars " << row.bars;
         EXPECT_NEAR (hits.front().beat, row.firstBeat, 1.0e-6) << row.pattern << "/" << row.bars;
@@ -158,27 +158,27 @@ TEST (HitPatterns, FactoryPatternsGiveTheirHitsAtEveryLength)
 TEST (HitPatterns, ShortBuildsGiveTheirExactHitLists)
 {
     const std::vector<double> roll = { 0, 1, 1.5, 2, 2.25, 2.5, 2.75, 3, 3.25, 3.5, 3.625, 3.75, 3.875 };
-    expectBeats (generate (0, 1), roll, "Roll Accelerate");
-    expectBeats (generate (10, 1), roll, "Roll & Break, 1 bar");
-    expectBeats (generate (10, 2), beatsOf (generate (0, 2)), "Roll & Break, 2 bars");
-    expectBeats (generate (3, 1), { 0, 2, 2.5, 2.853553, 3.130263, 3.358680, 3.553649, 3.723973, 3.875330 },
+    expectBeats (hitsOf (0, 1), roll, "Roll Accelerate");
+    expectBeats (hitsOf (10, 1), roll, "Roll & Break, 1 bar");
+    expectBeats (hitsOf (10, 2), beatsOf (hitsOf (0, 2)), "Roll & Break, 2 bars");
+    expectBeats (hitsOf (3, 1), { 0, 2, 2.5, 2.853553, 3.130263, 3.358680, 3.553649, 3.723973, 3.875330 },
                  "Exponential Rush");
-    expectBeats (generate (11, 1), { 0, 1.6, 2.752, 3.58144 }, "Bouncing Ball");
-    expectBeats (generate (15, 1), { 0, 0.82944, 1.98144, 3.58144 }, "Reverse Bounce");
-    expectBeats (generate (16, 1), { 0, 1.4, 2.492, 3.34376 }, "Long Bounce");
-    expectBeats (generate (14, 1), { 0, 0.8, 1.376, 1.79072, 2, 2.4, 2.688, 2.89536, 3, 3.2, 3.344, 3.44768, 3.5,
+    expectBeats (hitsOf (11, 1), { 0, 1.6, 2.752, 3.58144 }, "Bouncing Ball");
+    expectBeats (hitsOf (15, 1), { 0, 0.82944, 1.98144, 3.58144 }, "Reverse Bounce");
+    expectBeats (hitsOf (16, 1), { 0, 1.4, 2.492, 3.34376 }, "Long Bounce");
+    expectBeats (hitsOf (14, 1), { 0, 0.8, 1.376, 1.79072, 2, 2.4, 2.688, 2.89536, 3, 3.2, 3.344, 3.44768, 3.5,
                                      3.7, 3.844, 3.94768 },
                  "Double Bounce");
-    expectBeats (generate (23, 1), { 0, 1.5, 3 }, "Steady Clave");
-    expectBeats (generate (22, 1), { 0, 0.75, 1.5, 2, 2.75, 3.5 }, "Steady 3-3-2");
-    expectBeats (generate (8, 1), { 0, 0.2917, 0.5, 0.7917, 1, 1.2917, 1.5, 1.7917, 2, 2.2917, 2.5, 2.7917, 3,
+    expectBeats (hitsOf (23, 1), { 0, 1.5, 3 }, "Steady Clave");
+    expectBeats (hitsOf (22, 1), { 0, 0.75, 1.5, 2, 2.75, 3.5 }, "Steady 3-3-2");
+    expectBeats (hitsOf (8, 1), { 0, 0.2917, 0.5, 0.7917, 1, 1.2917, 1.5, 1.7917, 2, 2.2917, 2.5, 2.7917, 3,
                                     3.2917, 3.5, 3.625, 3.75, 3.875 },
                  "Swing 1/16");
 
     // Over 4 bars the break takes out beats 7 and 7.5 only; the last quarter keeps its roll.
-    auto full = beatsOf (generate (0, 4));
+    auto full = beatsOf (hitsOf (0, 4));
     std::erase_if (full, [] (double b) { return b == 7.0 || b == 7.5; });
-    expectBeats (generate (10, 4), full, "Roll & Break, 4 bars");
+    expectBeats (hitsOf (10, 4), full, "Roll & Break, 4 bars");
 }
 
 TEST (HitPatterns, EveryListIsSortedInsideTheBuildWithLengthsAndVelocities)
@@ -187,7 +187,7 @@ TEST (HitPatterns, EveryListIsSortedInsideTheBuildWithLengthsAndVelocities)
         for (const int bars : choices::lengthBars)
         {
             const double total = bars * 4.0;
-            const auto hits = generate (pattern, bars);
+            const auto hits = hitsOf (pattern, bars);
             ASSERT_FALSE (hits.empty()) << pattern;
             for (std::size_t i = 0; i < hits.size(); ++i)
             {
@@ -222,7 +222,7 @@ TEST (HitPatterns, PatternNumbersOutsideTheListAndEmptyBuildsGiveNoHits)
             EXPECT_TRUE (hits.empty()) << pattern << " over " << total;
         }
 
-    expectBeats (generate (choices::ratePatternIndex, 4), beatsOf (generate (19, 4)), "rate pattern as a plain grid");
+    expectBeats (hitsOf (choices::ratePatternIndex, 4), beatsOf (hitsOf (19, 4)), "rate pattern as a plain grid");
     EXPECT_TRUE (isSteadyPattern (19) && isSteadyPattern (24));
     EXPECT_FALSE (isSteadyPattern (18) || isSteadyPattern (25) || isSteadyPattern (-1));
 }

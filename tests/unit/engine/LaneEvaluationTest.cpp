@@ -1,3 +1,5 @@
+#include "EffectMeasures.h"
+
 #include "engine/LaneEvaluation.h"
 #include "engine/LfoShapes.h"
 
@@ -8,8 +10,6 @@
 
 namespace
 {
-constexpr double bpm = 120.0;
-
 std::unique_ptr<LaneCurves> flatLanes (float value)
 {
     auto lanes = std::make_unique<LaneCurves>();
@@ -98,7 +98,7 @@ TEST (LaneEvaluation, LfoRatesFollowSyncedDivisionsOrFreeHertz)
         { 0.0f, 0.25 }, { 1.0f / 3.0f, 2.0 }, { 0.5f, 3.0 }, { 5.0f / 9.0f, 4.0 }, { 1.0f, 16.0 }, { 2.0f, 16.0 },
     };
     for (const auto& [rate, cycles] : synced)
-        EXPECT_DOUBLE_EQ (lfo.cyclesPerBeat (rate, bpm), cycles) << rate;
+        EXPECT_DOUBLE_EQ (lfo.cyclesPerBeat (rate, fxtest::bpm), cycles) << rate;
 
     lfo.sync = false;
     EXPECT_NEAR (lfo.cyclesPerBeat (0.0f, 120.0), 0.05 * 60.0 / 120.0, 1.0e-12);
@@ -120,14 +120,14 @@ TEST (LaneEvaluation, RateGlideIntegratesTheRateOverTheBuild)
     {
         lfo.curve = curve;
         lfo.shape = 7; // the held random value tells the cycle index
-        EXPECT_EQ (lfo.valueAt (4.0 - 1.0e-6, bpm, 4.0), lfoShape (7, 0.0, (int64_t) cycles - 1)) << curve;
-        EXPECT_EQ (lfo.valueAt (4.0 + 1.0e-6, bpm, 4.0), lfoShape (7, 0.0, (int64_t) cycles)) << curve;
+        EXPECT_EQ (lfo.valueAt (4.0 - 1.0e-6, fxtest::bpm, 4.0), lfoShape (7, 0.0, (int64_t) cycles - 1)) << curve;
+        EXPECT_EQ (lfo.valueAt (4.0 + 1.0e-6, fxtest::bpm, 4.0), lfoShape (7, 0.0, (int64_t) cycles)) << curve;
     }
 
     lfo.curve = 0.0f;
     lfo.shape = 4;
-    EXPECT_NEAR (lfo.valueAt (2.0, bpm, 4.0), 0.5f, 1.0e-6); // 0.25 x 3 x 4 / 2 + 2 = 3.5 cycles
-    EXPECT_NEAR (lfo.valueAt (0.25, bpm, 0.0), 0.25f, 1.0e-6); // no build length: no glide
+    EXPECT_NEAR (lfo.valueAt (2.0, fxtest::bpm, 4.0), 0.5f, 1.0e-6); // 0.25 x 3 x 4 / 2 + 2 = 3.5 cycles
+    EXPECT_NEAR (lfo.valueAt (0.25, fxtest::bpm, 0.0), 0.25f, 1.0e-6); // no build length: no glide
 }
 
 TEST (LaneEvaluation, LaneLfoAddsOnBipolarLanesAndDipsTheOthers)
@@ -155,7 +155,7 @@ TEST (LaneEvaluation, LaneLfoAddsOnBipolarLanesAndDipsTheOthers)
         { laneIndex::width, 0.0f, 0.5f, 0.5, 0.25f },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (beatSine (c.depth).apply (c.lane, c.value, c.beat, bpm, 4.0), c.expected, 1.0e-6)
+        EXPECT_NEAR (beatSine (c.depth).apply (c.lane, c.value, c.beat, fxtest::bpm, 4.0), c.expected, 1.0e-6)
             << "lane " << c.lane << " beat " << c.beat;
 }
 
@@ -172,8 +172,8 @@ TEST (LaneEvaluation, AnInactiveLfoLeavesTheValueUntouched)
     for (const auto* lfo : { &off, &shallow, &undefinedDepth })
         for (const int lane : { laneIndex::pitch, laneIndex::vol, laneIndex::width })
         {
-            EXPECT_EQ (lfo->apply (lane, 1.7f, 0.5, bpm, 4.0), 1.7f); // not even clamped
-            EXPECT_EQ (lfo->apply (lane, -0.2f, 0.5, bpm, 4.0), -0.2f);
+            EXPECT_EQ (lfo->apply (lane, 1.7f, 0.5, fxtest::bpm, 4.0), 1.7f); // not even clamped
+            EXPECT_EQ (lfo->apply (lane, -0.2f, 0.5, fxtest::bpm, 4.0), -0.2f);
         }
 }
 
@@ -181,19 +181,19 @@ TEST (LaneEvaluation, BuildValueComesFromLaneZeroOrTheHostAndItsLfo)
 {
     auto lanes = flatLanes (0.6f);
     EngineParams p = oneBarParams();
-    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, 0.3, bpm), 0.6f);
+    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, 0.3, fxtest::bpm), 0.6f);
 
     p.hostMacro = true;
     p.buildValue = 0.8f;
-    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, 0.3, bpm), 0.8f);
+    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, 0.3, fxtest::bpm), 0.8f);
     p.buildValue = 1.5f;
-    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, 0.3, bpm), 1.0f);
+    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, 0.3, fxtest::bpm), 1.0f);
 
     p.hostMacro = false;
     p.laneLfo[laneIndex::build] = beatSine (0.5f);
-    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, peakX, bpm), 0.6f);
-    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, troughX, bpm), 0.3f);
-    EXPECT_FLOAT_EQ (p.laneValue (*lanes, laneIndex::build, troughX, 0.42f, bpm), 0.42f);
+    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, peakX, fxtest::bpm), 0.6f);
+    EXPECT_FLOAT_EQ (p.buildValueAt (*lanes, troughX, fxtest::bpm), 0.3f);
+    EXPECT_FLOAT_EQ (p.laneValue (*lanes, laneIndex::build, troughX, 0.42f, fxtest::bpm), 0.42f);
 }
 
 TEST (LaneEvaluation, OffLanesGiveTheirNeutralValueWhateverCurveAndLfoSay)
@@ -210,7 +210,7 @@ TEST (LaneEvaluation, OffLanesGiveTheirNeutralValueWhateverCurveAndLfoSay)
         if (! laneHasSwitch (lane))
             continue;
         lanes->enabled[lane] = false;
-        EXPECT_EQ (p.laneValue (*lanes, lane, troughX, 0.7f, bpm), laneNeutralValue (lane)) << lane;
+        EXPECT_EQ (p.laneValue (*lanes, lane, troughX, 0.7f, fxtest::bpm), laneNeutralValue (lane)) << lane;
     }
 }
 
@@ -243,7 +243,7 @@ TEST (LaneEvaluation, DryWetAndTheBuildLineScaleTowardsNeutralButNotTheBomberLan
         lanes->masterOn = c.masterOn;
         EngineParams p = oneBarParams();
         p.dryWet = c.dryWet;
-        EXPECT_NEAR (p.laneValue (*lanes, c.lane, 0.4, c.build, bpm), c.expected, 1.0e-6) << "lane " << c.lane;
+        EXPECT_NEAR (p.laneValue (*lanes, c.lane, 0.4, c.build, fxtest::bpm), c.expected, 1.0e-6) << "lane " << c.lane;
     }
 
     // With the build value at 0 every switched lane but BOMBER rests at its neutral value.
@@ -251,8 +251,8 @@ TEST (LaneEvaluation, DryWetAndTheBuildLineScaleTowardsNeutralButNotTheBomberLan
     lanes->masterOn = true;
     const EngineParams p = oneBarParams();
     for (int lane = laneIndex::pitch; lane <= laneIndex::lfoDepth; ++lane)
-        EXPECT_EQ (p.laneValue (*lanes, lane, 0.5, 0.0f, bpm), laneNeutralValue (lane)) << lane;
-    EXPECT_FLOAT_EQ (p.laneValue (*lanes, laneIndex::bomber, 0.5, 0.0f, bpm), 0.35f);
+        EXPECT_EQ (p.laneValue (*lanes, lane, 0.5, 0.0f, fxtest::bpm), laneNeutralValue (lane)) << lane;
+    EXPECT_FLOAT_EQ (p.laneValue (*lanes, laneIndex::bomber, 0.5, 0.0f, fxtest::bpm), 0.35f);
 }
 
 TEST (LaneEvaluation, CurveThenLfoThenDryWetThenBuildLine)
@@ -264,12 +264,12 @@ TEST (LaneEvaluation, CurveThenLfoThenDryWetThenBuildLine)
     p.dryWet = 0.5f;
 
     // LFO at its bottom takes the curve to 0, dry/wet brings it to 0.5, the build line to 0.75.
-    EXPECT_NEAR (p.laneValue (*lanes, laneIndex::vol, troughX, 0.5f, bpm), 0.75f, 1.0e-6);
-    EXPECT_NEAR (p.laneValue (*lanes, laneIndex::vol, peakX, 0.5f, bpm), 1.0f, 1.0e-6);
+    EXPECT_NEAR (p.laneValue (*lanes, laneIndex::vol, troughX, 0.5f, fxtest::bpm), 0.75f, 1.0e-6);
+    EXPECT_NEAR (p.laneValue (*lanes, laneIndex::vol, peakX, 0.5f, fxtest::bpm), 1.0f, 1.0e-6);
 
     // The BOMBER lane stops after its LFO.
     p.laneLfo[laneIndex::bomber] = beatSine (1.0f);
-    EXPECT_NEAR (p.laneValue (*lanes, laneIndex::bomber, troughX, 0.5f, bpm), 0.0f, 1.0e-6);
+    EXPECT_NEAR (p.laneValue (*lanes, laneIndex::bomber, troughX, 0.5f, fxtest::bpm), 0.0f, 1.0e-6);
 }
 
 TEST (LaneEvaluation, SwitchlessLanesFollowTheirDefaultLinesUntilDrawn)
@@ -304,7 +304,7 @@ TEST (LaneEvaluation, SwitchlessLanesFollowTheirDefaultLinesUntilDrawn)
     for (const auto& c : cases)
     {
         lanes->masterOn = c.masterOn;
-        EXPECT_NEAR (p.laneValue (*lanes, c.lane, c.x, c.build, bpm), c.expected, 1.0e-6) << "lane " << c.lane;
+        EXPECT_NEAR (p.laneValue (*lanes, c.lane, c.x, c.build, fxtest::bpm), c.expected, 1.0e-6) << "lane " << c.lane;
     }
 
     // Drawn: the curve, untouched by dry/wet and the build line, moved by the lane's own LFO.
@@ -312,15 +312,15 @@ TEST (LaneEvaluation, SwitchlessLanesFollowTheirDefaultLinesUntilDrawn)
     for (const int lane : { laneIndex::lfoRate, laneIndex::glitch, laneIndex::hitRate })
     {
         lanes->custom[lane] = true;
-        EXPECT_FLOAT_EQ (p.laneValue (*lanes, lane, 0.3, 0.1f, bpm), 0.8f) << lane;
+        EXPECT_FLOAT_EQ (p.laneValue (*lanes, lane, 0.3, 0.1f, fxtest::bpm), 0.8f) << lane;
     }
     p.laneLfo[laneIndex::hitRate] = beatSine (0.4f);
-    EXPECT_NEAR (p.laneValue (*lanes, laneIndex::hitRate, troughX, 0.1f, bpm), 0.6f, 1.0e-6);
-    EXPECT_NEAR (lfoRateValue (p, *lanes, 0.3, 0.1f, bpm), 0.8f, 1.0e-6);
+    EXPECT_NEAR (p.laneValue (*lanes, laneIndex::hitRate, troughX, 0.1f, fxtest::bpm), 0.6f, 1.0e-6);
+    EXPECT_NEAR (lfoRateValue (p, *lanes, 0.3, 0.1f, fxtest::bpm), 0.8f, 1.0e-6);
 
     fillLane (*lanes, laneIndex::lfoRate, 0.0f);
     p.laneLfo[laneIndex::lfoRate] = beatSine (1.0f);
-    EXPECT_NEAR (lfoRateValue (p, *lanes, troughX, 0.1f, bpm), 0.0f, 1.0e-6);
+    EXPECT_NEAR (lfoRateValue (p, *lanes, troughX, 0.1f, fxtest::bpm), 0.0f, 1.0e-6);
 }
 
 TEST (LaneEvaluation, RateLanePositionFollowsTheBuildWhileMasterIsOn)
@@ -343,14 +343,14 @@ TEST (LaneEvaluation, HitIntervalsAreSyncedDivisionsOrHitsPerSecond)
         double beats;
     };
     const Case cases[] = {
-        { 1.0f, true, bpm, 1.0 / 16.0 }, { 0.0f, true, bpm, 4.0 }, { 0.5f, true, bpm, 1.0 / 3.0 },
+        { 1.0f, true, fxtest::bpm, 1.0 / 16.0 }, { 0.0f, true, fxtest::bpm, 4.0 }, { 0.5f, true, fxtest::bpm, 1.0 / 3.0 },
         { 1.0f / 3.0f, true, 60.0, 0.5 },
         { 0.0f, false, 120.0, 4.0 },          // 0.5 hits per second at 2 beats per second
         { 1.0f, false, 120.0, 2.0 / 30.0 },   // 30 hits per second
         { 1.0f, false, 20.0, 1.0 / 90.0 },
         { 0.0f, false, 0.0, 1.0 / 30.0 },     // tempo held at 1 BPM
         { -5.0f, false, 120.0, 4.0 },
-        { std::numeric_limits<float>::quiet_NaN(), true, bpm, 4.0 },
+        { std::numeric_limits<float>::quiet_NaN(), true, fxtest::bpm, 4.0 },
     };
     for (const auto& c : cases)
         EXPECT_NEAR (hitIntervalBeats (c.value, c.sync, c.tempo), c.beats, 1.0e-12) << c.value << " " << c.tempo;
@@ -360,6 +360,6 @@ TEST (LaneEvaluation, OutOfRangeLanesReadAsZero)
 {
     auto lanes = flatLanes (0.5f);
     const EngineParams p;
-    EXPECT_EQ (p.laneValue (*lanes, -1, 0.5, 0.5f, bpm), 0.0f);
-    EXPECT_EQ (p.laneValue (*lanes, LaneCurves::numLanes, 0.5, 0.5f, bpm), 0.0f);
+    EXPECT_EQ (p.laneValue (*lanes, -1, 0.5, 0.5f, fxtest::bpm), 0.0f);
+    EXPECT_EQ (p.laneValue (*lanes, LaneCurves::numLanes, 0.5, 0.5f, fxtest::bpm), 0.0f);
 }

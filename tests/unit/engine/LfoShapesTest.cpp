@@ -8,7 +8,11 @@
 
 namespace
 {
-enum Shape { sine, triangle, square, sawDown, sawUp, scratch, stairs, randomHold, pump };
+// LFO shapes by the index the engine reads.
+namespace shapeId
+{
+enum : int { sine, triangle, square, sawDown, sawUp, scratch, stairs, randomHold, pump };
+}
 
 struct ShapeCase
 {
@@ -21,15 +25,15 @@ const double softSquareTop = 0.5 * std::tanh (6.0) + 0.5;
 const double pumpHalf = (1.0 - std::exp (-3.5)) / (1.0 - std::exp (-7.0));
 
 const ShapeCase shapeCases[] = {
-    { sine, 0.0, 1.0f }, { sine, 0.25, 0.5f }, { sine, 0.5, 0.0f }, { sine, 0.75, 0.5f },
-    { triangle, 0.0, 1.0f }, { triangle, 0.25, 0.5f }, { triangle, 0.5, 0.0f }, { triangle, 0.75, 0.5f },
-    { square, 0.0, (float) softSquareTop }, { square, 0.25, 0.5f }, { square, 0.5, (float) (1.0 - softSquareTop) },
-    { sawDown, 0.0, 1.0f }, { sawDown, 0.3, 0.7f }, { sawUp, 0.3, 0.3f }, { sawUp, 0.9, 0.9f },
+    { shapeId::sine, 0.0, 1.0f }, { shapeId::sine, 0.25, 0.5f }, { shapeId::sine, 0.5, 0.0f }, { shapeId::sine, 0.75, 0.5f },
+    { shapeId::triangle, 0.0, 1.0f }, { shapeId::triangle, 0.25, 0.5f }, { shapeId::triangle, 0.5, 0.0f }, { shapeId::triangle, 0.75, 0.5f },
+    { shapeId::square, 0.0, (float) softSquareTop }, { shapeId::square, 0.25, 0.5f }, { shapeId::square, 0.5, (float) (1.0 - softSquareTop) },
+    { shapeId::sawDown, 0.0, 1.0f }, { shapeId::sawDown, 0.3, 0.7f }, { shapeId::sawUp, 0.3, 0.3f }, { shapeId::sawUp, 0.9, 0.9f },
     // Two cycles that speed up to the middle, then slow down: top at 0, 0.5 and 1.
-    { scratch, 0.0, 1.0f }, { scratch, 0.25, 0.5f }, { scratch, 0.5, 1.0f }, { scratch, 0.75, 0.5f },
-    { scratch, 1.0, 1.0f },
-    { stairs, 0.0, 1.0f }, { stairs, 0.3, 2.0f / 3.0f }, { stairs, 0.5, 1.0f / 3.0f }, { stairs, 0.99, 0.0f },
-    { pump, 0.0, 0.0f }, { pump, 0.5, (float) pumpHalf }, { pump, 1.0, 1.0f },
+    { shapeId::scratch, 0.0, 1.0f }, { shapeId::scratch, 0.25, 0.5f }, { shapeId::scratch, 0.5, 1.0f }, { shapeId::scratch, 0.75, 0.5f },
+    { shapeId::scratch, 1.0, 1.0f },
+    { shapeId::stairs, 0.0, 1.0f }, { shapeId::stairs, 0.3, 2.0f / 3.0f }, { shapeId::stairs, 0.5, 1.0f / 3.0f }, { shapeId::stairs, 0.99, 0.0f },
+    { shapeId::pump, 0.0, 0.0f }, { shapeId::pump, 0.5, (float) pumpHalf }, { shapeId::pump, 1.0, 1.0f },
     // Unknown shapes play as the sine.
     { 9, 0.5, 0.0f }, { -1, 0.0, 1.0f }, { 1000, 0.25, 0.5f },
 };
@@ -61,15 +65,15 @@ TEST (LfoShapes, RandomHoldsOneRepeatableValuePerCycle)
         { int64_t (1) << 32, 0.270130465f },
     };
     for (const auto& [cycle, value] : pinned)
-        EXPECT_NEAR (lfoShape (randomHold, 0.3, cycle), value, 1.0e-6) << cycle;
+        EXPECT_NEAR (lfoShape (shapeId::randomHold, 0.3, cycle), value, 1.0e-6) << cycle;
 
     for (int64_t cycle = 0; cycle < 64; ++cycle)
         for (const double p : { 0.0, 0.37, 0.999 })
-            EXPECT_EQ (lfoShape (randomHold, p, cycle), lfoShape (randomHold, 0.5, cycle));
+            EXPECT_EQ (lfoShape (shapeId::randomHold, p, cycle), lfoShape (shapeId::randomHold, 0.5, cycle));
 
     int changes = 0;
     for (int64_t cycle = 1; cycle < 64; ++cycle)
-        changes += lfoShape (randomHold, 0.0, cycle) != lfoShape (randomHold, 0.0, cycle - 1) ? 1 : 0;
+        changes += lfoShape (shapeId::randomHold, 0.0, cycle) != lfoShape (shapeId::randomHold, 0.0, cycle - 1) ? 1 : 0;
     EXPECT_GT (changes, 55);
 }
 

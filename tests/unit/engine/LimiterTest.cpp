@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace fxtest;
 using namespace stagetest;
 
 namespace
@@ -80,8 +81,8 @@ TEST (Limiter, NoSampleExceedsTheCeilingAtAnyInputLevel)
                 std::vector<Stereo> signals = { both (sine (n, 55.0, rate, a)),
                                                 both (sine (n, 7000.0, rate, a)),
                                                 Stereo {} };
-                signals[2].left = noise (n, a, 1);
-                signals[2].right = noise (n, a, 2);
+                signals[2].left = lcgNoise (n, a, 1);
+                signals[2].right = lcgNoise (n, a, 2);
                 Stereo clicks = both (sine (n, 200.0, rate, 0.05f));
                 for (size_t i = 500; i < n; i += 4000)
                     clicks.left[i] = clicks.right[i + 1] = -a;

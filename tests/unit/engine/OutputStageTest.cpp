@@ -8,14 +8,11 @@
 
 #include <memory>
 
+using namespace fxtest;
 using namespace stagetest;
 
 namespace
 {
-constexpr double rate = 48000;
-constexpr double tempo = 120;
-constexpr double beatsPerSample = tempo / 60.0 / rate;   // a beat is 24000 samples
-constexpr size_t beatSamples = 24000;
 
 // Renders `in` through a freshly prepared output stage as the pipeline would: the build
 // position of each 32-sample sub-block, and the stage's settings made from the parameters.
@@ -40,7 +37,7 @@ struct OutputRender
                 in.playing = playing;
                 in.position = std::fmod (offset * beatsPerSample, buildLength);
                 in.fraction = in.position / buildLength;
-                in.tempo = tempo;
+                in.tempo = bpm;
                 in.beatsPerSample = beatsPerSample;
                 in.fillEnd = buildLength - params.gapBeats;
                 stage.process (l, r, n, makeOutputSettings (params, *lanes, in), fresh);
@@ -95,11 +92,11 @@ TEST (OutputStage, EndGapMutesWithoutTailAndRecoversWhenTheBuildLoops)
         r.params.gapBeats = 0.5;   // fill end at beat 3.5
         r.params.gapTail = c.gapTail;
         r.playing = c.playing;
-        const auto out = r.render (both (sine (beatSamples * 6, 300.0, rate, 0.3f)));
+        const auto out = r.render (both (sine (beat * 6, 300.0, rate, 0.3f)));
 
         const auto lookAhead = (size_t) r.stage.latencySamples();
         const auto ramp = (size_t) (0.005 * rate) + lookAhead + subBlock;
-        const size_t fillEnd = beatSamples * 7 / 2, loop = beatSamples * 4;
+        const size_t fillEnd = beat * 7 / 2, loop = beat * 4;
         const double before = rms (out.left, fillEnd - 4800, fillEnd);
         ASSERT_GT (before, 0.1);
 
@@ -188,7 +185,7 @@ TEST (OutputStage, MainLfoDipsTheVolumeOrSwingsThePan)
         r.params.lfoFrom = r.params.lfoTo = 2.0f / 9.0f;   // "1/4"
         r.params.compOn = false;
     };
-    const auto level = Stereo (beatSamples * 3);
+    const auto level = Stereo (beat * 3);
 
     OutputRender volume;
     syncedLfo (volume, 0);
@@ -197,8 +194,8 @@ TEST (OutputStage, MainLfoDipsTheVolumeOrSwingsThePan)
     in.right = in.left;
     auto out = volume.render (in);
     const auto lookAhead = (size_t) volume.stage.latencySamples();
-    EXPECT_NEAR (out.left[beatSamples + lookAhead], quietLevel, 1.0e-4f);
-    EXPECT_NEAR (out.left[beatSamples * 3 / 2 + lookAhead], 0.0f, 1.0e-4f);
+    EXPECT_NEAR (out.left[beat + lookAhead], quietLevel, 1.0e-4f);
+    EXPECT_NEAR (out.left[beat * 3 / 2 + lookAhead], 0.0f, 1.0e-4f);
 
     // Panned fully to one side the mid rises by sqrt 2: keep that under the automatic level too.
     OutputRender pan;
@@ -206,7 +203,7 @@ TEST (OutputStage, MainLfoDipsTheVolumeOrSwingsThePan)
     const float panLevel = quietLevel * 0.7f;
     Stereo panIn = both (std::vector<float> (level.size(), panLevel));
     out = pan.render (panIn);
-    const size_t top = beatSamples * 2 + lookAhead, bottom = beatSamples * 5 / 2 + lookAhead;
+    const size_t top = beat * 2 + lookAhead, bottom = beat * 5 / 2 + lookAhead;
     EXPECT_NEAR (out.left[top], 0.0f, 1.0e-4f);
     EXPECT_NEAR (out.right[top], std::sqrt (2.0f) * panLevel, 1.0e-4f);
     EXPECT_NEAR (out.left[bottom], std::sqrt (2.0f) * panLevel, 1.0e-4f);

@@ -28,7 +28,7 @@ constexpr PrepareCase prepareCases[] = {
     { 192000, 768001, 38401, 1536001, 11524, 288, 960, 15360, 288, 5760, 3840 },
 };
 
-constexpr int blockSizes[] = { 1, 32, 4096 };
+constexpr int hostBlockSizes[] = { 1, 32, 4096 };
 
 // Steps a smoother takes from its current value to a new target.
 int rampSteps (RenderEngine::Smoother smoother)
@@ -102,7 +102,7 @@ TEST (RenderEngine, PreparesForEveryRateAndBlockSize)
     const auto engine = std::make_unique<RenderEngine>();
 
     for (const auto& c : prepareCases)
-        for (const int block : blockSizes)
+        for (const int block : hostBlockSizes)
         {
             SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, block " << block);
             engine->prepare (c.sampleRate, block);

@@ -11,9 +11,9 @@
 
 namespace
 {
-constexpr int blockSizes[] = { 1, 7, 32, 33, 512, 3 };
+constexpr int unevenBlockSizes[] = { 1, 7, 32, 33, 512, 3 };
 
-float noise (juce::Random& random) { return random.nextFloat() * 2.0f - 1.0f; }
+float noiseSample (juce::Random& random) { return random.nextFloat() * 2.0f - 1.0f; }
 
 juce::Reverb::Parameters settingsNumber (int n)
 {
@@ -47,12 +47,12 @@ TEST (ReverbTank, MatchesJuceReverbWithinRounding)
                 reference.setParameters (settingsNumber (block / 60));
                 tank.setParameters (settingsNumber (block / 60));
             }
-            const int n = blockSizes[block % std::size (blockSizes)];
+            const int n = unevenBlockSizes[block % std::size (unevenBlockSizes)];
             const bool silent = (block / 100) % 3 == 2;   // the tail alone now and then
             float a[2][512], b[2][512];
             for (int i = 0; i < n; ++i)
                 for (int ch = 0; ch < 2; ++ch)
-                    a[ch][i] = b[ch][i] = silent ? 0.0f : 0.5f * noise (random);
+                    a[ch][i] = b[ch][i] = silent ? 0.0f : 0.5f * noiseSample (random);
 
             reference.processStereo (a[0], a[1], n);
             tank.processStereo (b[0], b[1], n);
@@ -91,7 +91,7 @@ TEST (TptFilter, MatchesJuceStateVariableFilterExactly)
         for (int i = 0; i < 32; ++i)
             for (int ch = 0; ch < 2; ++ch)
             {
-                const float x = noise (random);
+                const float x = noiseSample (random);
                 ASSERT_EQ (juceLow.processSample (ch, x), low.process<TptFilter::Type::lowPass> (ch, x));
                 ASSERT_EQ (juceHigh.processSample (ch, x), high.process<TptFilter::Type::highPass> (ch, x));
             }

@@ -6,8 +6,6 @@ using namespace fxtest;
 
 namespace
 {
-constexpr size_t at = 100;
-
 // Seconds from the loudest 10 ms window of the wet output until the windows fall 40 dB below it.
 double decaySeconds (const Stereo& out)
 {
@@ -28,8 +26,8 @@ Stereo reverbOf (int type, float size, double seconds)
     rig.params.revType = type;
     rig.amounts.reverb = 1.0f;
     rig.amounts.reverbSize = size;
-    auto out = rig.render (impulse (samples (seconds), at));
-    out.left[at] = out.right[at] = 0.0f; // the dry impulse
+    auto out = rig.render (impulse (samples (seconds), impulseAt));
+    out.left[impulseAt] = out.right[impulseAt] = 0.0f; // the dry impulse
     return out;
 }
 } // namespace
@@ -58,8 +56,8 @@ TEST (Reverb, DryTurnsDownAsTheReverbRises)
     {
         StereoRig rig;
         rig.amounts.reverb = c.amount;
-        const auto out = rig.render (impulse (2000, at));
-        EXPECT_NEAR (out.left[at], c.dry, 1e-6) << c.amount;
+        const auto out = rig.render (impulse (2000, impulseAt));
+        EXPECT_NEAR (out.left[impulseAt], c.dry, 1e-6) << c.amount;
     }
 }
 
@@ -71,8 +69,8 @@ TEST (Reverb, PreDelayShiftsTheTailBySamples)
         StereoRig rig;
         rig.params.revPre = preDelay;
         rig.amounts.reverb = 1.0f;
-        auto out = rig.render (impulse (samples (0.5), at));
-        out.left[at] = 0.0f;
+        auto out = rig.render (impulse (samples (0.5), impulseAt));
+        out.left[impulseAt] = 0.0f;
         return firstAbove (out.left, 1e-9);
     };
     const auto plain = onset (0.0f);
@@ -128,7 +126,7 @@ TEST (Reverb, EchoRepeatsFeedTheReverb)
         rig.params.echoTime = 5; // "1/2" at 120 BPM
         rig.amounts.echo = 0.6f;
         rig.amounts.reverb = reverb;
-        return rig.render (impulse (samples (1.6), at));
+        return rig.render (impulse (samples (1.6), impulseAt));
     };
     const auto with = reverbPart (0.5f);
     const auto without = reverbPart (0.0f);
@@ -138,7 +136,7 @@ TEST (Reverb, EchoRepeatsFeedTheReverb)
     for (size_t i = 0; i < tail.size(); ++i)
         tail[i] = with.left[i] - dry * without.left[i];
     const auto d = samples (1.0);
-    const double before = rms (tail, at + d - samples (0.05), at + d);
-    const double after = rms (tail, at + d + samples (0.02), at + d + samples (0.07));
+    const double before = rms (tail, impulseAt + d - samples (0.05), impulseAt + d);
+    const double after = rms (tail, impulseAt + d + samples (0.02), impulseAt + d + samples (0.07));
     EXPECT_GT (after, 10.0 * before);
 }

@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-
 lft::SampleData makeSample (int channels, int samples, double rate, const std::function<float (int ch, int i)>& fill)
 {
     lft::SampleData sample;
@@ -20,9 +18,9 @@ lft::SampleData makeSample (int channels, int samples, double rate, const std::f
     return sample;
 }
 
-auto sine (double hz, double rate, float amplitude)
+auto sineFill (double hz, double rate, float amplitude)
 {
-    return [=] (int, int i) { return amplitude * (float) std::sin (twoPi * hz * i / rate); };
+    return [=] (int, int i) { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate); };
 }
 
 double rmsOfFirst (const lft::SampleData& s, double seconds)
@@ -43,7 +41,7 @@ TEST (SamplePreparation, TrimsSilenceToSixteenSamplesAroundTheSound)
     constexpr double rate = 48000.0;
     const int onset = 48000, soundLength = 4800;
     auto sample = makeSample (2, onset + soundLength + 24000, rate, [&] (int, int i) {
-        return i >= onset && i < onset + soundLength ? 0.5f * (float) std::sin (twoPi * 200.0 * (i - onset) / rate) : 0.0f;
+        return i >= onset && i < onset + soundLength ? 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 200.0 * (i - onset) / rate) : 0.0f;
     });
 
     sample.prepare();
@@ -52,7 +50,7 @@ TEST (SamplePreparation, TrimsSilenceToSixteenSamplesAroundTheSound)
     // starts 16 samples before it and ends 16 after the last audible one.
     const int firstAudible = onset + 1;
     int lastAudible = onset + soundLength - 1;
-    while (std::abs (0.5f * std::sin (twoPi * 200.0 * (lastAudible - onset) / rate)) <= 0.00316f)
+    while (std::abs (0.5f * std::sin (juce::MathConstants<double>::twoPi * 200.0 * (lastAudible - onset) / rate)) <= 0.00316f)
         --lastAudible;
     EXPECT_EQ (sample.audio.getNumSamples(), (lastAudible + 16) - (firstAudible - 16) + 1);
     EXPECT_EQ (sample.audio.getNumChannels(), 2);
@@ -71,7 +69,7 @@ TEST (SamplePreparation, NormalisesToPeakOrLoudnessTarget)
     {
         SCOPED_TRACE (c.what);
         auto sample = makeSample (1, 48000, 48000.0, [&] (int, int i) {
-            const auto s = std::sin (twoPi * 100.0 * i / 48000.0);
+            const auto s = std::sin (juce::MathConstants<double>::twoPi * 100.0 * i / 48000.0);
             return c.amplitude * (float) (c.square ? (s >= 0 ? 1.0 : -1.0) : s);
         });
         sample.prepare();
@@ -98,7 +96,7 @@ TEST (SamplePreparation, DetectsThePeriodOfATone)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.rate);
-        auto sample = makeSample (2, (int) c.rate, c.rate, sine (c.hz, c.rate, 0.5f));
+        auto sample = makeSample (2, (int) c.rate, c.rate, sineFill (c.hz, c.rate, 0.5f));
         sample.prepare();
         EXPECT_NEAR (sample.period, c.expectedPeriod, 1.0);
     }
@@ -127,7 +125,7 @@ TEST (SamplePreparation, NoiseAndTooShortSoundsKeepTheirDefaults)
 
 TEST (SamplePreparation, NonFiniteSamplesBecomeSilenceBeforeNormalising)
 {
-    auto sample = makeSample (2, 9600, 48000.0, sine (100.0, 48000.0, 0.5f));
+    auto sample = makeSample (2, 9600, 48000.0, sineFill (100.0, 48000.0, 0.5f));
     sample.audio.setSample (0, 100, std::numeric_limits<float>::infinity());
     sample.audio.setSample (1, 200, std::numeric_limits<float>::quiet_NaN());
 

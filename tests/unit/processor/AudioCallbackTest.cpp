@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/AllocationGuard.h"
 
@@ -8,10 +9,10 @@
 #include <memory>
 #include <optional>
 
+using namespace processor_fixtures;
+
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
 
 // A play head the test moves by hand.
 struct ScriptedPlayHead : juce::AudioPlayHead

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "content/CurveShapes.h"
 #include "processor/CurvePoints.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -8,22 +9,15 @@
 #include <limits>
 #include <random>
 
+using namespace processor_fixtures;
+
 namespace
 {
 using CurvePoint = LofterisAudioProcessor::CurvePoint;
-constexpr int laneSize = 1024;
 
-std::vector<float> render (std::vector<CurvePoint> points, int n = laneSize)
+std::vector<float> curveOf (std::vector<CurvePoint> points, int n = laneSize)
 {
     return LofterisAudioProcessor::renderCurvePoints (points, n);
-}
-
-float worstDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float worst = 0.0f;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max (worst, std::abs (a[i] - b[i]));
-    return worst;
 }
 
 std::vector<float> shapeValues (int shape, int bars)
@@ -145,15 +139,15 @@ TEST (CurvePoints, RenderingSortsAndPinsTheEnds)
 
 TEST (CurvePoints, RenderingShortOrEmptyLists)
 {
-    EXPECT_EQ (render ({ { 0.4f, 0.7f, 0.5f } }), std::vector<float> (laneSize, 0.7f));
-    EXPECT_EQ (render ({}), std::vector<float> (laneSize, 0.0f));
+    EXPECT_EQ (curveOf ({ { 0.4f, 0.7f, 0.5f } }), std::vector<float> (laneSize, 0.7f));
+    EXPECT_EQ (curveOf ({}), std::vector<float> (laneSize, 0.0f));
 
     // Fewer than two values: copies of the first value, no division by n - 1.
     const std::vector<CurvePoint> two { { 0.0f, 0.3f, 0.0f }, { 1.0f, 0.9f, 0.0f } };
-    EXPECT_EQ (render (two, 1), std::vector<float> { 0.3f });
-    EXPECT_TRUE (render (two, 0).empty());
-    EXPECT_TRUE (render (two, -5).empty());
-    EXPECT_EQ (render (two, 2), (std::vector<float> { 0.3f, 0.9f }));
+    EXPECT_EQ (curveOf (two, 1), std::vector<float> { 0.3f });
+    EXPECT_TRUE (curveOf (two, 0).empty());
+    EXPECT_TRUE (curveOf (two, -5).empty());
+    EXPECT_EQ (curveOf (two, 2), (std::vector<float> { 0.3f, 0.9f }));
 }
 
 TEST (CurvePoints, RenderingCleansPointsThatAreNotNumbers)
@@ -210,7 +204,7 @@ TEST (CurvePoints, FitReadsValuesThatAreNotNumbersAsZero)
     for (const auto& p : points)
         ASSERT_TRUE (std::isfinite (p.x) && std::isfinite (p.y) && std::isfinite (p.curve));
     auto copy = points;
-    EXPECT_NEAR (render (copy, 200)[50], 0.0f, 0.0101f);
+    EXPECT_NEAR (curveOf (copy, 200)[50], 0.0f, 0.0101f);
 }
 
 // Fitted points drawn again reproduce the values they came from within the fit's tolerance.
@@ -241,7 +235,7 @@ TEST (CurvePoints, FitThenRenderReproducesTheLane)
         EXPECT_EQ (points.back().x, 1.0f) << name;
         for (size_t i = 1; i < points.size(); ++i)
             EXPECT_GT (points[i].x, points[i - 1].x) << name;
-        EXPECT_LE (worstDifference (render (points), values), 0.0101f) << name;
+        EXPECT_LE (worstDifference (curveOf (points), values), 0.0101f) << name;
     }
 }
 

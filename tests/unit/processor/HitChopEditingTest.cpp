@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "engine/ChopPatterns.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -10,12 +11,11 @@
 #include <set>
 #include <vector>
 
+using namespace processor_fixtures;
+
 namespace
 {
-constexpr int lengthOneBar = 0, lengthTwoBars = 1, lengthFourBars = 2, lengthEightBars = 3;
-constexpr int gapFourBeats = 5, gapNone = 0;
-
-float plain (LofterisAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
+constexpr int gapFourBeats = 5;
 
 struct Editing : ::testing::Test
 {

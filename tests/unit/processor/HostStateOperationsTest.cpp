@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "engine/HitPatterns.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -5,10 +6,7 @@
 
 #include <limits>
 
-namespace
-{
-float plain (LofterisAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
-} // namespace
+using namespace processor_fixtures;
 
 TEST (LaneLfoSetter, StoresEveryFieldHeldToItsRange)
 {

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -6,17 +7,13 @@
 #include <functional>
 #include <limits>
 
+using namespace processor_fixtures;
+
 namespace
 {
 using Processor = LofterisAudioProcessor;
 using CurvePoint = Processor::CurvePoint;
-constexpr int laneSize = Processor::laneSize;
 constexpr int hp = 2, vol = 6, pan = 9, lfoRate = 11, glitch = 12, hitRate = 13, pitch = 1;
-
-float plain (Processor& p, const char* id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
 
 std::vector<float> laneOf (const Processor& p, int lane)
 {
@@ -26,7 +23,7 @@ std::vector<float> laneOf (const Processor& p, int lane)
     return v;
 }
 
-void fillLane (Processor& p, int lane, const std::function<float (int)>& value)
+void fillLaneByIndex (Processor& p, int lane, const std::function<float (int)>& value)
 {
     for (int i = 0; i < laneSize; ++i)
         p.lanes[lane][i].store (value (i));
@@ -37,14 +34,6 @@ std::pair<float, float> rangeOf (const std::vector<float>& v)
 {
     const auto [lo, hi] = std::minmax_element (v.begin(), v.end());
     return { *lo, *hi };
-}
-
-float worstDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float worst = 0.0f;
-    for (size_t i = 0; i < a.size(); ++i)
-        worst = std::max (worst, std::abs (a[i] - b[i]));
-    return worst;
 }
 
 std::vector<float> rendered (std::vector<CurvePoint> points)
@@ -154,7 +143,7 @@ TEST (LaneEditing, PointsAreRefittedOnlyAfterOtherWrites)
 TEST (LaneEditing, SmoothingAveragesThirtyThreeValuesHoldingTheEnds)
 {
     Processor p;
-    fillLane (p, glitch, [] (int i) { return i == 500 ? 1.0f : (i < 5 ? 0.66f : 0.0f); });
+    fillLaneByIndex (p, glitch, [] (int i) { return i == 500 ? 1.0f : (i < 5 ? 0.66f : 0.0f); });
     p.laneCustom[glitch].store (true);
     p.laneShape[glitch] = 3;
 
@@ -232,7 +221,7 @@ TEST (LaneEditing, ResetReturnsEachKindOfLaneToItsDefault)
     Processor p;
     for (int lane = 0; lane < Processor::numLanes; ++lane)
     {
-        fillLane (p, lane, [] (int i) { return (float) (i % 7) / 7.0f; });
+        fillLaneByIndex (p, lane, [] (int i) { return (float) (i % 7) / 7.0f; });
         p.laneCustom[lane].store (true);
     }
     const bool switchBefore = p.laneOn[hp].isOn();
@@ -305,7 +294,7 @@ TEST (LaneEditing, TransformShiftsByOneBeatOfTheCurrentLength)
     {
         Processor p;
         setBars (p, c.lengthIndex);
-        fillLane (p, hp, [] (int i) { return (float) i / 1023.0f; });
+        fillLaneByIndex (p, hp, [] (int i) { return (float) i / 1023.0f; });
         p.laneCustom[hp].store (true);
         const int version = p.laneParamsVersion.load();
 
@@ -318,7 +307,7 @@ TEST (LaneEditing, TransformShiftsByOneBeatOfTheCurrentLength)
     }
 
     Processor p;
-    fillLane (p, 0, [] (int i) { return (float) i / 1023.0f; });
+    fillLaneByIndex (p, 0, [] (int i) { return (float) i / 1023.0f; });
     p.transformLane (0, 0);
     EXPECT_EQ (p.lanes[0][0].load(), 1.0f);
     EXPECT_EQ (p.buildShape, -1);

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "StateFixtures.h"
 #include "content/FactoryMelodies.h"
 #include "content/LfoPresets.h"
@@ -12,11 +13,11 @@
 #include <set>
 #include <vector>
 
+using namespace processor_fixtures;
 using namespace state_fixtures;
 
 namespace
 {
-constexpr int laneSize = LofterisAudioProcessor::laneSize;
 
 // The ids of every parameter whose change reached the host's listeners.
 struct NotifiedIds : juce::AudioProcessorListener
@@ -80,7 +81,7 @@ std::vector<float> stored (const LofterisAudioProcessor& p, int lane)
     return out;
 }
 
-void fillLane (LofterisAudioProcessor& p, int lane, float (*shape) (float))
+void drawLane (LofterisAudioProcessor& p, int lane, float (*shape) (float))
 {
     for (int i = 0; i < laneSize; ++i)
         p.lanes[lane][i].store (shape ((float) i / (laneSize - 1)));
@@ -198,7 +199,7 @@ TEST (LaneLfoSetters, LanePresetSetsTheLfoAndMovesTheLaneAsItPlays)
     p.masterOn.set (0.0f);
     p.setParam ("dryWet", 1.0f);
     p.enableLane (3);
-    fillLane (p, 3, [] (float) { return 1.0f; });
+    drawLane (p, 3, [] (float) { return 1.0f; });
     p.applyLfoPreset (3, 7);
 
     EngineParams params;
@@ -427,12 +428,12 @@ TEST (LaneLfoBake, BakedLanesPlayAsBeforeWithTheirLfoOff)
     LofterisAudioProcessor p;
     p.setParam ("dryWet", 0.6f);
     p.masterOn.set (1.0f);
-    fillLane (p, laneIndex::build, [] (float x) { return 0.2f + 0.7f * x * x; });
+    drawLane (p, laneIndex::build, [] (float x) { return 0.2f + 0.7f * x * x; });
     for (const int lane : { 1, 3, 8 })
         p.enableLane (lane);
-    fillLane (p, 1, [] (float x) { return 0.5f + 0.3f * std::sin (7.0f * x); });
-    fillLane (p, 3, [] (float x) { return 1.0f - 0.5f * x; });
-    fillLane (p, 8, [] (float x) { return 0.3f + 0.6f * x; });
+    drawLane (p, 1, [] (float x) { return 0.5f + 0.3f * std::sin (7.0f * x); });
+    drawLane (p, 3, [] (float x) { return 1.0f - 0.5f * x; });
+    drawLane (p, 8, [] (float x) { return 0.3f + 0.6f * x; });
     p.laneCustom[laneIndex::lfoRate].store (false);  // plays its default line
     p.laneCustom[laneIndex::hitRate].store (false);
 
@@ -489,7 +490,7 @@ TEST (LaneLfoBake, LaneWithoutAnActiveLfoAndLanesOutsideTheStore)
     LofterisAudioProcessor p;
     p.setParam ("dryWet", 0.5f);
     p.enableLane (4);
-    fillLane (p, 4, [] (float x) { return 0.8f * x; });
+    drawLane (p, 4, [] (float x) { return 0.8f * x; });
     p.lanePointsValid[4] = true;
     const auto values = stored (p, 4);
 

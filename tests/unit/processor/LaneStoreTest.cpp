@@ -1,9 +1,12 @@
+#include "ProcessorFixtures.h"
 #include "processor/LaneStore.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace processor_fixtures;
 
 namespace
 {
@@ -17,7 +20,6 @@ std::unique_ptr<LaneCurves> filledLanes (float value)
     return lanes;
 }
 
-float plain (LofterisAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
 } // namespace
 
 TEST (LaneStore, FinalisingMapsTheOldPitchLaneAndSwitchesLanesByAmount)

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "StateFixtures.h"
 #include "processor/LockGroups.h"
 #include "tests/support/BlockingPipe.h"
@@ -8,6 +9,7 @@
 #include <limits>
 #include <map>
 
+using namespace processor_fixtures;
 using namespace state_fixtures;
 
 namespace

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -5,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+using namespace processor_fixtures;
+
 namespace
 {
 using Processor = LofterisAudioProcessor;
 using Event = Processor::CapturedEvent;
-
-float plain (Processor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
 
 void recorded (Processor& p, int bars, const std::vector<Event>& events)
 {

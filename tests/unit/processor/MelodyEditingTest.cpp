@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "content/FactoryMelodies.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -8,13 +9,10 @@
 #include <memory>
 #include <vector>
 
+using namespace processor_fixtures;
+
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr int lengthFourBars = 2;
-
-float plain (LofterisAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
 
 void expectNotes (const lft::NotePattern& actual, const std::vector<lft::Note>& expected, const char* what)
 {
@@ -37,6 +35,9 @@ struct Melody : ::testing::Test
 
 TEST_F (Melody, SetNoteEventsCleansSortsAndMarksTheMelodyEdited)
 {
+    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+
     struct Case
     {
         const char* what;

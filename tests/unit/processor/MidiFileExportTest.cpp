@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "content/UserFolders.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -8,11 +9,11 @@
 #include <sys/resource.h>
 #include <vector>
 
+using namespace processor_fixtures;
+
 namespace
 {
-constexpr int lengthOneBar = 0, lengthTwoBars = 1, lengthFourBars = 2;
-constexpr int gapNone = 0, gapOneBar = 5;
-constexpr int customPattern = 3;
+constexpr int gapOneBar = 5;
 constexpr double tick = 1.0 / 960.0;
 
 struct ExportedNote

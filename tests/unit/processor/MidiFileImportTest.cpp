@@ -1,4 +1,5 @@
 #include "MidiFixtures.h"
+#include "ProcessorFixtures.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/BlockingPipe.h"
 
@@ -12,13 +13,10 @@
 #include <vector>
 
 using namespace midi_fixtures;
+using namespace processor_fixtures;
 
 namespace
 {
-constexpr int lengthFourBars = 2, lengthEightBars = 3;
-constexpr int customPattern = 3;
-
-float plain (LofterisAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
 
 struct MidiImport : ::testing::Test
 {

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/PlayingHead.h"
@@ -8,10 +9,10 @@
 #include <cstdio>
 #include <memory>
 
+using namespace processor_fixtures;
+
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
 constexpr int blocks = 180;  // about two seconds of the default build
 
 // The level a host hears from a mono output: the first channel of the processed buffer, while

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/PlayingHead.h"
@@ -7,10 +8,10 @@
 #include <cmath>
 #include <memory>
 
+using namespace processor_fixtures;
+
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
 
 struct SweepRig
 {

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
 
@@ -5,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+
+using namespace processor_fixtures;
 
 namespace
 {
@@ -19,7 +22,6 @@ juce::StringArray filesBelow (const juce::File& folder)
     return paths;
 }
 
-float plain (LofterisAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
 } // namespace
 
 TEST (Processor, FreshInstanceStartsFromTheFirstFactorySettings)

@@ -47,11 +47,6 @@ inline juce::String chunkText (const juce::MemoryBlock& chunk)
     return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
 }
 
-inline float plain (LofterisAudioProcessor& p, const juce::String& id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
 inline float laneValue (const LofterisAudioProcessor& p, int lane, int index)
 {
     return p.lanes[lane][index].load();

@@ -1,8 +1,10 @@
+#include "ProcessorFixtures.h"
 #include "StateFixtures.h"
 #include "processor/StateMigrations.h"
 
 #include <functional>
 
+using namespace processor_fixtures;
 using namespace state_fixtures;
 
 namespace

@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "StateFixtures.h"
 #include "content/UserFolders.h"
 #include "engine/HitPatterns.h"
@@ -5,6 +6,7 @@
 #include <functional>
 #include <string>
 
+using namespace processor_fixtures;
 using namespace state_fixtures;
 
 namespace

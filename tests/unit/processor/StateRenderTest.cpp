@@ -1,3 +1,4 @@
+#include "ProcessorFixtures.h"
 #include "StateFixtures.h"
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/PlayingHead.h"
@@ -6,12 +7,11 @@
 #include <memory>
 #include <optional>
 
+using namespace processor_fixtures;
 using namespace state_fixtures;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
 
 // Renders the first seconds of the build with the host playing from the song's start.
 juce::AudioBuffer<float> render (LofterisAudioProcessor& p, double seconds)

@@ -1,11 +1,13 @@
+#include "ProcessorFixtures.h"
 #include "processor/TransientDetector.h"
 #include "tests/support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
+using namespace processor_fixtures;
+
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr int holdoffSamples = 2880; // 60 ms
 
 // Runs `signal` through the detector in blocks of `blockSize`, returning every point found

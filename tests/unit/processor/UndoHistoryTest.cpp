@@ -1,9 +1,11 @@
+#include "ProcessorFixtures.h"
 #include "StateFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+using namespace processor_fixtures;
 using namespace state_fixtures;
 
 namespace
