@@ -16,7 +16,8 @@ using panelkit::GestureRecorder;
 
 namespace
 {
-void press (juce::Button& b) { click (b, b.getLocalBounds().getCentre().toFloat()); }
+// Mouse press and release in the middle of the button, as a user's click reaches it.
+void pressAndRelease (juce::Button& b) { click (b, b.getLocalBounds().getCentre().toFloat()); }
 
 // A one-shot of `frames` frames at 48 kHz: a constant level with one spike, so the peaks
 // have something to normalise against.
@@ -386,7 +387,7 @@ TEST_F (SlotsFixture, PadLockAndStepButtons)
     panel->refresh();
     {
         GestureRecorder host (*processor.parameters.getParameter ("s1Loop"));
-        press (panel->padButton);
+        pressAndRelease (panel->padButton);
         EXPECT_TRUE (host.isOneCompleteGesture()) << host.text();
     }
     EXPECT_EQ (param (1, "Loop"), 1.0f);
@@ -395,20 +396,20 @@ TEST_F (SlotsFixture, PadLockAndStepButtons)
     EXPECT_EQ (processor.currentHitEvents().size(), 1u);
 
     processor.locks[2] = false;
-    press (panel->lockToggle);
+    pressAndRelease (panel->lockToggle);
     EXPECT_TRUE (processor.locks[2]);
     processor.locks[2] = false;
     panel->refresh();
     EXPECT_FALSE (panel->lockToggle.getToggleState());
 
     processor.selectBuiltinSample (1, 5);
-    press (panel->nextButton);
+    pressAndRelease (panel->nextButton);
     EXPECT_EQ (processor.slotRefs[1], "builtin:6");
-    press (panel->prevButton);
-    press (panel->prevButton);
+    pressAndRelease (panel->prevButton);
+    pressAndRelease (panel->prevButton);
     EXPECT_EQ (processor.slotRefs[1], "builtin:4");
 
-    press (panel->libraryButton);
+    pressAndRelease (panel->libraryButton);
     EXPECT_EQ (menusOpened, 1);
 }
 
