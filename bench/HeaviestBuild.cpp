@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int bars = 8;
+constexpr int heaviestBars = 8;
 } // namespace
 
 void makeHeaviestBuild (LofterisAudioProcessor& p)
@@ -75,6 +75,6 @@ void makeHeaviestBuild (LofterisAudioProcessor& p)
     set ("tapeStop", 2.0f);
 
     auto chops = std::make_shared<lft::ChopPattern>();
-    generateChopPattern (22, bars, 7, *chops);
+    generateChopPattern (22, heaviestBars, 7, *chops);
     p.setChops (chops);
 }

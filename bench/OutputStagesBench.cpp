@@ -1,6 +1,7 @@
 // Cost of the capture buffer and the output stage on one 512-sample block at 48 kHz, in
 // 32-sample sub-blocks as the engine runs them.
 
+#include "bench/BenchSettings.h"
 #include "engine/CaptureBuffer.h"
 #include "engine/OutputStage.h"
 
@@ -12,19 +13,17 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
 constexpr int subBlock = 32;
-constexpr double beatsPerSample = 128.0 / 60.0 / rate;
+constexpr double beatsPerSample = 128.0 / 60.0 / benchSampleRate;
 
 // One block of input, restored before every pass so that the stages never feed on their own output.
 struct Block
 {
     std::vector<float> left, right, sourceLeft, sourceRight;
 
-    Block() : left (blockSize), right (blockSize), sourceLeft (blockSize), sourceRight (blockSize)
+    Block() : left (benchBlockSize), right (benchBlockSize), sourceLeft (benchBlockSize), sourceRight (benchBlockSize)
     {
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < benchBlockSize; ++i)
         {
             sourceLeft[(size_t) i] = 0.5f * (float) std::sin (0.05 * i);
             sourceRight[(size_t) i] = 0.5f * (float) std::sin (0.07 * i);
@@ -58,14 +57,14 @@ OutputSettings busyOutput (double position)
 void outputStage (benchmark::State& state)
 {
     OutputStage stage;
-    stage.prepare (rate);
+    stage.prepare (benchSampleRate);
     Block block;
     double position = 0.0;
     const juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
         block.refill();
-        for (int o = 0; o < blockSize; o += subBlock)
+        for (int o = 0; o < benchBlockSize; o += subBlock)
         {
             stage.process (block.left.data() + o, block.right.data() + o, subBlock, busyOutput (position), false);
             position = std::fmod (position + subBlock * beatsPerSample, 32.0);
@@ -79,7 +78,7 @@ BENCHMARK (outputStage);
 void captureBuffer (benchmark::State& state)
 {
     CaptureBuffer capture;
-    capture.prepare (rate);
+    capture.prepare (benchSampleRate);
     Block block;
     double position = 0.0;
     const auto rows = [] (int64_t step) { return step % 3 == 0 ? 3 : 7; };
@@ -87,7 +86,7 @@ void captureBuffer (benchmark::State& state)
     for (auto _ : state)
     {
         block.refill();
-        for (int o = 0; o < blockSize; o += subBlock)
+        for (int o = 0; o < benchBlockSize; o += subBlock)
         {
             CaptureSettings s;
             s.playing = true;
@@ -108,7 +107,7 @@ namespace
 void outputStageDefault (benchmark::State& state)
 {
     OutputStage stage;
-    stage.prepare (rate);
+    stage.prepare (benchSampleRate);
     Block block;
     OutputSettings s;
     s.compressor.on = state.range (0) != 0;
@@ -116,7 +115,7 @@ void outputStageDefault (benchmark::State& state)
     for (auto _ : state)
     {
         block.refill();
-        for (int o = 0; o < blockSize; o += subBlock)
+        for (int o = 0; o < benchBlockSize; o += subBlock)
             stage.process (block.left.data() + o, block.right.data() + o, subBlock, s, false);
         benchmark::DoNotOptimize (block.left.data());
     }

@@ -2,6 +2,7 @@
 // synthesises sound 0 into its first slot). A click on the library's arrows, a preset load and
 // each restored slot wait for one sound on the message thread.
 
+#include "bench/BenchSettings.h"
 #include "content/SoundLibrary.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -9,13 +10,12 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
 
 void wholeLibrary (benchmark::State& state)
 {
     for (auto _ : state)
         for (int sound = 0; sound < SoundLibrary::numSounds; ++sound)
-            benchmark::DoNotOptimize (SoundLibrary::render (sound, rate));
+            benchmark::DoNotOptimize (SoundLibrary::render (sound, benchSampleRate));
 }
 BENCHMARK (wholeLibrary)->Unit (benchmark::kMillisecond);
 
@@ -24,7 +24,7 @@ void wholeLibraryUnprepared (benchmark::State& state)
 {
     for (auto _ : state)
         for (int sound = 0; sound < SoundLibrary::numSounds; ++sound)
-            benchmark::DoNotOptimize (SoundLibrary::synthesise (sound, rate));
+            benchmark::DoNotOptimize (SoundLibrary::synthesise (sound, benchSampleRate));
 }
 BENCHMARK (wholeLibraryUnprepared)->Unit (benchmark::kMillisecond);
 
@@ -32,7 +32,7 @@ void oneSound (benchmark::State& state)
 {
     const auto sound = (int) state.range (0);
     for (auto _ : state)
-        benchmark::DoNotOptimize (SoundLibrary::render (sound, rate));
+        benchmark::DoNotOptimize (SoundLibrary::render (sound, benchSampleRate));
     state.SetLabel (SoundLibrary::displayName (sound).toStdString());
 }
 BENCHMARK (oneSound)->DenseRange (0, SoundLibrary::numSounds - 1)->Unit (benchmark::kMillisecond);
@@ -41,7 +41,7 @@ void oneSoundUnprepared (benchmark::State& state)
 {
     const auto sound = (int) state.range (0);
     for (auto _ : state)
-        benchmark::DoNotOptimize (SoundLibrary::synthesise (sound, rate));
+        benchmark::DoNotOptimize (SoundLibrary::synthesise (sound, benchSampleRate));
     state.SetLabel (SoundLibrary::displayName (sound).toStdString());
 }
 BENCHMARK (oneSoundUnprepared)->DenseRange (0, SoundLibrary::numSounds - 1)->Unit (benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // Each benchmark reports the real-time factor (audio time / render time, on one core) and the
 // worst block time.
 
+#include "bench/BenchSettings.h"
 #include "engine/RenderEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -13,26 +14,24 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
 constexpr double tempo = 126.0;
 
 // Four seconds of a stereo tone at 110 Hz with a few harmonics, its period known.
 std::shared_ptr<const lft::SampleData> toneSample()
 {
     constexpr double hz = 110.0;
-    const int frames = (int) (4.0 * sampleRate);
+    const int frames = (int) (4.0 * benchSampleRate);
     auto sample = std::make_shared<lft::SampleData>();
     sample->audio.setSize (2, frames);
     for (int i = 0; i < frames; ++i)
     {
-        const double t = 2.0 * 3.14159265358979323846 * hz * i / sampleRate;
+        const double t = 2.0 * 3.14159265358979323846 * hz * i / benchSampleRate;
         const auto v = (float) (0.3 * std::sin (t) + 0.15 * std::sin (3.0 * t) + 0.08 * std::sin (7.0 * t));
         sample->audio.setSample (0, i, v);
         sample->audio.setSample (1, i, 0.9f * v);
     }
-    sample->sampleRate = sampleRate;
-    sample->period = sampleRate / hz;
+    sample->sampleRate = benchSampleRate;
+    sample->period = benchSampleRate / hz;
     return sample;
 }
 
@@ -74,19 +73,18 @@ void countVoices (benchmark::State& state, const RenderEngine& engine)
 template <typename RenderBlock>
 void timeBlocks (benchmark::State& state, RenderBlock&& renderBlock)
 {
-    using Clock = std::chrono::steady_clock;
     double total = 0.0, worst = 0.0;
     int64_t blocks = 0;
     for (auto _ : state)
     {
-        const auto begin = Clock::now();
+        const auto begin = std::chrono::steady_clock::now();
         renderBlock();
-        const double seconds = std::chrono::duration<double> (Clock::now() - begin).count();
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
         total += seconds;
         worst = std::max (worst, seconds);
         ++blocks;
     }
-    const double audioSeconds = blocks * blockSize / sampleRate;
+    const double audioSeconds = blocks * benchBlockSize / benchSampleRate;
     state.counters["realtime_factor"] = total > 0.0 ? audioSeconds / total : 0.0;
     state.counters["worst_block_ms"] = worst * 1000.0;
 }
@@ -97,18 +95,18 @@ void voicePool (benchmark::State& state)
     const auto& c = modeCases[state.range (0)];
     const auto sample = toneSample();
     auto engine = std::make_unique<RenderEngine>();
-    engine->prepare (sampleRate, blockSize);
+    engine->prepare (benchSampleRate, benchBlockSize);
     const auto params = paramsFor (c);
 
     const lft::Hit held { 0.0, 1.0, 1.0f, 1.0e6 };
     for (int v = 0; v < RenderEngine::numVoices; ++v)
-        engine->startVoice (*sample, held, v * 37, 0.0f, 0.0f, 0.01f, tempo / 60.0 / sampleRate, params.slots[0]);
+        engine->startVoice (*sample, held, v * 37, 0.0f, 0.0f, 0.01f, tempo / 60.0 / benchSampleRate, params.slots[0]);
 
-    juce::AudioBuffer<float> out (2, blockSize);
+    juce::AudioBuffer<float> out (2, benchBlockSize);
     const juce::ScopedNoDenormals noDenormals;
     timeBlocks (state, [&] {
         out.clear();
-        for (int offset = 0; offset < blockSize; offset += SubBlock::maxSamples)
+        for (int offset = 0; offset < benchBlockSize; offset += SubBlock::maxSamples)
             engine->renderVoices (out.getWritePointer (0, offset), out.getWritePointer (1, offset),
                                   SubBlock::maxSamples, 0.0, 1.0);
         benchmark::DoNotOptimize (out.getReadPointer (0));
@@ -124,7 +122,7 @@ void buildWithFullPool (benchmark::State& state)
 {
     const auto& c = modeCases[state.range (0)];
     auto engine = std::make_unique<RenderEngine>();
-    engine->prepare (sampleRate, blockSize);
+    engine->prepare (benchSampleRate, benchBlockSize);
     engine->setSlotSample (0, toneSample());
     const auto params = paramsFor (c);
 
@@ -136,12 +134,12 @@ void buildWithFullPool (benchmark::State& state)
     engine->setHits (pattern);
 
     const auto lanes = std::make_unique<LaneCurves>();
-    juce::AudioBuffer<float> out (2, blockSize);
+    juce::AudioBuffer<float> out (2, benchBlockSize);
     double beat = 0.0;
     const juce::ScopedNoDenormals noDenormals;  // as the processor's audio callback runs it
     timeBlocks (state, [&] {
-        engine->process (out, 0, blockSize, beat, tempo, true, params, *lanes);
-        beat += blockSize * tempo / 60.0 / sampleRate;
+        engine->process (out, 0, benchBlockSize, beat, tempo, true, params, *lanes);
+        beat += benchBlockSize * tempo / 60.0 / benchSampleRate;
         benchmark::DoNotOptimize (out.getReadPointer (0));
     });
     countVoices (state, *engine);

@@ -1,4 +1,6 @@
 #include "content/UserFiles.h"
+
+#include "content/SequenceRows.h"
 #include "engine/UnitRange.h"
 #include "processor/LockGroups.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -20,7 +22,6 @@ constexpr const char* patternsFolder = "Patterns";
 constexpr const char* chopsFolder = "Chops";
 constexpr const char* shapesFolder = "Sidechain";
 
-constexpr int numSeqSteps = 16;
 constexpr int maxSeqSemitones = 24;
 constexpr int numBands = LaneCurves::numSidechainShapes;
 constexpr int shapeSize = LaneCurves::sidechainShapeSize;

@@ -1,6 +1,7 @@
 #include "engine/ChopPatterns.h"
 #include "engine/LaneEvaluation.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +10,8 @@
 namespace
 {
 constexpr double minGrid = 1.0 / 32.0;
-constexpr double edgeMargin = 1e-6;
-constexpr double endGapMargin = 1e-9;
 constexpr double noDistance = 1e9;
 constexpr int sixteenthsPerBeat = 4;
-constexpr int stepsPerBar = 16;
 constexpr int randomChopPresets = 22;   // presets 1..22; 0 is "None"
 constexpr float quietChopAmount = 0.05f;
 constexpr float raisedChopAmount = 0.8f;

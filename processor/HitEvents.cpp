@@ -1,6 +1,7 @@
 #include "engine/HitPatterns.h"
 #include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr double beatsPerBar = 4.0;
 
 bool isInForce (const lft::CustomPattern* pattern, const EngineParams& params)
 {

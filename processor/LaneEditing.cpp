@@ -3,6 +3,7 @@
 #include "engine/LaneEvaluation.h"
 #include "engine/UnitRange.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@
 namespace
 {
 using Processor = LofterisAudioProcessor;
-constexpr int laneSize = Processor::laneSize;
 constexpr int smoothingReach = 16;          // the moving average spans 2 x 16 + 1 values
 constexpr int sidechainShift = 16;          // points that the sidechain shifts move
 constexpr int pitchFlatShapes[] = { 27, 28 };  // the pitch lane takes these as they stand

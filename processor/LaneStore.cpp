@@ -3,13 +3,13 @@
 #include "engine/LaneEvaluation.h"
 #include "engine/UnitRange.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int laneSize = LaneCurves::laneSize;
 constexpr float knobAtZero = 0.001f;
 constexpr float primedVolume = -9.0f;   // dB, when the volume knob's own default is 0 dB
 constexpr float primedKnob = 0.5f;

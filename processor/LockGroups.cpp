@@ -5,6 +5,7 @@
 #include "processor/ParameterTable.h"
 #include "processor/StateReader.h"
 #include "processor/TextCodecs.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr int numSeqSteps = 16;
 constexpr const char* slotGroupParams[] = { "Level", "Start", "Length", "Rev", "Pitch", "Mode", "Att", "Rel", "Dec" };
 constexpr const char* patternParams[] = { "pattern", "hitFrom", "hitTo", "hitSync", "seqOn",
                                           "seqLen", "seqMode", "swing", "swingGrid" };
@@ -26,9 +26,6 @@ constexpr const char* spaceParams[] = { "revType", "revSize", "revTone", "revPre
                                         "widthBand1", "widthBand2", "compOn", "compThresh", "compRatio",
                                         "limOn", "ceiling" };
 // Table indices kept inside their tables, as the state reader keeps them.
-constexpr int maxSeqRow = 32;
-constexpr int maxMelody = 9;
-constexpr int maxShaperPreset = 21;
 
 template <size_t n>
 juce::StringArray idsOf (const char* const (&ids)[n])

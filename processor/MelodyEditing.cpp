@@ -1,6 +1,7 @@
 #include "content/FactoryMelodies.h"
 #include "engine/HitPatterns.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,13 +9,7 @@
 
 namespace
 {
-constexpr double beatsPerBar = 4.0;
-constexpr double edgeMargin = 1e-6;
-constexpr double shortestNote = 1.0 / 32.0;
 constexpr double longestRhythmNote = 4.0;
-constexpr int minMelodyBars = 1, maxMelodyBars = 8;
-constexpr int maxPitch = 24;
-constexpr int numSeqSteps = 16;
 constexpr std::size_t maxMelodyNotes = maxPatternHits;  // as many as the state reader keeps
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "content/UserFileNames.h"
 #include "content/UserFolders.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,13 +9,9 @@
 
 namespace
 {
-constexpr int ticksPerBeat = 960;
-constexpr double beatsPerBar = 4.0;
-constexpr double edgeMargin = 1e-6;
-constexpr double endGapMargin = 1e-9;
+constexpr int writtenTicksPerBeat = 960;
 constexpr double shortestHitNote = 1.0 / 64.0;
 constexpr double longestStepNote = 0.25;  // one sixteenth
-constexpr int numSeqSteps = 16;
 constexpr int middleC = 60;               // pitch offset 0
 constexpr juce::uint8 noteVelocity = 100;
 constexpr double slowestTempo = 20.0;     // BPM
@@ -128,7 +125,7 @@ void endBeforeNextOfSamePitch (std::vector<ClipNote>& notes)
 
 int tickOf (double beat)
 {
-    return (int) std::llround (beat * ticksPerBeat);
+    return (int) std::llround (beat * writtenTicksPerBeat);
 }
 
 int tempoMicroseconds (double bpm)
@@ -163,7 +160,7 @@ juce::MidiFile clipFile (std::vector<ClipNote> notes, double clipLength, bool sh
     track.sort();
 
     juce::MidiFile file;
-    file.setTicksPerQuarterNote (ticksPerBeat);
+    file.setTicksPerQuarterNote (writtenTicksPerBeat);
     file.addTrack (track);
     return file;
 }

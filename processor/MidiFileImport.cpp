@@ -1,5 +1,6 @@
 #include "engine/HitPatterns.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <array>
@@ -12,14 +13,8 @@ namespace
 {
 constexpr juce::int64 maxMidiFileBytes = 4 * 1024 * 1024;  // clips are a few kB; more is not a clip
 constexpr double fallbackTicksPerBeat = 96.0;  // no time format, or a frame-based one
-constexpr double unfinishedNoteLength = 0.25;  // a note-on whose note-off never comes
 constexpr double shortestHitHold = 1.0 / 64.0;
 constexpr double shortestMelodyNote = 1.0 / 32.0;
-constexpr double beatsPerBar = 4.0;
-constexpr double edgeMargin = 1e-6;
-constexpr int minMelodyBars = 1, maxMelodyBars = 8;
-constexpr int maxPitch = 24;
-constexpr int octave = 12;
 constexpr std::size_t maxImportedNotes = maxPatternHits;  // as the state reader's lists
 
 // One note-on of the file, in beats; `end` is where its note-off (or the next note-on of its

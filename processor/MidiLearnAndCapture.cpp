@@ -1,4 +1,5 @@
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +7,8 @@
 
 namespace
 {
-constexpr double beatsPerBar = 4.0;
 constexpr double barEpsilon = 0.000001;
-constexpr double unfinishedNoteLength = 0.25;  // a note-on whose note-off never came
-constexpr double shortestNote = 1.0 / 32.0;
 constexpr double gridSteps = 16.0;              // sixteenth-beat grid
-constexpr int maxPitch = 24;
-constexpr int octave = 12;
 } // namespace
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "processor/ParameterTable.h"
 
 #include "engine/ChoiceLists.h"
+#include "processor/ModelConstants.h"
 
 #include <cmath>
 
@@ -112,7 +113,6 @@ void addBomberTargetFamily (TableBuilder& t)
     }
 }
 
-constexpr int switchedLanes[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14 };
 constexpr int glitchLane = 12;
 
 void addLaneSwitchFamily (TableBuilder& t)

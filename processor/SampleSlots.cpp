@@ -3,14 +3,13 @@
 #include "processor/ParameterTable.h"
 #include "processor/SampleFileDecoding.h"
 #include "processor/SettingsFile.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr double builtinSampleRate = 48000.0;
-constexpr const char* builtinPrefix = "builtin:";
-constexpr const char* filePrefix = "file:";
 constexpr const char* audioFileExtensions[] = { ".wav", ".aif", ".aiff", ".flac", ".mp3", ".ogg" };
 
 // Wraps (index + step) into 0..size-1 at both ends; index is already within -size..size.

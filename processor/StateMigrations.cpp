@@ -6,6 +6,7 @@
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
 #include "processor/StateReader.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +17,11 @@
 // need them.
 namespace
 {
-constexpr int laneSize = LaneCurves::laneSize;
 constexpr int gridOffsetZero = 11;        // the offset item that means no offset
 constexpr float filterSoftening = 0.85f;  // the filters no longer close fully
 constexpr float defaultBendRange = 12.0f;
 constexpr float maxBendRange = 48.0f;
 constexpr double holdThreshold = 1e-6;
-constexpr int switchedLanes[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14 };
 
 bool hasParamChild (const juce::XmlElement& state, const juce::String& id)
 {

@@ -9,6 +9,7 @@
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/StateMigrations.h"
 #include "processor/TextCodecs.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,24 +21,15 @@ namespace
 constexpr juce::uint32 chunkMagic = 0x21324356;  // the bytes "VC2!"
 constexpr int chunkHeaderBytes = 8;
 constexpr const char* stateType = "Lofteris";
-constexpr int laneSize = LaneCurves::laneSize;
-constexpr int numSeqSteps = 16;
 constexpr int maxSeqSemitones = 24;
-constexpr int numCcs = 128;
-constexpr double beatsPerBar = 4.0;
 constexpr double hitEndMargin = 1e-6;
 constexpr int maxHitBars = 32;              // the longest build
 constexpr int firstSteadyPattern = 19;      // patterns 19..24 play flat velocities
 constexpr std::size_t maxMelodyNotes = maxPatternHits;
 constexpr double minNoteLength = 1.0 / 32.0;
 constexpr int maxCurveShape = 28;
-constexpr int maxSeqRow = 32;
-constexpr int maxMelody = 9;
-constexpr int maxShaperPreset = 21;
 constexpr int maxTheme = 5;
 constexpr int numSidechainPoints = LaneCurves::sidechainShapeSize;
-constexpr const char* builtinPrefix = "builtin:";
-constexpr const char* filePrefix = "file:";
 
 //==============================================================================
 // The chunk: magic, text length, UTF-8 XML text, a zero byte. Null for anything broken.

@@ -2,6 +2,7 @@
 
 #include "engine/ChoiceLists.h"
 #include "processor/TextCodecs.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,6 @@
 
 namespace
 {
-constexpr int numSeqSteps = 16;
-constexpr int numCcs = 128;
 constexpr const char* transportParameterIds[] = { "build", "preview", "midiOnly", "tempo" };
 
 // Fixed notation with four decimals, sign kept, whatever the locale.

@@ -2,6 +2,7 @@
 
 #include "content/FactoryMelodies.h"
 #include "engine/ChopPatterns.h"
+#include "processor/ModelConstants.h"
 
 #include <algorithm>
 #include <array>
@@ -12,11 +13,8 @@
 
 namespace
 {
-constexpr int stepsPerBar = 16;
 constexpr int maxChopBars = 32;
-constexpr int maxMelodyBars = 8;
 constexpr int minPitch = -24;
-constexpr int maxPitch = 24;
 constexpr double minNoteLength = 1.0 / 32.0;
 constexpr double minWrittenHold = 1e-6;
 

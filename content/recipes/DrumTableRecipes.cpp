@@ -47,7 +47,7 @@ constexpr ClapRecipe clapTable[numTableClaps] = {
     { 0.35, 3, 0.009, 0.004, 1600, 1.4, 0.08, 0.55, 0, 0, 0.4, 0, true, 2 },       // Clap Trap
 };
 
-constexpr double endReleaseSeconds = 0.02;
+constexpr double drumEndReleaseSeconds = 0.02;
 
 // Sample-and-hold bit crusher: every `step`-th sample is quantised and held until the next.
 struct Crusher
@@ -117,7 +117,7 @@ void renderSnareChannel (float* out, int length, double sampleRate, int channel,
         if (r.crush > 0.0)
             o = crusher.process (i, o, [] (double x) { return std::round (96.0 * x) / 96.0; });
 
-        out[i] = (float) (o * release (t, r.duration, endReleaseSeconds));
+        out[i] = (float) (o * release (t, r.duration, drumEndReleaseSeconds));
     }
 }
 
@@ -191,7 +191,7 @@ void finishClapChannel (float* out, const std::vector<double>& sum, double sampl
             x += roomReverbStep (room, x, r.reverbFeedback, clapRoomDamping) * r.reverb;
         if (r.crush > 0.0)
             x = crusher.process ((int) i, x, [] (double v) { return std::round (64.0 * std::tanh (1.5 * v)) / 64.0; });
-        out[i] = (float) (x * release (t, r.duration, endReleaseSeconds));
+        out[i] = (float) (x * release (t, r.duration, drumEndReleaseSeconds));
     }
 }
 } // namespace

@@ -49,7 +49,7 @@ std::array<SynthRecipe, numTableSynths> makeSynthTable()
 }
 
 constexpr double outputLevel = 0.4;
-constexpr double endReleaseSeconds = 0.05;
+constexpr double synthEndReleaseSeconds = 0.05;
 
 void renderSubtractiveChannel (double* out, int length, double sampleRate, const SynthRecipe& r,
                                double pitchFactor, std::vector<double> phases)
@@ -81,7 +81,7 @@ void renderSubtractiveChannel (double* out, int length, double sampleRate, const
             v = std::tanh ((r.drive + 1.0) * v) / (0.5 * r.drive + 1.0);
 
         const double envelope = (decay (t, r.decay) * (1.0 - r.sustain) + r.sustain) * attack (t, r.attack)
-                                * release (t, r.duration, endReleaseSeconds);
+                                * release (t, r.duration, synthEndReleaseSeconds);
         out[i] = outputLevel * v * envelope;
     }
 }

@@ -9,8 +9,6 @@ namespace
 {
 using namespace synth;
 
-// Formant filters are re-tuned every this many samples.
-constexpr int retuneSamples = 32;
 constexpr double vowelAttack = 0.03, vowelRelease = 0.12, vowelGain = 4.0;
 
 // Three formant resonators (bandwidths 90, 110 and 160 Hz) mixed with falling weights.

@@ -9,6 +9,9 @@
 // sample's rate; `noise` is the render's generator (seeded by sound number).
 namespace recipes
 {
+// Formant filters are re-tuned every this many samples.
+inline constexpr int retuneSamples = 32;
+
 // F1, F2, F3 in Hz.
 using Formants = std::array<double, 3>;
 

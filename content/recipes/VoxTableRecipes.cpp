@@ -31,9 +31,8 @@ constexpr VoxRecipe voxTable[numTableVox] = {
     { &ah, &uh, 0, 0.4, 0.6, 150, 140, 0, 0, 3, 1, 1, 0, 0.08 },              // Vox Breath
 };
 
-enum Mode { plain = 0, breathyOnset = 1, nasalOnset = 2 };
+enum VoxOnset { plain = 0, breathyOnset = 1, nasalOnset = 2 };
 
-constexpr int retuneSamples = 32;
 constexpr double fourthFormantHz = 3500.0;
 constexpr double formantBandwidths[] = { 80.0, 100.0, 150.0, 250.0 };
 constexpr double formantWeights[] = { 1.0, 0.7, 0.35, 0.12 };

@@ -14,11 +14,6 @@ constexpr int numShapes = 29;
 constexpr int numGridItems = 6;
 constexpr int defaultGridId = 5;  // "1/16"
 
-int laneOf (const LofterisAudioProcessor& p)
-{
-    return juce::jlimit (0, LofterisAudioProcessor::numLanes - 1, p.currentLane);
-}
-
 // "LFO ~": only the LFO's on field changes, written as one host gesture.
 void switchLaneLfo (LofterisAudioProcessor& p, int lane, bool on)
 {
@@ -35,6 +30,11 @@ void switchLaneLfo (LofterisAudioProcessor& p, int lane, bool on)
     ++p.laneParamsVersion;
 }
 } // namespace
+
+int CurveEditor::shownLane() const noexcept
+{
+    return juce::jlimit (0, LofterisAudioProcessor::numLanes - 1, processor.currentLane);
+}
 
 CurveEditor::CurveEditor (LofterisAudioProcessor& p) : processor (p)
 {
@@ -75,13 +75,13 @@ void CurveEditor::buildControls()
     c.laneLfoButton.setClickingTogglesState (true);
     c.laneLfoButton.setTooltip ("This lane's own LFO on / off (shape, rate, depth: LFO page)");
     c.laneLfoButton.onClick = [this] {
-        switchLaneLfo (processor, laneOf (processor), controls.laneLfoButton.getToggleState());
+        switchLaneLfo (processor, shownLane(), controls.laneLfoButton.getToggleState());
         changed();
     };
     c.onButton.setClickingTogglesState (true);
     c.onButton.setTooltip ("This lane on / off (0). Off = the effect rests; the master's switch = master line on / off (M)");
     c.onButton.onClick = [this] {
-        ui::switchLane (processor, laneOf (processor), controls.onButton.getToggleState());
+        ui::switchLane (processor, shownLane(), controls.onButton.getToggleState());
         refresh();
         changed();
     };
@@ -154,7 +154,7 @@ void CurveEditor::setPatternLayout (int, int bars, double gap)
 
 void CurveEditor::refresh()
 {
-    const int lane = laneOf (processor);
+    const int lane = shownLane();
     const auto colour = ui::laneColour (lane);
     auto& c = controls;
 
@@ -193,7 +193,7 @@ void CurveEditor::selectAllPoints()
     controls.pointsButton.setToggleState (true, juce::dontSendNotification);
     selection.clear();
     repaint();
-    points = processor.getLanePoints (laneOf (processor));
+    points = processor.getLanePoints (shownLane());
     for (int i = 0; i < (int) points.size(); ++i)
         selection.push_back (i);
     repaint();
@@ -203,7 +203,7 @@ void CurveEditor::deleteSelectedPoints()
 {
     if (editMode != pointsMode || selection.empty())
         return;
-    const int lane = laneOf (processor);
+    const int lane = shownLane();
     points = processor.getLanePoints (lane);
     auto order = selection;
     std::sort (order.begin(), order.end(), std::greater<>());
@@ -218,14 +218,14 @@ void CurveEditor::deleteSelectedPoints()
 
 void CurveEditor::stepShape (int delta)
 {
-    const int lane = laneOf (processor);
+    const int lane = shownLane();
     const int s = ((delta + juce::jmax (processor.laneShape[lane], -1) + numShapes) % numShapes + numShapes) % numShapes;
     applyShape (s);
 }
 
 void CurveEditor::applyShape (int shape)
 {
-    const int lane = laneOf (processor);
+    const int lane = shownLane();
     processor.laneShape[lane] = shape;
     processor.applyLaneShape (lane, shape, false);
     changed();

@@ -117,6 +117,15 @@ public:
     struct PaintContext;
 
 private:
+    static constexpr int rateLevels = 9;  // ten levels k / 9 stand for the ten synced rates
+    static constexpr int lastIndex = LaneCurves::laneSize - 1;
+    static constexpr int numChopRows = LofterisAudioProcessor::numChopRows;
+    static constexpr int shortDecay = 8;  // the chop kind that is always a segment of its own, one step long
+
+    int shownLane() const noexcept;
+    // How far the mouse is from where a press began, in whole pixels.
+    static float pressDistance (const juce::MouseEvent& e, juce::Point<float> from);
+
     LofterisAudioProcessor& processor;
     // Keeps the embedded faces alive between paints, so a font call never loads one again.
     ui::TypefaceHold typefaces;

@@ -11,14 +11,7 @@ constexpr float pointHitRadius = 8.0f;
 constexpr float handleHitRadius = 7.0f;
 constexpr float minHandleSegmentWidth = 22.0f;
 constexpr float minHandleRise = 0.001f;
-constexpr int rateLevels = 9;  // ten levels k / 9 stand for the ten synced rates
-constexpr int lastIndex = LofterisAudioProcessor::laneSize - 1;
 constexpr double gridItemBeats[] = { 4.0, 2.0, 1.0, 0.5, 0.25, 0.125 };
-
-int laneOf (const LofterisAudioProcessor& p)
-{
-    return juce::jlimit (0, LofterisAudioProcessor::numLanes - 1, p.currentLane);
-}
 
 // The LFO that LFO mode draws with while the lane's own LFO is off.
 LaneLfo defaultDrawingLfo()
@@ -91,7 +84,7 @@ bool CurveEditor::inPlotZone (juce::Point<float> p) const noexcept
 
 bool CurveEditor::snapsToRateLevels() const
 {
-    const int lane = laneOf (processor);
+    const int lane = shownLane();
     const char* id = lane == laneIndex::lfoRate ? "lfoSync" : lane == laneIndex::hitRate ? "hitSync" : nullptr;
     if (id == nullptr)
         return false;
@@ -126,7 +119,7 @@ float CurveEditor::lfoValue (float px, float y) const
     if (editMode != lfoMode)
         return v;
 
-    const int lane = laneOf (processor);
+    const int lane = shownLane();
     auto lfo = processor.getLaneLfo (lane);
     if (! lfo.on)
         lfo = defaultDrawingLfo();
@@ -170,7 +163,7 @@ int CurveEditor::bendHandleAt (juce::Point<float> p) const
 
 void CurveEditor::writeValue (int index, float value)
 {
-    processor.setLaneValue (laneOf (processor), index, value);
+    processor.setLaneValue (shownLane(), index, value);
 }
 
 void CurveEditor::drawStroke (juce::Point<float> p)

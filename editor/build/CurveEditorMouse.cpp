@@ -10,24 +10,17 @@ constexpr float bandThreshold = 4.0f;     // a press that moves further becomes 
 constexpr float pixelsPerBendUnit = 90.0f;
 constexpr float shiftMoveScale = 0.25f;
 constexpr float neighbourGap = 0.0001f;
-constexpr int rateLevels = 9;
-constexpr int numChopRows = LofterisAudioProcessor::numChopRows;
-
-int laneOf (const LofterisAudioProcessor& p)
-{
-    return juce::jlimit (0, LofterisAudioProcessor::numLanes - 1, p.currentLane);
-}
 
 bool listHas (const std::vector<int>& list, int value)
 {
     return std::find (list.begin(), list.end(), value) != list.end();
 }
+} // namespace
 
-float pressDistance (const juce::MouseEvent& e, juce::Point<float> from)
+float CurveEditor::pressDistance (const juce::MouseEvent& e, juce::Point<float> from)
 {
     return (float) juce::roundToInt (from.getDistanceFrom (e.position));
 }
-} // namespace
 
 void CurveEditor::mouseDown (const juce::MouseEvent& e)
 {
@@ -79,7 +72,7 @@ void CurveEditor::laneDown (const juce::MouseEvent& e)
     if (plotIsEmpty())
         return;
 
-    const int lane = laneOf (processor);
+    const int lane = shownLane();
     if (e.mods.isPopupMenu())
     {
         if (editMode != pointsMode)
@@ -117,7 +110,7 @@ void CurveEditor::laneDown (const juce::MouseEvent& e)
 void CurveEditor::pointsDown (const juce::MouseEvent& e)
 {
     const auto p = e.position;
-    points = processor.getLanePoints (laneOf (processor));
+    points = processor.getLanePoints (shownLane());
     pointsAtPress = points;
     const int handle = bendHandleAt (p);
     int segment = -1;
@@ -218,7 +211,7 @@ void CurveEditor::movePointsDrag (const juce::MouseEvent& e)
         const float upper = listHas (selection, m + 1) ? 1.0f : pointsAtPress[(size_t) m + 1].x - neighbourGap;
         point.x = juce::jmin (juce::jmax (t, lower), upper);
     }
-    processor.setLanePoints (laneOf (processor), points);
+    processor.setLanePoints (shownLane(), points);
     changed();
 }
 
@@ -233,7 +226,7 @@ void CurveEditor::bendDrag (const juce::MouseEvent& e)
     if (points[(size_t) bendSegment + 1].y >= points[(size_t) bendSegment].y)
         s = -s;
     points[(size_t) bendSegment].curve = juce::jlimit (-1.0f, 1.0f, bendStart + s);
-    processor.setLanePoints (laneOf (processor), points);
+    processor.setLanePoints (shownLane(), points);
     changed();
 }
 
@@ -272,7 +265,7 @@ void CurveEditor::insertPointUp (const juce::MouseEvent& e)
     if (plotIsEmpty())
         return;
 
-    const int lane = laneOf (processor);
+    const int lane = shownLane();
     const float t = snapX ((e.position.x - plotLeft) / plotWidth(), e.mods.isCommandDown());
     points = processor.getLanePoints (lane);
     const auto firstNotBelow = std::find_if (points.begin(), points.end(), [t] (const CurvePoint& q) { return q.x >= t; });
@@ -293,7 +286,7 @@ void CurveEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (editMode != pointsMode || ! inPlotZone (e.position) || plotIsEmpty())
         return;
 
-    const int lane = laneOf (processor);
+    const int lane = shownLane();
     points = processor.getLanePoints (lane);
     const int i = pointAt (e.position);
     // The second click of a double click leaves the point that its first click put in.

@@ -15,7 +15,6 @@ namespace
 {
 constexpr float strokeMargin = 8.0f;  // the widest stroke (7 px) and its joints
 constexpr double beatEpsilon = 0.000001;
-constexpr int columnsPerPiece = 16;
 constexpr float lineHalfWidth = 0.55f;  // of the main LFO's 1.1 px line
 const juce::Colour endingTint { 0xffff6b6b };
 const juce::Colour mainLfoColour { 0xff34d399 };
@@ -266,7 +265,7 @@ void CurveEditor::paintMainLfo (juce::Graphics& g, const PaintContext& c) const
     bool previousDense = false;
     for (int column = c.firstColumn; column <= c.lastColumn; ++column)
     {
-        if (column % columnsPerPiece == 0)
+        if (column % PolylinePieces::columnsPerPiece == 0)
             path.breakHere();
         const double u = column / (double) c.pw;
         const double b = u * c.length;

@@ -34,6 +34,8 @@ struct CurveEditor::PaintContext
 class PolylinePieces
 {
 public:
+    static constexpr int columnsPerPiece = 16;
+
     void breakHere() noexcept { broken = true; }
 
     // Goes on from p without drawing up to it: the next point starts a new piece there.

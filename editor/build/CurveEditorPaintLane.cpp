@@ -10,7 +10,6 @@ namespace
 {
 constexpr int lastIndex = LaneCurves::laneSize - 1;
 constexpr int maxPointsWithHandles = 96;
-constexpr int columnsPerPiece = 16;
 
 float sampleCurve (const float* values, double u)
 {
@@ -129,7 +128,7 @@ void CurveEditor::paintLaneLfo (juce::Graphics& g, const PaintContext& c) const
     PolylinePieces path;
     for (int column = c.firstColumn; column <= lastColumn; ++column)
     {
-        if (column % columnsPerPiece == 0)
+        if (column % PolylinePieces::columnsPerPiece == 0)
             path.breakHere();
         const double u = column * step;
         if (dense)

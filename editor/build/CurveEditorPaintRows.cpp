@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr int numChopRows = LofterisAudioProcessor::numChopRows;
-constexpr int shortDecay = 8;
 const juce::Colour chopFrame { 0xffe879f9 };
 const juce::Colour tapeStopColour { 0xffff6b6b };
 const char* const shortChopLabels[] = { "", "1/8", "1/16", "1/32", "1/64", "-12", "+12", "REV", "DEC", "MUTE", "TAPE", "REL", "SWELL" };

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int shortDecay = 8;          // always a segment of its own, one step long
 constexpr float edgeGrabPixels = 5.0f; // how near a segment's right edge a press grabs it
 constexpr float hitGrabPixels = 5.0f;  // how near a hit a right click deletes it
 constexpr float menuThreshold = 4.0f;  // a pending right press that moves further erases
@@ -31,11 +30,6 @@ int nextChopKind (int row, int kind) noexcept
         case 3: return kind == 8 ? 9 : kind == 9 ? 11 : kind == 11 ? 12 : 8;
         default: return 10;
     }
-}
-
-float pressDistance (const juce::MouseEvent& e, juce::Point<float> from)
-{
-    return (float) juce::roundToInt (from.getDistanceFrom (e.position));
 }
 } // namespace
 

@@ -1,12 +1,12 @@
 #include "editor/build/SampleSlots.h"
 
 #include "content/SoundLibrary.h"
+#include "processor/LockGroups.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/SettingsFile.h"
 
 namespace
 {
-constexpr int soundsLock = 2;
 
 enum LibraryItem
 {
@@ -94,7 +94,7 @@ void SampleSlots::handleLibraryResult (const LibraryChoice& choice, int result)
     {
         const int j = result - firstRecentItem;
         if (j < choice.recent.size() && loadsFromPath (processor, slot, choice.recent[j]))
-            processor.locks[soundsLock] = true;
+            processor.locks[lockGroup::sounds] = true;
     }
     else if (result >= firstSoundItem && result <= lastSoundItem)
     {
@@ -140,7 +140,7 @@ void SampleSlots::chooseFile (int slot, const juce::File& folder)
                      if (! file.existsAsFile())
                          return;
                      if (processor.loadSampleFile (slot, file))
-                         processor.locks[soundsLock] = true;
+                         processor.locks[lockGroup::sounds] = true;
                      refresh();
                  });
 }

@@ -3,6 +3,7 @@
 #include "editor/Guarded.h"
 #include "editor/KnobKit.h"
 #include "editor/Theme.h"
+#include "processor/LockGroups.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
 
@@ -11,14 +12,10 @@
 
 namespace
 {
-constexpr int soundsLock = 2;  // the "Sounds (one-shots)" lock group
 constexpr int numPeaks = 120;
 constexpr float margin = 8.0f;
 constexpr float top = 6.0f;
 constexpr float lockStrip = 48.0f;
-constexpr float waveX = 10.0f;
-constexpr float waveY = 32.0f;
-constexpr float textStrip = 14.0f;
 constexpr int rowHeight = 20;
 constexpr int rowGap = 3;
 constexpr float minimumGap = 0.02f;  // between the start and end points, as sample fractions
@@ -118,7 +115,7 @@ void SampleSlots::makeControls()
     lockToggle.setTooltip (lockTip);
     lockToggle.onClick = [this]
     {
-        processor.locks[soundsLock] = lockToggle.getToggleState();
+        processor.locks[lockGroup::sounds] = lockToggle.getToggleState();
         repaint();
     };
     addAndMakeVisible (lockToggle);
@@ -171,7 +168,7 @@ void SampleSlots::padPressed()
 //==============================================================================
 void SampleSlots::refresh()
 {
-    lockToggle.setToggleState (processor.locks[soundsLock], juce::dontSendNotification);
+    lockToggle.setToggleState (processor.locks[lockGroup::sounds], juce::dontSendNotification);
     bindSlot();
     waveform.clear();
     sampleName.clear();
@@ -563,7 +560,7 @@ void SampleSlots::filesDropped (const juce::StringArray& files, int x, int y)
             break;
         if (juce::File::isAbsolutePath (path) && processor.loadSampleFile (slot, juce::File (path)))
         {
-            processor.locks[soundsLock] = true;
+            processor.locks[lockGroup::sounds] = true;
             ++slot;
         }
     }

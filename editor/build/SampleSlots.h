@@ -87,6 +87,11 @@ public:
     juce::ComboBox modeCombo;
 
 private:
+    // Where the wave display sits in the panel.
+    static constexpr float waveX = 10.0f;
+    static constexpr float waveY = 32.0f;
+    static constexpr float textStrip = 14.0f;
+
     // The selected slot's played region and fades, as its parameters stand.
     struct Region
     {

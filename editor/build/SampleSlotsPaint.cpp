@@ -6,9 +6,6 @@
 
 namespace
 {
-constexpr float waveX = 10.0f;
-constexpr float waveY = 32.0f;
-constexpr float textStrip = 14.0f;
 constexpr float dropBrighten = 0.15f;
 constexpr juce::uint8 markerAlpha = 0xcc;
 constexpr juce::uint8 fadeShadeAlpha = 0xb2;
