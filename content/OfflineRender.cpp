@@ -110,8 +110,8 @@ juce::String LofterisAudioProcessor::renderBounce() const
     const double beatsPerSample = tempo / 60.0 / sampleRate;
     const int buildLength = (int) std::floor (params.buildBeats() / beatsPerSample);
 
-    auto lanes = std::make_unique<LaneCurves>();
-    snapshotLanes (*lanes);
+    auto bounceLanes = std::make_unique<LaneCurves>();
+    snapshotLanes (*bounceLanes);
 
     auto render = std::make_unique<RenderEngine>();
     render->prepare (sampleRate, bounceBlock);
@@ -127,11 +127,11 @@ juce::String LofterisAudioProcessor::renderBounce() const
 
     for (int start = 0; start < buildLength; start += bounceBlock)
         render->process (buffer, start, std::min (bounceBlock, buildLength - start), start * beatsPerSample, tempo, true,
-                         params, *lanes);
+                         params, *bounceLanes);
     // The tail: stopped at the build's last sample, so no new hits start and what sounds rings out.
     const double lastBeat = (buildLength - 1) * beatsPerSample;
     for (int start = buildLength; start < total; start += bounceBlock)
-        render->process (buffer, start, std::min (bounceBlock, total - start), lastBeat, tempo, false, params, *lanes);
+        render->process (buffer, start, std::min (bounceBlock, total - start), lastBeat, tempo, false, params, *bounceLanes);
 
     const int length = std::max (buildLength, audibleEnd (buffer, buildLength + latency) - latency);
     juce::AudioBuffer<float> output (2, length);

@@ -187,10 +187,14 @@ TEST_F (EmptyPresetsFolder, EveryEntryLoadsAndTravelsThroughTheHostChunk)
         EXPECT_EQ (a.buildShape, preset.buildShape) << entry.name;
         EXPECT_EQ (a.seqPatternIndex, std::clamp (preset.seqRow, 0, 32)) << entry.name;
         if (const int sound = categoryHitIndex (preset, entry.source); sound >= 0)
+        {
             EXPECT_EQ (a.slotRefs[0], "builtin:" + juce::String (sound)) << entry.name;
+        }
         EXPECT_EQ (a.chops != nullptr, preset.chopPreset != 0) << entry.name;
         if (a.chops != nullptr)
+        {
             EXPECT_EQ (a.chops->seed, factoryChopSeed (entry.source)) << entry.name;
+        }
     }
 }
 

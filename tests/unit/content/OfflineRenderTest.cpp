@@ -170,7 +170,9 @@ TEST (OfflineRender, FileHoldsTheBuildAndAtMostEightSecondsOfTailInStereo24Bit)
         const auto audio = readWav (file);
         EXPECT_GT (peakOf (audio, 0, (int) n), 0.01f);
         if (audio.getNumSamples() > n)
+        {
             EXPECT_LT (peakOf (audio, audio.getNumSamples() - 1, audio.getNumSamples()), 0.001f);
+        }
     }
     EXPECT_EQ (buildSamples (120, 48000, 8), 768000); // 16 s at 48 kHz
 }
