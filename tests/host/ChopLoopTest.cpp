@@ -9,11 +9,11 @@
 
 namespace
 {
-constexpr double rate = 48000.0, bpm = 120.0;
-constexpr int blockSize = 512;
+constexpr double loopRate = 48000.0, loopBpm = 120.0;
+constexpr int loopBlockSize = 512;
 constexpr int bars = 4, chopPreset = 14, chopSeed = 10;
-constexpr int passSamples = (int) (bars * 4 * 60.0 / bpm * rate);
-constexpr int sixteenthSamples = (int) (0.25 * 60.0 / bpm * rate);
+constexpr int passSamples = (int) (bars * 4 * 60.0 / loopBpm * loopRate);
+constexpr int sixteenthSamples = (int) (0.25 * 60.0 / loopBpm * loopRate);
 constexpr int sliceEdge = 200;  // samples left out at each end of a slice: its fades
 
 lft::ChopPattern loopedChops()
@@ -99,16 +99,16 @@ TEST (Module, TheDownbeatRepeatSoundsOnEveryPassOfALoopingBuild)
     ASSERT_EQ (pattern.steps.back().action[chopRowIndex::repeat], chopCode::repeat16);
 
     juce::String error;
-    auto plugin = hostkit::load (hostkit::builtBundle(), rate, blockSize, error);
+    auto plugin = hostkit::load (hostkit::builtBundle(), loopRate, loopBlockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
     ASSERT_TRUE (loadLoopedChopBuild (*plugin));
-    plugin->prepareToPlay (rate, blockSize);
+    plugin->prepareToPlay (loopRate, loopBlockSize);
     hostkit::pumpMessages (50);
     const int latency = plugin->getLatencySamples();
 
     hostkit::TestPlayHead head;
-    head.bpm = bpm;
-    const auto audio = hostkit::render (*plugin, &head, rate, blockSize, 3 * passSamples + latency + 4 * sixteenthSamples);
+    head.bpm = loopBpm;
+    const auto audio = hostkit::render (*plugin, &head, loopRate, loopBlockSize, 3 * passSamples + latency + 4 * sixteenthSamples);
     plugin->releaseResources();
     ASSERT_TRUE (hostkit::allFinite (audio));
 

@@ -1,4 +1,4 @@
-#include "processor/ParameterTable.h"
+#include "HostedParameter.h"
 #include "tools/hostkit/PluginLoader.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +14,6 @@ namespace
 constexpr const char* trailerMagic = "JUCEPrivateData";
 constexpr size_t magicSize = 15;
 constexpr size_t sizeField = 8;
-
-juce::AudioProcessorParameter* parameterWithId (juce::AudioPluginInstance& plugin, const juce::String& id)
-{
-    const auto& table = parameterTable();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].id == id)
-            return plugin.getParameters()[(int) i];
-    return nullptr;
-}
 
 // The component's chunk inside the state that JUCE's VST3 host saves.
 juce::MemoryBlock componentChunk (juce::AudioPluginInstance& plugin)

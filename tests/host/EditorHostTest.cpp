@@ -13,8 +13,8 @@
 // checks and logs its jasserts (JUCE_LOG_ASSERTIONS); a logged one fails the test.
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 256;
+constexpr double renderRate = 48000.0;
+constexpr int renderBlockSize = 256;
 
 // The editor's own (logical) sizes.
 struct Size
@@ -44,12 +44,12 @@ public:
     RenderingInstance()
     {
         juce::String error;
-        plugin = hostkit::load (hostkit::builtBundle(), rate, blockSize, error);
+        plugin = hostkit::load (hostkit::builtBundle(), renderRate, renderBlockSize, error);
         EXPECT_NE (plugin, nullptr) << error;
         if (plugin == nullptr)
             return;
         plugin->setPlayHead (&head);
-        plugin->prepareToPlay (rate, blockSize);
+        plugin->prepareToPlay (renderRate, renderBlockSize);
         audioThread = std::thread ([this] { renderUntilStopped(); });
     }
 
@@ -70,14 +70,14 @@ private:
     void renderUntilStopped()
     {
         juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()),
-                                         blockSize);
+                                         renderBlockSize);
         juce::MidiBuffer midi;
         while (running)
         {
             buffer.clear();
             midi.clear();
             plugin->processBlock (buffer, midi);
-            head.advance (blockSize, rate);
+            head.advance (renderBlockSize, renderRate);
             if (! hostkit::allFinite (buffer))
                 finite = false;
             ++blocks;

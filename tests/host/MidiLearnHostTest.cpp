@@ -5,16 +5,16 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 256;
+constexpr double learnRate = 48000.0;
+constexpr int learnBlockSize = 256;
 
 std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
 {
     juce::String error;
-    auto plugin = hostkit::load (hostkit::builtBundle(), rate, blockSize, error);
+    auto plugin = hostkit::load (hostkit::builtBundle(), learnRate, learnBlockSize, error);
     EXPECT_NE (plugin, nullptr) << error;
     if (plugin != nullptr)
-        plugin->prepareToPlay (rate, blockSize);
+        plugin->prepareToPlay (learnRate, learnBlockSize);
     return plugin;
 }
 
@@ -70,9 +70,9 @@ juce::String plainValueIn (const juce::XmlElement& state, const juce::String& id
     return {};
 }
 
-void play (juce::AudioPluginInstance& plugin, const juce::MidiMessage& message)
+void playMessage (juce::AudioPluginInstance& plugin, const juce::MidiMessage& message)
 {
-    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), learnBlockSize);
     buffer.clear();
     juce::MidiBuffer midi;
     midi.addEvent (message, 10);
@@ -119,11 +119,11 @@ TEST (Module, MappedControllerFromTheHostMovesItsParameter)
                                  juce::MidiMessage::controllerEvent (5, 20, 127), juce::MidiMessage::pitchWheel (5, 16383),
                                  juce::MidiMessage::channelPressureChange (5, 127) })
     {
-        play (*plugin, message);
+        playMessage (*plugin, message);
         EXPECT_EQ (chunkOf (*plugin), restored) << message.getDescription();
     }
 
-    play (*plugin, juce::MidiMessage::controllerEvent (5, 74, 127));
+    playMessage (*plugin, juce::MidiMessage::controllerEvent (5, 74, 127));
     const HostChunk moved (chunkOf (*plugin));
     ASSERT_NE (moved.state(), nullptr);
     EXPECT_FLOAT_EQ (plainValueIn (*moved.state(), "hp").getFloatValue(), hp.max);

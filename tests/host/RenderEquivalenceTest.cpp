@@ -12,9 +12,9 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-constexpr double bpm = 128.0;
+constexpr double referenceRate = 48000.0;
+constexpr int referenceBlockSize = 512;
+constexpr double referenceBpm = 128.0;
 constexpr float limitDb = -90.0f;
 
 struct ReferenceCase
@@ -53,7 +53,7 @@ TEST (Module, RendersAsTheReferenceWithinRounding)
         ASSERT_GT (reference.getNumSamples(), 0);
 
         juce::String error;
-        auto plugin = hostkit::load (hostkit::builtBundle(), sampleRate, blockSize, error);
+        auto plugin = hostkit::load (hostkit::builtBundle(), referenceRate, referenceBlockSize, error);
         ASSERT_NE (plugin, nullptr) << error;
         if (c.state != nullptr)
         {
@@ -61,11 +61,11 @@ TEST (Module, RendersAsTheReferenceWithinRounding)
             ASSERT_TRUE (dataFile (c.state).loadFileAsData (chunk));
             hostkit::loadPluginChunk (*plugin, chunk);
         }
-        plugin->prepareToPlay (sampleRate, blockSize);
+        plugin->prepareToPlay (referenceRate, referenceBlockSize);
 
         hostkit::TestPlayHead head;
-        head.bpm = bpm;
-        const auto audio = hostkit::render (*plugin, &head, sampleRate, blockSize, reference.getNumSamples());
+        head.bpm = referenceBpm;
+        const auto audio = hostkit::render (*plugin, &head, referenceRate, referenceBlockSize, reference.getNumSamples());
         plugin->releaseResources();
 
         ASSERT_EQ (audio.getNumChannels(), reference.getNumChannels());

@@ -1,20 +1,10 @@
-#include "processor/ParameterTable.h"
+#include "HostedParameter.h"
 #include "tools/hostkit/PluginLoader.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// The host lists the parameters in the layout's order.
-juce::AudioProcessorParameter* parameterWithId (juce::AudioPluginInstance& plugin, const juce::String& id)
-{
-    const auto& table = parameterTable();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].id == id)
-            return plugin.getParameters()[(int) i];
-    return nullptr;
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
 {
     juce::String error;

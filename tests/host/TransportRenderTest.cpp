@@ -20,7 +20,7 @@ struct TransportCase
     bool expectSilence = false; // nothing may play: no position, or a stopped host without preview
 };
 
-void play (hostkit::TestPlayHead& head) { head.playing = true; }
+void startPlaying (hostkit::TestPlayHead& head) { head.playing = true; }
 } // namespace
 
 // Whatever the host's transport says, the output stays finite, and nothing plays when the
@@ -30,18 +30,18 @@ TEST (Module, RendersFiniteAudioForEveryTransportCase)
     const TransportCase cases[] = {
         { "no play head", 44100.0, 512, {}, false, true },
         { "stopped transport", 48000.0, 256, [] (auto& h) { h.playing = false; }, true, true },
-        { "no quarter-note position", 48000.0, 256, [] (auto& h) { play (h); h.hasPpq = false; }, true, true },
-        { "no tempo", 48000.0, 512, [] (auto& h) { play (h); h.hasTempo = false; } },
-        { "running at 96 kHz", 96000.0, 1024, play },
-        { "single-sample blocks", 48000.0, 1, play },
-        { "largest blocks", 48000.0, 4096, play },
-        { "odd blocks at 22.05 kHz", 22050.0, 333, play },
-        { "192 kHz", 192000.0, 2048, play },
-        { "tempo zero", 48000.0, 512, [] (auto& h) { play (h); h.bpm = 0.0; } },
-        { "negative tempo", 48000.0, 512, [] (auto& h) { play (h); h.bpm = -120.0; } },
-        { "absurd tempo", 48000.0, 512, [] (auto& h) { play (h); h.bpm = 100000.0; } },
-        { "negative position", 48000.0, 512, [] (auto& h) { play (h); h.ppq = -37.25; } },
-        { "far position", 48000.0, 512, [] (auto& h) { play (h); h.ppq = 1.0e9; } },
+        { "no quarter-note position", 48000.0, 256, [] (auto& h) { startPlaying (h); h.hasPpq = false; }, true, true },
+        { "no tempo", 48000.0, 512, [] (auto& h) { startPlaying (h); h.hasTempo = false; } },
+        { "running at 96 kHz", 96000.0, 1024, startPlaying },
+        { "single-sample blocks", 48000.0, 1, startPlaying },
+        { "largest blocks", 48000.0, 4096, startPlaying },
+        { "odd blocks at 22.05 kHz", 22050.0, 333, startPlaying },
+        { "192 kHz", 192000.0, 2048, startPlaying },
+        { "tempo zero", 48000.0, 512, [] (auto& h) { startPlaying (h); h.bpm = 0.0; } },
+        { "negative tempo", 48000.0, 512, [] (auto& h) { startPlaying (h); h.bpm = -120.0; } },
+        { "absurd tempo", 48000.0, 512, [] (auto& h) { startPlaying (h); h.bpm = 100000.0; } },
+        { "negative position", 48000.0, 512, [] (auto& h) { startPlaying (h); h.ppq = -37.25; } },
+        { "far position", 48000.0, 512, [] (auto& h) { startPlaying (h); h.ppq = 1.0e9; } },
     };
 
     for (const auto& c : cases)

@@ -1,3 +1,4 @@
+#include "CurvePlot.h"
 #include "EditorMouse.h"
 #include "MessagePump.h"
 
@@ -12,10 +13,8 @@ using Point = LofterisAudioProcessor::CurvePoint;
 
 namespace
 {
-constexpr float pw = 1146.0f, ph = 194.0f, bottom = 222.0f;  // the plot of a 1248 × 320 editor
-constexpr int lengthIndexOf8Bars = 3;
 
-juce::Point<float> at (float t, float v) { return { 88.0f + t * pw, bottom - v * ph }; }
+juce::Point<float> at (float t, float v) { return { plotLeft + t * plotWidth, plotBottom - v * plotHeight }; }
 
 struct CurveFixture : ::testing::Test
 {
@@ -125,8 +124,8 @@ TEST_F (CurveFixture, BandsMovesAndBends)
     line ({ { 0.0f, 0.2f, 0.0f }, { 0.5f, 0.5f, 0.0f }, { 1.0f, 0.8f, 0.0f } });
     gesture (editor, at (0.5f, 0.5f), { at (0.5f, 0.5f).translated (100.0f, -40.0f) }, shiftFree);
     auto p = points();
-    EXPECT_NEAR (p[1].x, 0.5f + 100.0f / pw * 0.25f, 1.0e-5f);
-    EXPECT_NEAR (p[1].y, 0.5f + 40.0f / ph * 0.25f, 1.0e-5f);
+    EXPECT_NEAR (p[1].x, 0.5f + 100.0f / plotWidth * 0.25f, 1.0e-5f);
+    EXPECT_NEAR (p[1].y, 0.5f + 40.0f / plotHeight * 0.25f, 1.0e-5f);
 
     // A point never passes within 0.0001 of an unselected neighbour; the ends move only up and down.
     gesture (editor, at (p[1].x, p[1].y), { at (1.5f, 0.5f) });

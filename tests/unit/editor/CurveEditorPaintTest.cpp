@@ -1,3 +1,4 @@
+#include "CurvePlot.h"
 #include "EditorMouse.h"
 #include "MessagePump.h"
 
@@ -11,7 +12,6 @@ using namespace editortest;
 
 namespace
 {
-constexpr float pw = 1146.0f, ph = 194.0f, bottom = 222.0f;  // the plot of a 1248 × 320 editor
 
 struct PaintFixture : ::testing::Test
 {
@@ -58,12 +58,12 @@ TEST_F (PaintFixture, LaneThatIsOffShowsItsRestingLineAndOffText)
     const auto image = paintAll ("lane-off");
 
     // The resting line of the echo lane lies on the plot's floor, in the dim text colour.
-    EXPECT_TRUE (near (image.getPixelAt (400, (int) bottom - 1), over (theme[1], theme[4].withAlpha (0.9f)), 6));
+    EXPECT_TRUE (near (image.getPixelAt (400, (int) plotBottom - 1), over (theme[1], theme[4].withAlpha (0.9f)), 6));
     // The OFF text sits at the top of the plot in the same colour; the drawn line is dashed.
     EXPECT_GT (countNear (image, { 500, 38, 320, 18 }, over (theme[1], theme[4].withAlpha (0.9f)), 10), 40);
     const auto lc = ui::laneColour (laneIndex::delay);
-    EXPECT_GT (countNear (image, { 100, (int) (bottom - 0.8f * ph) - 1, 1100, 3 }, over (theme[1], lc.withAlpha (0.45f)), 12), 100);
-    EXPECT_LT (countNear (image, { 100, (int) (bottom - 0.8f * ph) - 1, 1100, 3 }, over (theme[1], lc.withAlpha (0.45f)), 12), 2600);
+    EXPECT_GT (countNear (image, { 100, (int) (plotBottom - 0.8f * plotHeight) - 1, 1100, 3 }, over (theme[1], lc.withAlpha (0.45f)), 12), 100);
+    EXPECT_LT (countNear (image, { 100, (int) (plotBottom - 0.8f * plotHeight) - 1, 1100, 3 }, over (theme[1], lc.withAlpha (0.45f)), 12), 2600);
 }
 
 TEST_F (PaintFixture, DrawnLaneWithPointsHandlesAndTheDropGap)
@@ -72,14 +72,14 @@ TEST_F (PaintFixture, DrawnLaneWithPointsHandlesAndTheDropGap)
     const auto image = paintAll ("lane-points");
     const auto lc = ui::laneColour (laneIndex::hp);
 
-    EXPECT_TRUE (near (image.getPixelAt (661, juce::roundToInt (bottom - 0.8f * ph)), theme[0]));           // a point
-    EXPECT_TRUE (near (image.getPixelAt (661 - 5, juce::roundToInt (bottom - 0.8f * ph)), lc, 60));          // its ring
-    EXPECT_TRUE (near (image.getPixelAt (374, juce::roundToInt (bottom - 0.5f * ph)), theme[1], 4));         // a handle
-    EXPECT_TRUE (near (image.getPixelAt (231, juce::roundToInt (bottom - 0.35f * ph)), lc, 30));             // the line
+    EXPECT_TRUE (near (image.getPixelAt (661, juce::roundToInt (plotBottom - 0.8f * plotHeight)), theme[0]));           // a point
+    EXPECT_TRUE (near (image.getPixelAt (661 - 5, juce::roundToInt (plotBottom - 0.8f * plotHeight)), lc, 60));          // its ring
+    EXPECT_TRUE (near (image.getPixelAt (374, juce::roundToInt (plotBottom - 0.5f * plotHeight)), theme[1], 4));         // a handle
+    EXPECT_TRUE (near (image.getPixelAt (231, juce::roundToInt (plotBottom - 0.35f * plotHeight)), lc, 30));             // the line
     EXPECT_TRUE (near (image.getPixelAt (1231, 100), over (theme[1], juce::Colours::red.withAlpha (0.12f)))); // the drop gap
     // The fill under the line fades from the top: brighter just under the line than near the floor.
-    const auto high = image.getPixelAt (800, juce::roundToInt (bottom - 0.6f * ph) + 12);
-    const auto low = image.getPixelAt (800, (int) bottom - 3);
+    const auto high = image.getPixelAt (800, juce::roundToInt (plotBottom - 0.6f * plotHeight) + 12);
+    const auto low = image.getPixelAt (800, (int) plotBottom - 3);
     EXPECT_GT (std::abs (high.getRed() - theme[1].getRed()) + std::abs (high.getGreen() - theme[1].getGreen()),
                std::abs (low.getRed() - theme[1].getRed()) + std::abs (low.getGreen() - theme[1].getGreen()));
 }
@@ -101,7 +101,7 @@ TEST_F (PaintFixture, ChopCellsAndTheTapeStopWedge)
     processor.setParam ("tapeStop", 3.0f);  // one bar before the drop
     const auto image = paintAll ("chops-tape-stop");
 
-    const float row0 = bottom + 4.0f, row2 = bottom + 4.0f + 24.0f, row4 = bottom + 4.0f + 48.0f;
+    const float row0 = plotBottom + 4.0f, row2 = plotBottom + 4.0f + 24.0f, row4 = plotBottom + 4.0f + 48.0f;
     const auto rowBase = over (theme[1], theme[0].withAlpha (0.6f));
     EXPECT_TRUE (near (image.getPixelAt (91, (int) row0 + 5), over (rowBase, ui::chopColour (2).withAlpha (0.9f)), 25));
     EXPECT_TRUE (near (image.getPixelAt (162, (int) row2 + 5), over (rowBase, ui::chopColour (7).withAlpha (0.22f)), 25));
@@ -128,7 +128,7 @@ TEST_F (PaintFixture, PlayheadWithTheCurrentLaneValue)
     const auto curves = processor.laneCurves();
     const double bpm = processor.hostBpm.load();
     const float v = params.laneValue (curves, laneIndex::hp, 0.5, params.buildValueAt (curves, 0.5, bpm), bpm);
-    EXPECT_TRUE (near (image.getPixelAt (662, juce::roundToInt (bottom - v * ph)), juce::Colours::white, 8));
+    EXPECT_TRUE (near (image.getPixelAt (662, juce::roundToInt (plotBottom - v * plotHeight)), juce::Colours::white, 8));
 }
 
 // A repaint of a narrow strip (what the play head asks for 30 times a second) paints exactly

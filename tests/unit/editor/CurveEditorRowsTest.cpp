@@ -1,3 +1,4 @@
+#include "CurvePlot.h"
 #include "EditorMouse.h"
 #include "MessagePump.h"
 
@@ -10,19 +11,17 @@ using namespace editortest;
 namespace
 {
 // A 1248 × 320 editor on an 8-bar build: 128 steps over a plot 1146 px wide.
-constexpr float pw = 1146.0f, bottom = 222.0f;
 constexpr int steps = 128;
-constexpr float cw = pw / (float) steps;
-constexpr int lengthIndexOf8Bars = 3;
+constexpr float cw = plotWidth / (float) steps;
 enum GridId { oneBar = 1, half, quarter, eighth, sixteenth, thirtySecond };
 
 const auto alt = left.withFlags (juce::ModifierKeys::altModifier);
 
-float stepX (float step) { return 88.0f + step * cw; }  // left edge of a step (fractions inside it)
-float rowY (int row) { return bottom + 4.0f + 12.0f * (float) row + 5.5f; }
+float stepX (float step) { return plotLeft + step * cw; }  // left edge of a step (fractions inside it)
+float rowY (int row) { return plotBottom + 4.0f + 12.0f * (float) row + 5.5f; }
 juce::Point<float> cell (int row, float step) { return { stepX (step), rowY (row) }; }
-float beatX (double beat) { return 88.0f + (float) (beat / 32.0) * pw; }
-juce::Point<float> hitAt (double beat, float dx = 0.0f) { return { beatX (beat) + dx, bottom + 78.0f }; }
+float beatX (double beat) { return plotLeft + (float) (beat / 32.0) * plotWidth; }
+juce::Point<float> hitAt (double beat, float dx = 0.0f) { return { beatX (beat) + dx, plotBottom + 78.0f }; }
 
 struct RowsFixture : ::testing::Test
 {

@@ -38,6 +38,12 @@ inline void click (juce::Component& c, juce::Point<float> at, juce::ModifierKeys
     gesture (c, at, {}, mods);
 }
 
+// A left click in the middle of the component.
+inline void clickCentre (juce::Component& c)
+{
+    click (c, c.getLocalBounds().getCentre().toFloat());
+}
+
 // What a click on a button does: a toggling button flips (a radio button only turns on),
 // then its click handler runs.
 inline void press (juce::Button& b)

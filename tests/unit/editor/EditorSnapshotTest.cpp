@@ -13,7 +13,7 @@ const juce::Point<int> backgroundPoint { 8, 400 };
 // Where the title's letters are: above the logo, right of the window's left margin.
 const juce::Rectangle<int> titleBox { 18, 2, 120, 28 };
 
-juce::File snapshotFolder()
+juce::File testOutputSnapshotFolder()
 {
     return juce::File (HOVREL_TEST_OUTPUT).getChildFile ("editor-snapshots");
 }
@@ -27,7 +27,8 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return out.openedOk() && png.writeImageToStream (image, out);
 }
 
-bool near (juce::Colour a, juce::Colour b, int tolerance)
+// Within `tolerance` on each colour channel, and the same alpha.
+bool nearWithSameAlpha (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && a.getAlpha() == b.getAlpha();
@@ -39,7 +40,7 @@ int whitePixels (const juce::Image& image, juce::Rectangle<int> box, int scale)
     int count = 0;
     for (int y = box.getY() * scale; y < box.getBottom() * scale; ++y)
         for (int x = box.getX() * scale; x < box.getRight() * scale; ++x)
-            if (near (image.getPixelAt (x, y), juce::Colours::white, 6))
+            if (nearWithSameAlpha (image.getPixelAt (x, y), juce::Colours::white, 6))
                 ++count;
     return count;
 }
@@ -69,7 +70,7 @@ int snapshotAndProbe (int theme, int scale)
     const Snapshot shot { editor.createComponentSnapshot (editor.getLocalBounds(), true, (float) scale), scale };
     EXPECT_EQ (shot.image.getWidth(), editor.getWidth() * scale) << name;
     EXPECT_EQ (shot.image.getHeight(), editor.getHeight() * scale) << name;
-    const auto file = snapshotFolder().getChildFile ("editor-" + name + ".png");
+    const auto file = testOutputSnapshotFolder().getChildFile ("editor-" + name + ".png");
     EXPECT_TRUE (writePng (shot.image, file)) << file.getFullPathName();
 
     EXPECT_EQ (shot.at (backgroundPoint), colours[0]) << name << ": window background";
@@ -81,7 +82,7 @@ int snapshotAndProbe (int theme, int scale)
     // when it has no keyboard focus; the probe sits above the tab's text.
     const juce::Point<int> tabPoint { buildTab.getBounds().getCentreX(), buildTab.getY() + 4 };
     const auto tabExpected = colours[3].withMultipliedSaturation (0.9f);
-    EXPECT_TRUE (near (shot.at (tabPoint), tabExpected, 2))
+    EXPECT_TRUE (nearWithSameAlpha (shot.at (tabPoint), tabExpected, 2))
         << name << ": BUILD tab " << shot.at (tabPoint).toDisplayString (true) << ", expected " << tabExpected.toDisplayString (true);
 
     // Inside the BOMBER panel, left of its knob and under its title.

@@ -5,38 +5,16 @@
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/AllocationGuard.h"
 
+#include "EditorMouse.h"
+#include "GestureRecorder.h"
+
 #include <gtest/gtest.h>
+
+using editortest::clickCentre;
 
 namespace
 {
 using Hook = ui::StandInPanel::Hook;
-
-struct GestureRecorder : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureRecorder() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { events.add ("value"); }
-    void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
-
-    juce::AudioProcessorParameter& parameter;
-    juce::StringArray events;
-};
-
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1,
-                             false);
-}
-
-void click (juce::Component& c)
-{
-    const auto at = c.getLocalBounds().getCentre().toFloat();
-    c.mouseDown (mouseAt (c, at, juce::ModifierKeys::leftButtonModifier));
-    c.mouseUp (mouseAt (c, at, juce::ModifierKeys()));
-}
 
 // Restores the process-wide theme and mouse state a test changes.
 struct ProcessWideState
@@ -103,7 +81,7 @@ TEST_F (EditorFixture, TabsSwitchPagesAndHiddenThingsStayHidden)
     EXPECT_FALSE (editor.tabs[5].isVisible());
     for (const auto& c : cases)
     {
-        click (editor.tabs[(size_t) c.tab]);
+        clickCentre (editor.tabs[(size_t) c.tab]);
         EXPECT_EQ (editor.getCurrentPage(), c.tab);
         for (int i = 0; i < LofterisAudioProcessorEditor::numPages; ++i)
             EXPECT_EQ (editor.tabs[(size_t) i].getToggleState(), i == c.tab) << c.tab;
@@ -164,7 +142,7 @@ TEST_F (EditorFixture, BuildCombosAndTogglesWriteTheirParameterAsOneGesture)
         GestureRecorder rec (param (c.id));
         const int target = c.combo->combo.getSelectedItemIndex() == 2 ? 3 : 2;
         c.combo->combo.setSelectedItemIndex (target, juce::sendNotificationSync);
-        EXPECT_EQ (rec.events, juce::StringArray ({ "begin", "value", "end" })) << c.id;
+        EXPECT_TRUE (rec.isOneCompleteGesture() && rec.events.size() == 3) << c.id << ": " << rec.text();
         EXPECT_EQ ((int) processor.parameters.getRawParameterValue (c.id)->load(), target) << c.id;
     }
 
@@ -172,8 +150,8 @@ TEST_F (EditorFixture, BuildCombosAndTogglesWriteTheirParameterAsOneGesture)
     {
         GestureRecorder rec (param (id));
         const bool was = toggle->getToggleState();
-        click (*toggle);
-        EXPECT_EQ (rec.events, juce::StringArray ({ "begin", "value", "end" })) << id;
+        clickCentre (*toggle);
+        EXPECT_TRUE (rec.isOneCompleteGesture() && rec.events.size() == 3) << id << ": " << rec.text();
         EXPECT_EQ (processor.parameters.getRawParameterValue (id)->load() > 0.5f, ! was) << id;
     }
 
@@ -189,12 +167,12 @@ TEST_F (EditorFixture, BuildCombosAndTogglesWriteTheirParameterAsOneGesture)
     const auto lockShown = [this]
     { return editor.presetBar.lockButton.findColour (juce::TextButton::textColourOffId) == juce::Colour (0xff000000); };
     ASSERT_FALSE (lockShown());
-    click (editor.patternLockToggle);
+    clickCentre (editor.patternLockToggle);
     EXPECT_TRUE (processor.locks[1]);
     EXPECT_TRUE (lockShown());
-    click (editor.patternLockToggle);
+    clickCentre (editor.patternLockToggle);
     EXPECT_FALSE (lockShown());
-    click (editor.lengthLockToggle);
+    clickCentre (editor.lengthLockToggle);
     EXPECT_TRUE (processor.locks[0]);
     EXPECT_TRUE (lockShown());
 }

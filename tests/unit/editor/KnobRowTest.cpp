@@ -6,32 +6,28 @@
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ParameterTable.h"
 
+#include "EditorMouse.h"
 #include "MenuProbe.h"
 #include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
 using namespace menuprobe;
+using editortest::mouseAt;
 namespace knobIds = ui::knobMenuIds;
 
 namespace
 {
 const juce::String plusMinus = juce::String::fromUTF8 ("\xc2\xb1");
 
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods, bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1,
-                             dragged);
-}
-
-void press (juce::Component& c, juce::ModifierKeys button)
+// Press in the middle, drag 10 px up, release.
+void dragUpFromCentre (juce::Component& c, juce::ModifierKeys button)
 {
     const auto at = c.getLocalBounds().getCentre().toFloat();
-    c.mouseDown (mouseAt (c, at, button, false));
-    c.mouseDrag (mouseAt (c, at.translated (0.0f, -10.0f), button, true));
-    c.mouseUp (mouseAt (c, at.translated (0.0f, -10.0f), juce::ModifierKeys(), true));
+    const auto up = at.translated (0.0f, -10.0f);
+    c.mouseDown (mouseAt (c, at, at, button, false));
+    c.mouseDrag (mouseAt (c, up, up, button, true));
+    c.mouseUp (mouseAt (c, up, up, juce::ModifierKeys(), true));
 }
 
 struct RowFixture : ::testing::Test
@@ -56,9 +52,10 @@ struct RowFixture : ::testing::Test
     float value (const juce::String& id) { return ui::getParamValue (p, id); }
     void pressRight (juce::Component& c)
     {
-        c.mouseDown (mouseAt (c, { 10.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier, false));
-        c.mouseDrag (mouseAt (c, { 10.0f, 60.0f }, juce::ModifierKeys::rightButtonModifier, true));
-        c.mouseUp (mouseAt (c, { 10.0f, 60.0f }, juce::ModifierKeys::rightButtonModifier, true));
+        const juce::Point<float> down { 10.0f, 10.0f }, below { 10.0f, 60.0f };
+        c.mouseDown (mouseAt (c, down, down, juce::ModifierKeys::rightButtonModifier, false));
+        c.mouseDrag (mouseAt (c, below, below, juce::ModifierKeys::rightButtonModifier, true));
+        c.mouseUp (mouseAt (c, below, below, juce::ModifierKeys::rightButtonModifier, true));
     }
 };
 
@@ -121,19 +118,19 @@ TEST_F (KnobRowTest, PanPitchPercentAndDecibelTexts)
 TEST_F (KnobRowTest, DragStartSelectsTheLaneAndSwitchesItOn)
 {
     p.setLaneOn (3, false);
-    press (knob ("lp").slider, juce::ModifierKeys::leftButtonModifier);
+    dragUpFromCentre (knob ("lp").slider, juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (ui::laneSwitchOn (p, 3));
     EXPECT_EQ (p.currentLane, 3);
     EXPECT_TRUE (editor->laneSwitches[2]->getToggleState()) << "the window shows the switched lane";
 
     p.setLaneOn (5, true);
     const int version = p.laneParamsVersion.load();
-    press (knob ("delay").slider, juce::ModifierKeys::leftButtonModifier);
+    dragUpFromCentre (knob ("delay").slider, juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (ui::laneSwitchOn (p, 5));
     EXPECT_EQ (p.laneParamsVersion.load(), version) << "a lane already on is only made current";
     EXPECT_EQ (p.currentLane, 5);
 
-    press (knob ("out").slider, juce::ModifierKeys::leftButtonModifier);
+    dragUpFromCentre (knob ("out").slider, juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ (p.currentLane, 5) << "the Output knob has no lane";
 
     editor->selectLane (20);
@@ -219,7 +216,7 @@ TEST_F (KnobRowTest, BomberKnobAndAllEightPairsWithGateAndChopHidden)
     EXPECT_EQ (editor->bomberBars[0].getBounds(), juce::Rectangle<int> (1068, 668, 59, 30));
 
     p.currentLane = 3;
-    press (bomber, juce::ModifierKeys::leftButtonModifier);
+    dragUpFromCentre (bomber, juce::ModifierKeys::leftButtonModifier);
     EXPECT_EQ (p.currentLane, 14);
 }
 

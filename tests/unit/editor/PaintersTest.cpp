@@ -1,19 +1,18 @@
+#include "EditorMouse.h"
 #include "editor/KnobKit.h"
 #include "editor/Look.h"
 #include "editor/Painters.h"
 
 #include <gtest/gtest.h>
 
+using editortest::near;
+
 namespace
 {
 juce::Colour pixel (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y); }
 
 // Anti-aliased edges blend by a step or two.
-bool near (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
-        && std::abs (a.getBlue() - b.getBlue()) <= 2;
-}
+constexpr int antiAliasTolerance = 2;
 
 // Draws the meter into a black image, returns the image and the area left for the readout.
 std::pair<juce::Image, juce::Rectangle<int>> meter (int width, float dB, float warnDb)
@@ -73,8 +72,8 @@ TEST (PanelHeader, FillOutlineAndTitleBox)
         ui::drawPanelHeader (g, { 0, 0, 20, 20 }, "NARROW PANEL TITLE", juce::Colours::white, "sub");
     }
     EXPECT_EQ (pixel (image, 110, 50), ui::currentTheme()[1]);
-    EXPECT_TRUE (near (pixel (image, 110, 59), ui::currentTheme()[2]));
-    EXPECT_TRUE (near (pixel (image, 219, 30), ui::currentTheme()[2]));
+    EXPECT_TRUE (near (pixel (image, 110, 59), ui::currentTheme()[2], antiAliasTolerance));
+    EXPECT_TRUE (near (pixel (image, 219, 30), ui::currentTheme()[2], antiAliasTolerance));
 }
 
 TEST (KnobDrawing, OverlaysAndBarForm)

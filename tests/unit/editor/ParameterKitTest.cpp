@@ -1,3 +1,4 @@
+#include "EditorMouse.h"
 #include "GestureRecorder.h"
 #include "editor/KnobKit.h"
 #include "editor/Look.h"
@@ -5,17 +6,11 @@
 
 #include <gtest/gtest.h>
 
+using editortest::clickCentre;
+using editortest::mouseAt;
+
 namespace
 {
-juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::Point<float> downPos,
-                          juce::ModifierKeys mods, bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                             downPos, now, 1, dragged);
-}
-
 // Press at the centre, move by dy pixels (negative is up), release.
 void dragVertically (juce::Component& c, float dy, juce::ModifierKeys button)
 {
@@ -25,13 +20,6 @@ void dragVertically (juce::Component& c, float dy, juce::ModifierKeys button)
     c.mouseDrag (mouseAt (c, start.translated (0.0f, dy * 0.5f), start, button, true));
     c.mouseDrag (mouseAt (c, end, start, button, true));
     c.mouseUp (mouseAt (c, end, start, juce::ModifierKeys(), true));
-}
-
-void click (juce::Component& c)
-{
-    const auto at = c.getLocalBounds().getCentre().toFloat();
-    c.mouseDown (mouseAt (c, at, at, juce::ModifierKeys::leftButtonModifier, false));
-    c.mouseUp (mouseAt (c, at, at, juce::ModifierKeys(), false));
 }
 
 struct KitFixture : ::testing::Test
@@ -145,7 +133,7 @@ TEST_F (KitFixture, EveryBoundActionIsOneCompleteHostGesture)
         auto attachment = ui::attachButton (processor.parameters, "glide", toggle);
         const bool before = toggle.getToggleState();
         GestureRecorder host (param ("glide"));
-        click (toggle);
+        clickCentre (toggle);
         EXPECT_NE (toggle.getToggleState(), before);
         EXPECT_TRUE (host.isOneCompleteGesture()) << host.events.joinIntoString (", ").toStdString();
     }

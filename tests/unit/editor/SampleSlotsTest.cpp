@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-using panelkit::click;
 using panelkit::drag;
 using panelkit::GestureRecorder;
 
 namespace
 {
-void press (juce::Button& b) { click (b, b.getLocalBounds().getCentre().toFloat()); }
+// Mouse press and release in the middle of the button, as a user's click reaches it.
+void pressAndRelease (juce::Button& b) { panelkit::click (b, b.getLocalBounds().getCentre().toFloat()); }
 
 // A one-shot of `frames` frames at 48 kHz: a constant level with one spike, so the peaks
 // have something to normalise against.
@@ -164,26 +164,26 @@ TEST_F (SlotsFixture, PeaksAreOneHundredTwentyNormalisedColumnsWhateverTheLength
 TEST_F (SlotsFixture, TabClicksSelectRemoveAndAddLayers)
 {
     useSlots (3);
-    click (*panel, tabCentre (1));
+    panelkit::click (*panel, tabCentre (1));
     EXPECT_EQ (processor.currentSlot, 1);
     EXPECT_EQ (menusOpened, 0);
 
     // The remove box of an unselected tab only selects it; on the selected tab it removes the layer.
-    click (*panel, panel->removeBoxBounds (2).getCentre());
+    panelkit::click (*panel, panel->removeBoxBounds (2).getCentre());
     EXPECT_EQ (processor.currentSlot, 2);
     EXPECT_EQ (processor.slotCount, 3);
-    click (*panel, panel->removeBoxBounds (2).getCentre().translated (2.5f, 0.0f));  // inside the grown target
+    panelkit::click (*panel, panel->removeBoxBounds (2).getCentre().translated (2.5f, 0.0f));  // inside the grown target
     EXPECT_EQ (processor.slotCount, 2);
     EXPECT_FALSE (isLoaded (2));
 
     // A right click on a layer selects it and opens the library for it.
-    click (*panel, tabCentre (0), panelkit::rightButton);
+    panelkit::click (*panel, tabCentre (0), panelkit::rightButton);
     EXPECT_EQ (processor.currentSlot, 0);
     ASSERT_EQ (menusOpened, 1);
 
     // "+" adds a layer and opens the library for it, with either button.
     const int before = processor.slotsVersion.load();
-    click (*panel, tabCentre (2), panelkit::rightButton);
+    panelkit::click (*panel, tabCentre (2), panelkit::rightButton);
     EXPECT_EQ (processor.slotCount, 3);
     EXPECT_EQ (processor.currentSlot, 2);
     EXPECT_GT (processor.slotsVersion.load(), before);
@@ -192,20 +192,20 @@ TEST_F (SlotsFixture, TabClicksSelectRemoveAndAddLayers)
     EXPECT_EQ (processor.slotRefs[2], "builtin:0");
 
     // Tabs past "+" do nothing; with five layers no click adds one.
-    click (*panel, tabCentre (4));
+    panelkit::click (*panel, tabCentre (4));
     EXPECT_EQ (processor.slotCount, 3);
     useSlots (5);
     for (int i = 0; i < 5; ++i)
-        click (*panel, tabCentre (i));
+        panelkit::click (*panel, tabCentre (i));
     EXPECT_EQ (processor.slotCount, 5);
     EXPECT_EQ (processor.currentSlot, 4);
 
     // A click on the wave area opens the library, with or without a sample.
     const int opened = menusOpened;
-    click (*panel, panel->waveBounds().getCentre().translated (0.0f, 40.0f));
+    panelkit::click (*panel, panel->waveBounds().getCentre().translated (0.0f, 40.0f));
     processor.setSlotSample (4, nullptr, {});
     panel->refresh();
-    click (*panel, panel->waveBounds().getCentre(), panelkit::rightButton);
+    panelkit::click (*panel, panel->waveBounds().getCentre(), panelkit::rightButton);
     EXPECT_EQ (menusOpened, opened + 2);
 }
 
@@ -386,7 +386,7 @@ TEST_F (SlotsFixture, PadLockAndStepButtons)
     panel->refresh();
     {
         GestureRecorder host (*processor.parameters.getParameter ("s1Loop"));
-        press (panel->padButton);
+        pressAndRelease (panel->padButton);
         EXPECT_TRUE (host.isOneCompleteGesture()) << host.text();
     }
     EXPECT_EQ (param (1, "Loop"), 1.0f);
@@ -395,20 +395,20 @@ TEST_F (SlotsFixture, PadLockAndStepButtons)
     EXPECT_EQ (processor.currentHitEvents().size(), 1u);
 
     processor.locks[2] = false;
-    press (panel->lockToggle);
+    pressAndRelease (panel->lockToggle);
     EXPECT_TRUE (processor.locks[2]);
     processor.locks[2] = false;
     panel->refresh();
     EXPECT_FALSE (panel->lockToggle.getToggleState());
 
     processor.selectBuiltinSample (1, 5);
-    press (panel->nextButton);
+    pressAndRelease (panel->nextButton);
     EXPECT_EQ (processor.slotRefs[1], "builtin:6");
-    press (panel->prevButton);
-    press (panel->prevButton);
+    pressAndRelease (panel->prevButton);
+    pressAndRelease (panel->prevButton);
     EXPECT_EQ (processor.slotRefs[1], "builtin:4");
 
-    press (panel->libraryButton);
+    pressAndRelease (panel->libraryButton);
     EXPECT_EQ (menusOpened, 1);
 }
 
