@@ -5,6 +5,9 @@ option(HOVREL_UNITY_BUILD "Compile our sources in groups of files of one folder"
 set(HOVREL_UNITY_GROUP_SIZE 8 CACHE STRING "At most this many files of one folder per unity group")
 
 # Groups the given sources of `target` by folder, HOVREL_UNITY_GROUP_SIZE files at most per group.
+# The group is a property of the source file in its CMake folder: a file that two targets of one
+# folder compile (the engine tests, in the unit and the ThreadSanitizer tests) takes the group of
+# the later call in both; each group still holds at most that many files.
 function(hovrel_unity_groups target)
     if(NOT HOVREL_UNITY_BUILD)
         return()
