@@ -238,7 +238,7 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
 
     Vec last[numVecs];
     for (int v = 0; v < numVecs; ++v)
-        last[v] = Vec::fromRawArray (combLast.data() + v * Vec::SIMDNumElements);
+        last[v] = Vec::fromRawArray (combLast.data() + (size_t) v * Vec::SIMDNumElements);
 
     for (int i = 0; i < n; ++i)
     {
@@ -251,7 +251,7 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
         Vec outputs[numVecs];
         for (int v = 0; v < numVecs; ++v)
         {
-            float* row = lanes[i] + v * Vec::SIMDNumElements;
+            float* row = lanes[i] + (size_t) v * Vec::SIMDNumElements;
             outputs[v] = Vec::fromRawArray (row);
             last[v] = undenormalised (outputs[v] * pass + last[v] * keep);
             (undenormalised (in + last[v] * feedbackLevel)).copyToRawArray (row);
@@ -269,7 +269,7 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
     }
 
     for (int v = 0; v < numVecs; ++v)
-        last[v].copyToRawArray (combLast.data() + v * Vec::SIMDNumElements);
+        last[v].copyToRawArray (combLast.data() + (size_t) v * Vec::SIMDNumElements);
 
     transpose ([&] (int r) { return static_cast<const float*> (lanes[r]); }, [&] (int c) { return writeRows[c]; }, padded,
                numLanes);

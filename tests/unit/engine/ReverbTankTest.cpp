@@ -47,7 +47,7 @@ TEST (ReverbTank, MatchesJuceReverbWithinRounding)
                 reference.setParameters (settingsNumber (block / 60));
                 tank.setParameters (settingsNumber (block / 60));
             }
-            const int n = unevenBlockSizes[block % std::size (unevenBlockSizes)];
+            const int n = unevenBlockSizes[(size_t) block % std::size (unevenBlockSizes)];
             const bool silent = (block / 100) % 3 == 2;   // the tail alone now and then
             float a[2][512], b[2][512];
             for (int i = 0; i < n; ++i)
