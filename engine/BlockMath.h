@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -51,5 +52,17 @@ inline float log (float x) noexcept
     y += -0.5f * z;
     const float result = m + y + ln2High * e;
     return x == std::numeric_limits<float>::infinity() ? x : result;
+}
+
+// The smoother's next `n` values (a juce::SmoothedValue or one with the same members); a settled
+// smoother gives its target without stepping.
+template <typename Smoother>
+void fillSmoothed (Smoother& smoother, float* values, int n) noexcept
+{
+    if (! smoother.isSmoothing())
+        std::fill (values, values + n, smoother.getTargetValue());
+    else
+        for (int i = 0; i < n; ++i)
+            values[i] = smoother.getNextValue();
 }
 } // namespace blockmath

@@ -1,5 +1,7 @@
 #include "engine/FilterStage.h"
 
+#include "engine/BlockMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,28 +43,15 @@ void FilterStage::reset() noexcept
     filterTopFade.setCurrentAndTargetValue (1.0f);
 }
 
-namespace
-{
-// The smoother's next `n` values; a settled smoother gives its target without stepping.
-void fillSmoothed (juce::SmoothedValue<float>& smoother, float* values, int n) noexcept
-{
-    if (! smoother.isSmoothing())
-        std::fill (values, values + n, smoother.getTargetValue());
-    else
-        for (int i = 0; i < n; ++i)
-            values[i] = smoother.getNextValue();
-}
-} // namespace
-
 // The gains first, then each channel through both filters: the channels share no state, so
 // running them one after the other gives the same samples as running them side by side.
 void FilterStage::processChunk (StereoBlock io) noexcept
 {
     const int n = io.numSamples;
     float densities[maxChunk], mixes[maxChunk], fades[maxChunk];
-    fillSmoothed (densityGain, densities, n);
-    fillSmoothed (filterMix, mixes, n);
-    fillSmoothed (filterTopFade, fades, n);
+    blockmath::fillSmoothed (densityGain, densities, n);
+    blockmath::fillSmoothed (filterMix, mixes, n);
+    blockmath::fillSmoothed (filterTopFade, fades, n);
 
     const auto run = [&] (int ch, float* __restrict samples) noexcept
     {

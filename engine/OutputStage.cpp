@@ -1,5 +1,6 @@
 #include "engine/OutputStage.h"
 
+#include "engine/BlockMath.h"
 #include "engine/EngineParams.h"
 #include "engine/LaneEvaluation.h"
 #include "engine/OnePole.h"
@@ -51,15 +52,6 @@ struct PanLaw
         r = rightMid * mid - s;
     }
 };
-// The smoother's next `n` values; a settled smoother gives its target without stepping.
-void fillSmoothed (OutputStage::Smoother& smoother, float* values, int n) noexcept
-{
-    if (! smoother.isSmoothing())
-        std::fill (values, values + n, smoother.getTargetValue());
-    else
-        for (int i = 0; i < n; ++i)
-            values[i] = smoother.getNextValue();
-}
 } // namespace
 
 float decibelsToGainOrZero (float db) noexcept
@@ -221,7 +213,7 @@ void OutputStage::processChunk (float* left, float* right, int first, int n, con
     if (! lfoDips && ! settings.fastLfo)
     {
         lfoGain.setTargetValue (1.0f);   // the same target for every sample: set once
-        fillSmoothed (lfoGain, lfoGains, n);
+        blockmath::fillSmoothed (lfoGain, lfoGains, n);
     }
     else
     {
@@ -241,7 +233,7 @@ void OutputStage::processChunk (float* left, float* right, int first, int n, con
             lfoGains[i] = lfo;
         }
     }
-    fillSmoothed (outputGain, outputGains, n);
+    blockmath::fillSmoothed (outputGain, outputGains, n);
     for (int i = 0; i < n; ++i)
         gains[i] = lfoGains[i] * outputGains[i] * gains[i];
 

@@ -1,5 +1,7 @@
 #include "engine/ReverbTank.h"
 
+#include "engine/BlockMath.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -79,15 +81,6 @@ void transpose (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
         }
 }
 
-// The smoother's next `n` values; a settled smoother gives its target without stepping.
-void fillSmoothed (juce::SmoothedValue<float>& smoother, float* values, int n) noexcept
-{
-    if (! smoother.isSmoothing())
-        std::fill (values, values + n, smoother.getTargetValue());
-    else
-        for (int i = 0; i < n; ++i)
-            values[i] = smoother.getNextValue();
-}
 
 Vec undenormalised (Vec v) noexcept
 {
@@ -189,9 +182,9 @@ void ReverbTank::processChunk (float* left, float* right, int n) noexcept
     }
 
     std::array<float, maxBlock> drys, wets1, wets2;
-    fillSmoothed (dryGain, drys.data(), n);
-    fillSmoothed (wetGain1, wets1.data(), n);
-    fillSmoothed (wetGain2, wets2.data(), n);
+    blockmath::fillSmoothed (dryGain, drys.data(), n);
+    blockmath::fillSmoothed (wetGain1, wets1.data(), n);
+    blockmath::fillSmoothed (wetGain2, wets2.data(), n);
     for (int i = 0; i < n; ++i)
     {
         const float dry = drys[(size_t) i];
@@ -233,8 +226,8 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
     transpose ([&] (int r) { return readRows[r]; }, [&] (int c) { return lanes[c]; }, numLanes, padded);
 
     std::array<float, maxBlock> damps, feedbacks;
-    fillSmoothed (damping, damps.data(), n);
-    fillSmoothed (feedback, feedbacks.data(), n);
+    blockmath::fillSmoothed (damping, damps.data(), n);
+    blockmath::fillSmoothed (feedback, feedbacks.data(), n);
 
     Vec last[numVecs];
     for (int v = 0; v < numVecs; ++v)
