@@ -180,21 +180,30 @@ struct PaintRecorder : CurveEditor
     void paint (juce::Graphics& g) override { clips.push_back (g.getClipBounds()); }
     std::vector<juce::Rectangle<int>> clips;
 };
+
+// A recorder on the desktop at the curve editor's size, 8 bars with a half-beat drop gap.
+struct ShownRecorder : ::testing::Test
+{
+    void SetUp() override
+    {
+        editor.setSize (1248, 320);
+        editor.setPatternLayout (0, 8, 0.5);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        testpump::pump (300);
+        peer = editor.getPeer();
+        ASSERT_NE (peer, nullptr);
+    }
+    void TearDown() override { editor.removeFromDesktop(); }
+
+    LofterisAudioProcessor processor;
+    PaintRecorder editor { processor };
+    juce::ComponentPeer* peer = nullptr;
+};
 } // namespace
 
-TEST (CurveEditorPlayhead, RepaintsTheStripItMovedThrough)
+TEST_F (ShownRecorder, PlayheadRepaintsTheStripItMovedThrough)
 {
-    using Recorder = PaintRecorder;
-    LofterisAudioProcessor processor;
-    Recorder editor (processor);
-    editor.setSize (1248, 320);
-    editor.setPatternLayout (0, 8, 0.5);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
-    testpump::pump (300);
-    auto* peer = editor.getPeer();
-    ASSERT_NE (peer, nullptr);
-
     const auto tick = [&] (double beat) {
         processor.buildBeat = beat;
         testpump::pump (50);
@@ -208,22 +217,12 @@ TEST (CurveEditorPlayhead, RepaintsTheStripItMovedThrough)
     EXPECT_EQ (tick (16.5), juce::Rectangle<int> (649, 0, 42, 320));   // 661 - 12 .. 679 + 12
     EXPECT_EQ (tick (16.5 + 32.0), juce::Rectangle<int> (667, 0, 24, 320));
     EXPECT_EQ (tick (1.0), juce::Rectangle<int> (76, 0, 1170, 320));   // wrapped: the whole plot
-    editor.removeFromDesktop();
 }
 
 // The window hands the layout over on every tick while the rate pattern plays: only a change
 // of length, drop gap or hits repaints.
-TEST (CurveEditorLayoutRefresh, RepaintsOnlyWhenTheLayoutChanged)
+TEST_F (ShownRecorder, LayoutRepaintsOnlyWhenItChanged)
 {
-    LofterisAudioProcessor processor;
-    PaintRecorder editor (processor);
-    editor.setSize (1248, 320);
-    editor.setPatternLayout (0, 8, 0.5);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
-    testpump::pump (300);
-    auto* peer = editor.getPeer();
-    ASSERT_NE (peer, nullptr);
     const auto paintsAfter = [&] (int bars, double gap) {
         peer->performAnyPendingRepaintsNow();
         editor.clips.clear();
@@ -237,5 +236,4 @@ TEST (CurveEditorLayoutRefresh, RepaintsOnlyWhenTheLayoutChanged)
     processor.setHitEvents ({ lft::Hit { 1.0, 0.0, 1.0f, 0.0 } });
     EXPECT_GT (paintsAfter (8, 1.0), 0);
     EXPECT_EQ (paintsAfter (8, 1.0), 0);
-    editor.removeFromDesktop();
 }

@@ -233,23 +233,21 @@ TEST_F (LaneMenuFixture, SaveLineDialogSavesUnderTheTypedNameInsideTheLinesFolde
     EXPECT_EQ (testpump::topAlert(), nullptr);
 
     // A taken name is overwritten.
+    const auto saveAsRise = [this] (int lane)
+    {
+        choose (lane, menuIds::saveLine);
+        testpump::pump (20);
+        auto* nameDialog = testpump::topAlert();
+        ASSERT_NE (nameDialog, nullptr);
+        nameDialog->getTextEditor ("name")->setText ("Rise", false);
+        testpump::buttonNamed (*nameDialog, "Save")->triggerClick();
+        testpump::pump();
+    };
     const auto first = userFolder ("Lines").getChildFile ("Rise.xml").loadFileAsString();
-    choose (6, menuIds::saveLine);
-    testpump::pump (20);
-    dialog = testpump::topAlert();
-    ASSERT_NE (dialog, nullptr);
-    dialog->getTextEditor ("name")->setText ("Rise", false);
-    testpump::buttonNamed (*dialog, "Save")->triggerClick();
-    testpump::pump();
+    saveAsRise (6);
     EXPECT_EQ (userFolder ("Lines").findChildFiles (juce::File::findFiles, false).size(), 1);
     EXPECT_NE (userFolder ("Lines").getChildFile ("Rise.xml").loadFileAsString(), first);
-    choose (3, menuIds::saveLine);
-    testpump::pump (20);
-    dialog = testpump::topAlert();
-    ASSERT_NE (dialog, nullptr);
-    dialog->getTextEditor ("name")->setText ("Rise", false);
-    testpump::buttonNamed (*dialog, "Save")->triggerClick();
-    testpump::pump();
+    saveAsRise (3);
 
     // The saved line comes back on another lane.
     auto context = ui::laneMenuContext (p);
