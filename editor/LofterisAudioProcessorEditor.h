@@ -78,8 +78,12 @@ public:
     CurveEditor curveEditor { processor };
     DragOutButton dragOutButton { processor };
     ui::StandInPanel djAnimation { "djAnimation" };
-    ui::StandInPanel lfoPage { "lfoPage" }, modPage { "modPage" }, patternPage { "patternPage" },
-        fxPage { "fxPage" }, sidechainPage { "sidechainPage" }, setupPage { "setupPage" };
+    ui::StandInPanel lfoPage { "lfoPage" };
+    ui::StandInPanel modPage { "modPage" };
+    ui::StandInPanel patternPage { "patternPage" };
+    ui::StandInPanel fxPage { "fxPage" };
+    ui::StandInPanel sidechainPage { "sidechainPage" };
+    ui::StandInPanel setupPage { "setupPage" };
 
     // The BUILD page's own controls, in the order of EditorLayout::Combo.
     std::array<ui::LabelledCombo, ui::EditorLayout::numCombos> combos;
