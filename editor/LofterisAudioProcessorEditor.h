@@ -10,6 +10,7 @@
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
+#include "editor/pages/mod/ModPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -79,7 +80,7 @@ public:
     DragOutButton dragOutButton { processor };
     ui::StandInPanel djAnimation { "djAnimation" };
     ui::StandInPanel lfoPage { "lfoPage" };
-    ui::StandInPanel modPage { "modPage" };
+    ModPage modPage { processor };
     ui::StandInPanel patternPage { "patternPage" };
     ui::StandInPanel fxPage { "fxPage" };
     ui::StandInPanel sidechainPage { "sidechainPage" };
