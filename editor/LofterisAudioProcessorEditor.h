@@ -11,6 +11,7 @@
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
 #include "editor/pages/mod/ModPage.h"
+#include "editor/pages/setup/SetupPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -84,7 +85,7 @@ public:
     ui::StandInPanel patternPage { "patternPage" };
     ui::StandInPanel fxPage { "fxPage" };
     ui::StandInPanel sidechainPage { "sidechainPage" };
-    ui::StandInPanel setupPage { "setupPage" };
+    SetupPage setupPage { processor };
 
     // The BUILD page's own controls, in the order of EditorLayout::Combo.
     std::array<ui::LabelledCombo, ui::EditorLayout::numCombos> combos;

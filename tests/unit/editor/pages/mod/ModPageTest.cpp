@@ -1,3 +1,4 @@
+#include "editor/Look.h"
 #include "editor/Painters.h"
 #include "editor/Theme.h"
 #include "editor/pages/mod/ModPage.h"
@@ -231,7 +232,10 @@ TEST_F (ModPageFixture, PreviewDrawsTheWaveAcrossItsBoxAndFlatAtDepthZero)
     hostSets (2, "Sync", 0.0f);
     hostSets (3, "Shape", 7.0f);
     const auto full = amberRows();
+    ui::Look look;
+    page.setLookAndFeel (&look);
     editortest::writeSnapshot (pagekit::paintOf (page), "mod-page");
+    page.setLookAndFeel (nullptr);
     EXPECT_GT (full.getTotalRange().getLength(), row.preview.getHeight() - 20) << "the wave spans the box";
 }
 
