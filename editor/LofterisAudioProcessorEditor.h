@@ -10,6 +10,7 @@
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
+#include "editor/pages/fx/FxSetupPage.h"
 #include "editor/pages/mod/ModPage.h"
 #include "editor/pages/setup/SetupPage.h"
 
@@ -83,7 +84,7 @@ public:
     ui::StandInPanel lfoPage { "lfoPage" };
     ModPage modPage { processor };
     ui::StandInPanel patternPage { "patternPage" };
-    ui::StandInPanel fxPage { "fxPage" };
+    FxSetupPage fxPage { processor };
     ui::StandInPanel sidechainPage { "sidechainPage" };
     SetupPage setupPage { processor };
 
