@@ -10,6 +10,7 @@
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
+#include "editor/pages/energy/DjAnimation.h"
 #include "editor/pages/fx/FxSetupPage.h"
 #include "editor/pages/mod/ModPage.h"
 #include "editor/pages/setup/SetupPage.h"
@@ -80,7 +81,7 @@ public:
     LaneBar laneBar { processor };
     CurveEditor curveEditor { processor };
     DragOutButton dragOutButton { processor };
-    ui::StandInPanel djAnimation { "djAnimation" };
+    DjAnimation djAnimation;
     ui::StandInPanel lfoPage { "lfoPage" };
     ModPage modPage { processor };
     ui::StandInPanel patternPage { "patternPage" };
