@@ -26,7 +26,10 @@ void DjAnimation::setState (float target, double beat, bool isPlaying, double dt
     playing = isPlaying;
     const double b = std::isfinite (beat) ? beat : 0.0;
     phase = playing ? b - std::floor (b) : std::fmod (time * idleBeatsPerSecond, 1.0);
-    repaint();
+
+    restingSteps = resting() ? restingSteps + 1 : 0;
+    if (restingSteps % restingFrameEvery == 0 || restingSteps == 1)
+        repaint();
 }
 
 juce::String DjAnimation::energyText (float e)

@@ -14,7 +14,8 @@ class DjAnimation : public juce::Component
 public:
     DjAnimation();
 
-    // One animation step of dt seconds toward `target`, then a repaint.
+    // One animation step of dt seconds toward `target`, then a repaint; at rest with the
+    // transport stopped, where only slow, small motions remain, a repaint every third step.
     void setState (float target, double beat, bool isPlaying, double dt);
 
     void paint (juce::Graphics& g) override;
@@ -24,6 +25,10 @@ public:
 
     // The energy smoother never reaches 0 in float: below this the crowd is drawn at rest.
     static constexpr float restingEnergy = 1.0e-4f;
+    static constexpr int restingFrameEvery = 3;
+
+    // Whether the scene is at rest: transport stopped and no energy.
+    bool resting() const noexcept { return ! playing && energy < restingEnergy; }
 
     float energy = 0.0f;  // smoothed, normally 0..1
     double time = 0.0;    // seconds of animation time
@@ -35,6 +40,7 @@ public:
 private:
     dj::Layers stillLayers;
     dj::ScenePaths paths;
+    int restingSteps = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DjAnimation)
 };

@@ -4,6 +4,7 @@
 #include "editor/pages/energy/DjFigure.h"
 #include "editor/pages/energy/DjScene.h"
 
+#include "../../MessagePump.h"
 #include "../PageTestKit.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +225,40 @@ TEST_F (AnimationFixture, TinySizesPaintWithoutFault)
             animation.createComponentSnapshot (animation.getLocalBounds(), true, 2.0f);
         }
     }
+}
+
+TEST (DjAnimationFrames, AtRestWithTheTransportStoppedEveryThirdStepRepaints)
+{
+    struct CountingAnimation : DjAnimation
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            DjAnimation::paint (g);
+        }
+    };
+    CountingAnimation animation;
+    animation.setSize (animationWidth, animationHeight);
+    animation.addToDesktop (0);
+    animation.setVisible (true);
+    testpump::pump (200);
+
+    const auto paintsOver = [&] (int steps, float target, bool playing)
+    {
+        const int before = animation.paints;
+        for (int i = 0; i < steps; ++i)
+        {
+            animation.setState (target, 0.1 * i, playing, 0.033);
+            testpump::pump (45);
+        }
+        return animation.paints - before;
+    };
+    EXPECT_GE (paintsOver (9, 0.0f, true), 8) << "playing: every step";
+    EXPECT_GE (paintsOver (9, 1.0f, false), 8) << "stopped with energy: every step";
+    animation.energy = 0.0f;
+    const int resting = paintsOver (12, 0.0f, false);
+    EXPECT_GE (resting, 4);
+    EXPECT_LE (resting, 6);
+    animation.removeFromDesktop();
 }
