@@ -13,7 +13,7 @@ inline constexpr float cornerSize = 8.0f;
 // Reused paths, so that a frame builds its shapes without growing new storage.
 struct ScenePaths
 {
-    juce::Path shape, arms, body, stroked;
+    juce::Path shape, arms, body;
 };
 
 FigureFrame makeFrame (float w, float h, float energy, double phase, double time, bool playing) noexcept;

@@ -3,6 +3,7 @@
 #include "editor/Fonts.h"
 #include "editor/Painters.h"
 #include "editor/Theme.h"
+#include "editor/pages/PageKit.h"
 #include "editor/pages/fx/FxTexts.h"
 #include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -126,11 +127,7 @@ void FxSetupPage::buildCombos()
     {
         const auto& spec = fxComboSpecs[i];
         auto& c = combos[(size_t) i];
-        c.combo.addItemList (spec.items(), 1);
-        ui::styleLabel (c.label, spec.label);
-        c.label.setJustificationType (juce::Justification::centredLeft);
-        addAndMakeVisible (c.combo);
-        addAndMakeVisible (c.label);
+        ui::showLabelledCombo (*this, c, spec.items(), spec.label);
         if (spec.paramId != nullptr)
         {
             auto replaced = ui::attachCombo (processor.parameters, spec.paramId, c.combo);

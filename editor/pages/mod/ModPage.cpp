@@ -3,6 +3,7 @@
 #include "editor/Fonts.h"
 #include "editor/Painters.h"
 #include "editor/Theme.h"
+#include "editor/pages/PageKit.h"
 #include "editor/pages/mod/ModTexts.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LfoShapes.h"
@@ -25,23 +26,7 @@ juce::String modParamId (int column, const char* field)
     return "mod" + juce::String (column) + field;
 }
 
-void setUpModCombo (juce::Component& page, ui::LabelledCombo& c, const juce::StringArray& items,
-                    const juce::String& label)
-{
-    c.combo.addItemList (items, 1);
-    ui::styleLabel (c.label, label);
-    c.label.setJustificationType (juce::Justification::centredLeft);
-    page.addAndMakeVisible (c.combo);
-    page.addAndMakeVisible (c.label);
-}
 
-// Takes at most `amount` of what is left below `y` in a column whose content ends at `bottom`.
-int takeRows (int& y, int bottom, int amount)
-{
-    const int taken = juce::jmin (amount, juce::jmax (bottom - y, 0));
-    y += taken;
-    return taken;
-}
 } // namespace
 
 ModPage::ModPage (LofterisAudioProcessor& p) : processor (p)
@@ -56,10 +41,10 @@ void ModPage::buildRow (ModRow& row, int column)
 {
     auto& state = processor.parameters;
 
-    setUpModCombo (*this, row.target, choices::modTargetNames(), "Target");
+    ui::showLabelledCombo (*this, row.target, choices::modTargetNames(), "Target");
     row.target.attachment = ui::attachCombo (state, modParamId (column, "Target"), row.target.combo);
     row.target.combo.setItemEnabled (gateTargetId, false);
-    setUpModCombo (*this, row.shape, choices::lfoShapeNames(), "Shape");
+    ui::showLabelledCombo (*this, row.shape, choices::lfoShapeNames(), "Shape");
     row.shape.attachment = ui::attachCombo (state, modParamId (column, "Shape"), row.shape.combo);
 
     ui::bindKnob (*this, row.rate, state, modParamId (column, "Rate").toRawUTF8(), "Rate", -1);
@@ -126,14 +111,14 @@ void ModPage::resized()
         int y = 34;
         const int bottom = y + juce::jmax (juce::jmax (h - 20, 0) - 24, 0);
 
-        const int h1 = takeRows (y, bottom, 24);
+        const int h1 = ui::takeRowHeight (y, bottom, 24);
         const int onWidth = juce::jmin (70, d);
         row.on.setBounds (left, 34, onWidth, h1);
         row.sync.setBounds (left + onWidth, 34, juce::jmin (80, d - onWidth), h1);
-        takeRows (y, bottom, 8);
+        ui::takeRowHeight (y, bottom, 8);
 
         const int comboTop = y;
-        const int block = takeRows (y, bottom, 44);
+        const int block = ui::takeRowHeight (y, bottom, 44);
         const int labelH = juce::jmin (16, block);
         const int comboH = juce::jmin (26, block - labelH);
         const int half = d / 2;
@@ -142,13 +127,13 @@ void ModPage::resized()
         row.target.combo.setBounds (x + 16, comboTop + labelH, targetWidth, comboH);
         row.shape.label.setBounds (x + half + 16, comboTop, shapeWidth, labelH);
         row.shape.combo.setBounds (x + half + 16, comboTop + labelH, shapeWidth, comboH);
-        takeRows (y, bottom, 10);
+        ui::takeRowHeight (y, bottom, 10);
 
         const int knobTop = y;
-        const int knobs = takeRows (y, bottom, 120);
+        const int knobs = ui::takeRowHeight (y, bottom, 120);
         row.rate.setBounds ({ left, knobTop, half, knobs });
         row.depth.setBounds ({ left + half, knobTop, d - half, knobs });
-        takeRows (y, bottom, 10);
+        ui::takeRowHeight (y, bottom, 10);
 
         row.preview = { left, y, d, juce::jmin (160, juce::jmax (bottom - y, 0)) };
 

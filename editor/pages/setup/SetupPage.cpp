@@ -3,6 +3,7 @@
 #include "editor/BomberRow.h"
 #include "editor/Fonts.h"
 #include "editor/Theme.h"
+#include "editor/pages/PageKit.h"
 #include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -54,22 +55,11 @@ struct SetupColumns
     }
 };
 
-// Takes at most `amount` of what is left between y and bottom.
-int takeSetupRows (int& y, int bottom, int amount)
-{
-    const int taken = juce::jmin (amount, juce::jmax (bottom - y, 0));
-    y += taken;
-    return taken;
-}
 
 void setUpSetupCombo (juce::Component& page, ui::LabelledCombo& c, const juce::String& label,
                       const juce::StringArray& items, ui::Apvts& state, const char* paramId)
 {
-    ui::styleLabel (c.label, label);
-    c.label.setJustificationType (juce::Justification::centredLeft);
-    page.addAndMakeVisible (c.combo);
-    page.addAndMakeVisible (c.label);
-    c.combo.addItemList (items, 1);
+    ui::showLabelledCombo (page, c, items, label);
     c.attachment = ui::attachCombo (state, paramId, c.combo);
 }
 
@@ -165,7 +155,7 @@ void SetupPage::resized()
             continue;
         auto& row = rows[(size_t) i];
         const int top = y;
-        const int h = takeSetupRows (y, bottom, rowHeight);
+        const int h = ui::takeRowHeight (y, bottom, rowHeight);
         const int cy = top + 7, ch = juce::jmax (h - 14, 0);
         row.on.setBounds (setupMargin, cy, c.tw, ch);
         row.low.setBounds (28 + c.tw, cy, juce::jmax (c.half - 16, 0), ch);
@@ -181,7 +171,7 @@ void SetupPage::layOutRight (int rx, int rw, int bottom)
 {
     int y = setupMargin;
     const int knobTop = y;
-    const int knobHeight = takeSetupRows (y, bottom, 120);
+    const int knobHeight = ui::takeRowHeight (y, bottom, 120);
     const int third = rw / 3;
     int x = rx;
     for (auto* knob : { &buildKnob, &tempoKnob, &thresholdKnob })
@@ -191,21 +181,21 @@ void SetupPage::layOutRight (int rx, int rw, int bottom)
         x += w;
     }
 
-    takeSetupRows (y, bottom, 8);
+    ui::takeRowHeight (y, bottom, 8);
     int top = y;
     const int inner = juce::jmax (rw - 8, 0);
     placeLabelledCombo (triggerBox, rx + 4, top, inner, juce::jmin (maxTriggerComboWidth, inner),
-                        takeSetupRows (y, bottom, 46));
+                        ui::takeRowHeight (y, bottom, 46));
 
-    takeSetupRows (y, bottom, 6);
+    ui::takeRowHeight (y, bottom, 6);
     top = y;
-    const int block = takeSetupRows (y, bottom, 46);
+    const int block = ui::takeRowHeight (y, bottom, 46);
     const int leftWidth = rw / 2, rightWidth = rw - rw / 2;
     placeLabelledCombo (macroBox, rx + 4, top, juce::jmax (leftWidth - 8, 0), juce::jmax (leftWidth - 8, 0), block);
     placeLabelledCombo (offsetBox, rx + leftWidth + 4, top, juce::jmax (rightWidth - 8, 0),
                         juce::jmax (rightWidth - 8, 0), block);
 
-    takeSetupRows (y, bottom, 12);
+    ui::takeRowHeight (y, bottom, 12);
     help.setBounds (rx, y, rw, juce::jmax (bottom - y, 0));
 }
 
