@@ -73,9 +73,9 @@ std::function<void (int)> guardedHandler (juce::Component* owner, std::function<
     };
 }
 
-void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler)
+void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler, int minimumWidth)
 {
-    auto options = juce::PopupMenu::Options();
+    auto options = juce::PopupMenu::Options().withMinimumWidth (minimumWidth);
     if (owner != nullptr)
         options = options.withTargetComponent (owner);
     menu.showMenuAsync (options, guardedHandler (owner, std::move (handler)));

@@ -10,9 +10,10 @@ namespace ui
 // menu can outlive the component that opened it.
 std::function<void (int)> guardedHandler (juce::Component* owner, std::function<void (int)> handler);
 
-// Opens menu asynchronously under owner; handler receives the chosen id (0 when dismissed),
-// and never after owner is gone.
-void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler);
+// Opens menu asynchronously under owner, at least minimumWidth pixels wide; handler receives the
+// chosen id (0 when dismissed), and never after owner is gone.
+void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler,
+                  int minimumWidth = 0);
 
 // Dialogs opened for a component (a name prompt, a second window) are kept here, so that they
 // close with the editor that opened them instead of outliving it. A menu needs no such care:
