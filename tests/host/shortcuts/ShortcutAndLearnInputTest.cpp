@@ -17,6 +17,9 @@ constexpr int outputKnobIndex = 8;  // the last knob of the row; it has no lane 
 constexpr int learnedController = 20;
 // The undo commit runs every twelfth 33 ms tick; this waits past one.
 constexpr int pastOneUndoCommitMs = 800;
+// The curve editor's plot inside it: left and top offsets, the width and height that its
+// labels, margins and rows below take.
+constexpr int plotLeftInCurveEditor = 88, plotTopInCurveEditor = 28, plotSideMargins = 102, plotRowsHeight = 126;
 
 std::unique_ptr<juce::XmlElement> ownStateOf (juce::AudioPluginInstance& plugin)
 {
@@ -28,6 +31,24 @@ std::unique_ptr<juce::XmlElement> ownStateOf (juce::AudioPluginInstance& plugin)
     juce::MemoryBlock component;
     component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
     return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+}
+
+juce::MemoryBlock chunkOfPlugin (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock chunk;
+    plugin.getStateInformation (chunk);
+    return chunk;
+}
+
+// Every lane's values as the state holds them.
+juce::StringArray laneTextsOf (juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray texts;
+    if (const auto state = ownStateOf (plugin))
+        for (int i = 0; i < state->getNumAttributes(); ++i)
+            if (state->getAttributeName (i).startsWith ("lane_"))
+                texts.add (state->getAttributeValue (i));
+    return texts;
 }
 
 void sendControllerFromHost (juce::AudioPluginInstance& plugin, int controller, int value)
@@ -86,6 +107,35 @@ TEST (ShortcutInput, KeysAndTheLearnMenuThroughTheHostWindow)
         ASSERT_TRUE (hostkit::xtest::tapKey ("KP_0"));
         ASSERT_TRUE (hostkit::xtest::tapKey ("Num_Lock"));
         EXPECT_TRUE (hostkit::pumpUntil ([&] { return ! dryWetFlipped(); }, 3000)) << "keypad 0 did not switch the lane";
+
+        // Ctrl + 2..8 arrive as control characters too. A click that adds a point to the line
+        // puts it on the grid line nearest the mouse: the coarsest grid (Ctrl+2, five times) and
+        // no snapping at all (Ctrl+4) each put the same click's point somewhere else.
+        const auto startState = chunkOfPlugin (*plugin);
+        const auto startLanes = laneTextsOf (*plugin);
+        const auto plot = layout.curveEditor;
+        const auto onPlot = origin + plot.getPosition()
+                          + juce::Point<int> (plotLeftInCurveEditor + juce::roundToInt (0.43f * (float) (plot.getWidth() - plotSideMargins)),
+                                              plotTopInCurveEditor + (plot.getHeight() - plotRowsHeight) * 3 / 10);
+        const auto linesAfterClick = [&]
+        {
+            plugin->setStateInformation (startState.getData(), (int) startState.getSize());
+            hostkit::pumpMessages (300);
+            EXPECT_TRUE (hostkit::xtest::click (onPlot.x, onPlot.y));
+            hostkit::pumpMessages (700);  // past the double-click time before the next click there
+            return laneTextsOf (*plugin);
+        };
+        const auto onDefaultGrid = linesAfterClick();
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE (hostkit::xtest::tapKey ("2", hostkit::xtest::control));
+        const auto onCoarsestGrid = linesAfterClick();
+        ASSERT_TRUE (hostkit::xtest::tapKey ("4", hostkit::xtest::control));
+        const auto unsnapped = linesAfterClick();
+        EXPECT_NE (onDefaultGrid, startLanes) << "the click at " << onPlot.toString() << " added no point";
+        EXPECT_NE (onCoarsestGrid, onDefaultGrid) << "Ctrl+2 did not make the grid coarser";
+        EXPECT_NE (unsnapped, onCoarsestGrid) << "Ctrl+4 did not turn the snapping off";
+        plugin->setStateInformation (startState.getData(), (int) startState.getSize());
+        hostkit::pumpMessages (300);
 
         // Ctrl+S opens the save dialog, a window of its own; Escape closes it unanswered.
         const int windowsBefore = hostkit::countTopLevelWindows();
