@@ -35,6 +35,10 @@ public:
     // The timer's call: repaints the scope when its picture would change.
     void repaintScope() { scope.repaintIfChanged(); }
 
+    // The caption over the first rate knob, and the MOD LFO panel's subtitle.
+    juce::String rateCaption() const;
+    juce::String modSubtitle() const;
+
     void paint (juce::Graphics&) override;
     void resized() override;
 

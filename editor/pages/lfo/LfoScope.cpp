@@ -88,13 +88,15 @@ LfoScope::Shown LfoScope::shownNow() const
     return s;
 }
 
-void LfoScope::repaintIfChanged()
+bool LfoScope::repaintIfChanged()
 {
     const auto now = shownNow();
+    bar = now.bar;
     if (lastShown.has_value() && *lastShown == now)
-        return;
+        return false;
     lastShown = now;
     repaint();
+    return true;
 }
 
 LfoScope::Texts LfoScope::texts() const
@@ -134,6 +136,8 @@ void LfoScope::mouseUp (const juce::MouseEvent& e)
     processor.snapshotParams (p);
     const int bars = barCount (p);
     const int w = getWidth();
+    // The arrows step from the bar on screen, which may be the play position's.
+    bar = shownBar (p);
     const float rightLimit = w <= 12 ? -12.0f : (float) (w - arrowZone);
     if (e.position.x < (float) arrowZone)
     {

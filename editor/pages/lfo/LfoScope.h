@@ -28,8 +28,9 @@ public:
     Texts texts() const;
 
     // Repaints only when the picture would differ from the last one this asked for: the bar,
-    // the values it reads, the lanes or the tempo changed. Allocates nothing.
-    void repaintIfChanged();
+    // the values it reads, the lanes or the tempo changed. Allocates nothing. True when it
+    // asked for a repaint.
+    bool repaintIfChanged();
 
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
