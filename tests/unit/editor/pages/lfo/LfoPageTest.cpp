@@ -343,3 +343,46 @@ TEST_F (LfoPageFixture, LayoutKeepsPanelsWithinTheirLimits)
         }
     }
 }
+
+TEST_F (LfoPageFixture, CurveResetsOnDoubleClickAndOnAltClick)
+{
+    press (page.rampButton);
+    auto& knob = page.curveKnob;
+    const auto c = knob.getLocalBounds().getCentre().toFloat();
+    const std::function<void()> resets[] = {
+        [&] { knob.mouseDoubleClick (editortest::mouseAt (knob, c, c, editortest::left, false, 2)); },
+        [&] { editortest::click (knob, c, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
+                                                              | juce::ModifierKeys::altModifier)); },
+    };
+    for (const auto& reset : resets)
+    {
+        knob.setValue (0.6, juce::sendNotificationSync);
+        ASSERT_FLOAT_EQ (stored().curve, 0.6f);
+        GestureRecorder curve (param ("lfo_reverb_curve"));
+        reset();
+        EXPECT_EQ (knob.getValue(), 0.0);
+        EXPECT_EQ (stored().curve, 0.0f);
+        EXPECT_TRUE (curve.isOneCompleteGesture()) << curve.text();
+    }
+}
+
+TEST_F (LfoPageFixture, ShapeAndSwitchesStoreAsGestures)
+{
+    GestureRecorder shape (param ("lfo_reverb_shape")), onSwitch (param ("lfo_reverb_on"));
+    page.shapeBox.setSelectedItemIndex (7, juce::sendNotificationSync);
+    EXPECT_EQ (stored().shape, 7);
+    EXPECT_TRUE (shape.isOneCompleteGesture()) << shape.text();
+    EXPECT_TRUE (onSwitch.events.isEmpty()) << "the switch did not change";
+    press (page.onButton);
+    EXPECT_TRUE (stored().on);
+    EXPECT_TRUE (onSwitch.isOneCompleteGesture()) << onSwitch.text();
+
+    // The MOD LFO's Sync follows its parameter, and so do the rate texts.
+    processor.setParam ("lfoFrom", 0.5f);
+    const auto synced = page.modRateFromKnob.slider.getTextFromValue (0.5);
+    page.modSyncButton.setToggleState (! page.modSyncButton.getToggleState(), juce::sendNotificationSync);
+    const auto free = page.modRateFromKnob.slider.getTextFromValue (0.5);
+    EXPECT_NE (synced, free);
+    EXPECT_TRUE (synced == "1/8T" || free == "1/8T") << synced << " / " << free;
+    EXPECT_EQ (page.modRateFromKnob.slider.getTextValueSuffix(), "");
+}
