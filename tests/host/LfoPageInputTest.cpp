@@ -1,0 +1,116 @@
+#include "editor/EditorLayout.h"
+#include "tests/host/HostedParameter.h"
+#include "tools/hostkit/EditorHost.h"
+#include "tools/hostkit/PluginLoader.h"
+#include "tools/hostkit/XTestInput.h"
+
+#include <gtest/gtest.h>
+
+// The LFO tab driven by real input through the X server: what the host hears of the lane LFO's
+// switch and knob, which the page writes through the processor rather than through attachments.
+namespace
+{
+constexpr double lfoInputRate = 48000.0;
+constexpr int lfoInputBlock = 256;
+constexpr int lfoTabIndex = 2;
+
+// What the host sees of one hosted parameter: gesture starts and ends and the values between.
+struct HostSideGestures : juce::AudioProcessorParameter::Listener
+{
+    explicit HostSideGestures (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostSideGestures() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { events.add ("value"); }
+    void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
+
+    // begin, at least one value, end, and nothing else.
+    bool isOneGesture() const
+    {
+        if (events.size() < 3 || events[0] != "begin" || events[events.size() - 1] != "end")
+            return false;
+        for (int i = 1; i < events.size() - 1; ++i)
+            if (events[i] != "value")
+                return false;
+        return true;
+    }
+
+    juce::AudioProcessorParameter& parameter;
+    juce::StringArray events;
+};
+
+// Where the LANE LFO panel's "On" switch and first knob sit, from the page's layout rules:
+// the panel's content starts 10 px in and 28 px down, under a 44 px tile strip and a 6 px gap;
+// "On" is the first 24 px row of the 92 px column; with From > To off the knob block is the
+// content's right-most 150 px, from 12 px below the first row, and the rate knob its left 75 px
+// with a 15 px text box at its foot.
+struct LanePanelTargets
+{
+    juce::Point<int> onSwitch, rateKnob;
+};
+
+LanePanelTargets lanePanelTargets (juce::Rectangle<int> page)
+{
+    const int left = (int) ((double) (page.getWidth() - 10) * 0.47);
+    const int contentTop = page.getY() + 28 + 44 + 6;
+    const int contentBottom = page.getBottom() - 6;
+    const int blockX = page.getX() + left - 10 - 150;
+    const int knobTop = contentTop + 12;
+    return { { page.getX() + 10 + 46, contentTop + 12 }, { blockX + 37, knobTop + (contentBottom - knobTop - 15) / 2 } };
+}
+} // namespace
+
+TEST (LfoPageInput, LaneLfoSwitchAndKnobDragReachTheHostAsOneGestureEach)
+{
+    ASSERT_TRUE (hostkit::xtest::available()) << "no XTest on this display";
+    juce::String error;
+    auto plugin = hostkit::load (hostkit::builtBundle(), lfoInputRate, lfoInputBlock, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->prepareToPlay (lfoInputRate, lfoInputBlock);
+
+    // The window opens on the build lane (lane 0), whose LFO is off.
+    auto* on = parameterWithId (*plugin, "lfo_build_on");
+    auto* rate = parameterWithId (*plugin, "lfo_build_rate");
+    auto* depth = parameterWithId (*plugin, "lfo_build_depth");
+    ASSERT_TRUE (on != nullptr && rate != nullptr && depth != nullptr);
+    ASSERT_LT (on->getValue(), 0.5f);
+    {
+        hostkit::EditorWindow window (*plugin, 1.0f);
+        ASSERT_TRUE (window.isOpen());
+        hostkit::pumpMessages (300);
+        const auto layout = ui::computeEditorLayout (window.hostSize().getWidth(), window.hostSize().getHeight(), {});
+        const auto view = window.viewScreenPosition();
+        const auto tab = view + layout.tabs[(size_t) lfoTabIndex].getCentre();
+        ASSERT_TRUE (hostkit::xtest::click (tab.x, tab.y));
+        hostkit::pumpMessages (300);
+
+        const auto targets = lanePanelTargets (layout.lfoPage);
+        HostSideGestures onEvents (*on);
+        const auto onSwitch = view + targets.onSwitch;
+        ASSERT_TRUE (hostkit::xtest::click (onSwitch.x, onSwitch.y));
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return on->getValue() >= 0.5f; }, 3000))
+            << "the click at " << onSwitch.toString() << " did not switch the lane LFO on";
+        hostkit::pumpMessages (100);
+        EXPECT_TRUE (onEvents.isOneGesture()) << onEvents.events.joinIntoString (", ");
+
+        // A drag on the rate knob: one gesture from press to release on the rate, none on the
+        // fields it leaves alone.
+        HostSideGestures rateEvents (*rate), depthEvents (*depth);
+        const float rateBefore = rate->getValue();
+        const auto knob = view + targets.rateKnob;
+        ASSERT_TRUE (hostkit::xtest::movePointer (knob.x, knob.y));
+        hostkit::pumpMessages (50);
+        ASSERT_TRUE (hostkit::xtest::pressButton (1));
+        hostkit::pumpMessages (50);
+        for (int step = 1; step <= 6; ++step)
+        {
+            ASSERT_TRUE (hostkit::xtest::movePointer (knob.x, knob.y - 12 * step));
+            hostkit::pumpMessages (40);
+        }
+        ASSERT_TRUE (hostkit::xtest::releaseButton (1));
+        hostkit::pumpMessages (200);
+        EXPECT_GT (rate->getValue(), rateBefore) << "the drag at " << knob.toString() << " did not raise the rate";
+        EXPECT_TRUE (rateEvents.isOneGesture()) << rateEvents.events.joinIntoString (", ");
+        EXPECT_TRUE (depthEvents.events.isEmpty()) << depthEvents.events.joinIntoString (", ");
+    }
+    plugin->releaseResources();
+}
