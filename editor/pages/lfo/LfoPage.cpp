@@ -7,6 +7,7 @@
 #include "editor/pages/lfo/LfoKnobTexts.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LaneEvaluation.h"
+#include "engine/LfoShapes.h"
 #include "engine/RateTexts.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -45,7 +46,7 @@ void writeChangedLaneLfoFields (LofterisAudioProcessor& p, int lane, const LaneL
     }
 
     const std::pair<const char*, float> fields[] = {
-        { "sync", lfo.sync ? 1.0f : 0.0f },   { "shape", (float) juce::jlimit (0, 8, (int) lfo.shape) },
+        { "sync", lfo.sync ? 1.0f : 0.0f },   { "shape", (float) juce::jlimit (0, numLfoShapes - 1, (int) lfo.shape) },
         { "rate", lfo.rate },                 { "depth", lfo.depth },
         { "ramp", lfo.ramp ? 1.0f : 0.0f },   { "to", lfo.rateTo },
         { "curve", lfo.curve },               { "on", lfo.on ? 1.0f : 0.0f },
