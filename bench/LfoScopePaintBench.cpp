@@ -1,8 +1,9 @@
 // The LFO tab at its largest (a 1920 x 1300 window, where the scope is 640 x 108 and draws 1248
 // segments) in a heavy case: a synced sine, the LFO-rate lane drawn at 1/64 and the LFO-depth
 // lane's own LFO on, the host playing. Targets: the scope's full paint within 2 ms at scale 1
-// (the timer repaints it when its picture changes, at most 30 times a second); the whole page,
-// which an automated LFO refreshes every tick, within a 60 Hz frame (16 ms).
+// (the timer repaints it when its picture changes, at most 30 times a second); the whole page
+// within a 60 Hz frame (16 ms), and what a refresh repaints (every tick while an LFO is
+// automated) well below that.
 
 #include "editor/LofterisAudioProcessorEditor.h"
 #include "engine/LaneEvaluation.h"
@@ -98,6 +99,24 @@ void lfoPageFullPaint (benchmark::State& state)
     state.SetLabel ((juce::String (page.getWidth()) + " x " + juce::String (page.getHeight())).toRawUTF8());
 }
 BENCHMARK (lfoPageFullPaint)->Unit (benchmark::kMillisecond);
+
+// What a refresh repaints (an automated lane LFO refreshes the page every tick): the LANE LFO
+// panel and the MOD LFO panel's title row.
+void lfoPageRefreshPaint (benchmark::State& state)
+{
+    auto& tab = largestLfoTab();
+    auto& page = tab.editor->lfoPage;
+    auto image = LargestLfoTab::imageFor (page, 1);
+    juce::RectangleList<int> region (page.lanePanel);
+    region.add (page.modTitleRow());
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (region);
+        page.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (lfoPageRefreshPaint)->Unit (benchmark::kMillisecond);
 
 // The check the timer runs on every tick while the page is shown: nothing changed.
 void lfoScopeUnchangedTick (benchmark::State& state)

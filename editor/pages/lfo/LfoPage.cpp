@@ -350,7 +350,15 @@ void LfoPage::refresh()
 
     refreshing = false;
     resized();
-    repaint();
+    // All a refresh changes lies in the LANE LFO panel and the MOD LFO panel's title row (the
+    // subtitle); the MOD controls and the scope repaint themselves when what they show changes.
+    repaint (lanePanel);
+    repaint (modTitleRow());
+}
+
+juce::Rectangle<int> LfoPage::modTitleRow() const
+{
+    return modPanel.withHeight (juce::jmin (modPanel.getHeight(), panelTitleRowHeight));
 }
 
 void LfoPage::refreshLaneKnobs (int currentLane)
@@ -365,7 +373,7 @@ namespace
 // A panel less its margins and its title row.
 juce::Rectangle<int> lfoPanelContent (juce::Rectangle<int> panel)
 {
-    return { panel.getX() + 10, panel.getY() + 28, juce::jmax (panel.getWidth() - 20, 0),
+    return { panel.getX() + 10, panel.getY() + LfoPage::panelTitleRowHeight, juce::jmax (panel.getWidth() - 20, 0),
              juce::jmax (juce::jmax (panel.getHeight() - 12, 0) - 22, 0) };
 }
 

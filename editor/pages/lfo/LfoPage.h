@@ -58,6 +58,10 @@ public:
     juce::Rectangle<int> lanePanel, modPanel;
     bool refreshing = false;
 
+    // The MOD LFO panel's title and subtitle row, which a refresh repaints.
+    juce::Rectangle<int> modTitleRow() const;
+
+    static constexpr int panelTitleRowHeight = 28;
     static constexpr int tileStripHeight = 44;
     static constexpr int rowHeight = 24;
 
