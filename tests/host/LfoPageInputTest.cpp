@@ -4,6 +4,8 @@
 #include "tools/hostkit/PluginLoader.h"
 #include "tools/hostkit/XTestInput.h"
 
+#include "../unit/editor/GestureRecorder.h"
+
 #include <gtest/gtest.h>
 
 // The LFO tab driven by real input through the X server: what the host hears of the lane LFO's
@@ -13,30 +15,6 @@ namespace
 constexpr double lfoInputRate = 48000.0;
 constexpr int lfoInputBlock = 256;
 constexpr int lfoTabIndex = 2;
-
-// What the host sees of one hosted parameter: gesture starts and ends and the values between.
-struct HostSideGestures : juce::AudioProcessorParameter::Listener
-{
-    explicit HostSideGestures (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~HostSideGestures() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { events.add ("value"); }
-    void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
-
-    // begin, at least one value, end, and nothing else.
-    bool isOneGesture() const
-    {
-        if (events.size() < 3 || events[0] != "begin" || events[events.size() - 1] != "end")
-            return false;
-        for (int i = 1; i < events.size() - 1; ++i)
-            if (events[i] != "value")
-                return false;
-        return true;
-    }
-
-    juce::AudioProcessorParameter& parameter;
-    juce::StringArray events;
-};
 
 // Where the LANE LFO panel's "On" switch and first knob sit, from the page's layout rules:
 // the panel's content starts 10 px in and 28 px down, under a 44 px tile strip and a 6 px gap;
@@ -84,17 +62,17 @@ TEST (LfoPageInput, LaneLfoSwitchAndKnobDragReachTheHostAsOneGestureEach)
         hostkit::pumpMessages (300);
 
         const auto targets = lanePanelTargets (layout.lfoPage);
-        HostSideGestures onEvents (*on);
+        GestureRecorder onEvents (*on);
         const auto onSwitch = view + targets.onSwitch;
         ASSERT_TRUE (hostkit::xtest::click (onSwitch.x, onSwitch.y));
         EXPECT_TRUE (hostkit::pumpUntil ([&] { return on->getValue() >= 0.5f; }, 3000))
             << "the click at " << onSwitch.toString() << " did not switch the lane LFO on";
         hostkit::pumpMessages (100);
-        EXPECT_TRUE (onEvents.isOneGesture()) << onEvents.events.joinIntoString (", ");
+        EXPECT_TRUE (onEvents.isOneCompleteGesture()) << onEvents.text();
 
         // A drag on the rate knob: one gesture from press to release on the rate, none on the
         // fields it leaves alone.
-        HostSideGestures rateEvents (*rate), depthEvents (*depth);
+        GestureRecorder rateEvents (*rate), depthEvents (*depth);
         const float rateBefore = rate->getValue();
         const auto knob = view + targets.rateKnob;
         ASSERT_TRUE (hostkit::xtest::movePointer (knob.x, knob.y));
@@ -109,8 +87,8 @@ TEST (LfoPageInput, LaneLfoSwitchAndKnobDragReachTheHostAsOneGestureEach)
         ASSERT_TRUE (hostkit::xtest::releaseButton (1));
         hostkit::pumpMessages (200);
         EXPECT_GT (rate->getValue(), rateBefore) << "the drag at " << knob.toString() << " did not raise the rate";
-        EXPECT_TRUE (rateEvents.isOneGesture()) << rateEvents.events.joinIntoString (", ");
-        EXPECT_TRUE (depthEvents.events.isEmpty()) << depthEvents.events.joinIntoString (", ");
+        EXPECT_TRUE (rateEvents.isOneCompleteGesture()) << rateEvents.text();
+        EXPECT_TRUE (depthEvents.events.isEmpty()) << depthEvents.text();
     }
     plugin->releaseResources();
 }
