@@ -72,6 +72,28 @@ TEST_F (LfoTabFixture, TheTimerAndTheWindowKeepThePageCurrent)
     EXPECT_EQ (page.modDepthKnob.label.findColour (juce::Label::textColourId), ui::laneColour (laneIndex::lfoDepth));
 }
 
+TEST_F (LfoTabFixture, TheTimerRepaintsTheScopeWhenItsPictureChangesEvenWhenStopped)
+{
+    processor.isPlaying = false;
+    ticks (2);
+    EXPECT_FALSE (page.scope.repaintIfChanged()) << "the ticks have looked already";
+
+    // Automation of the MOD LFO's shape, which no counter reports: the next tick sees it, so
+    // nothing is left for a later look.
+    auto& shape = *processor.parameters.getParameter ("lfoShape");
+    shape.setValueNotifyingHost (shape.convertTo0to1 (5.0f));
+    EXPECT_TRUE (page.scope.repaintIfChanged()) << "without a tick the change is news";
+    shape.setValueNotifyingHost (shape.convertTo0to1 (2.0f));
+    ticks (1);
+    EXPECT_FALSE (page.scope.repaintIfChanged()) << "the tick asked for the repaint";
+
+    // Hidden, the page is left alone.
+    editor.showPage (0);
+    shape.setValueNotifyingHost (shape.convertTo0to1 (4.0f));
+    ticks (1);
+    EXPECT_TRUE (page.scope.repaintIfChanged());
+}
+
 TEST_F (LfoTabFixture, IdleTickAllocatesNothingWithThePageShown)
 {
     ticks (2);
