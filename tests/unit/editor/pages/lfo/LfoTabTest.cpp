@@ -124,4 +124,16 @@ TEST_F (LfoTabFixture, SnapshotShowsTheLaneTitleInItsColourAndTheScopeCurve)
     const auto scope = page.scope.getBounds() + origin;
     EXPECT_GT (pixelsNear (image, juce::Colour (0xff34d399), scope.withTrimmedTop (20).withTrimmedBottom (14), 6), 300)
         << "the scope's curve";
+
+    // From > To: four knobs in the lane colour, at the narrowest window.
+    editor.setSize (1200, 760);
+    editortest::press (page.rampButton);
+    const auto narrow = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    editortest::writeSnapshot (narrow, "lfo-tab-from-to");
+    for (auto* knob : { &page.rateKnob, &page.rateToKnob, &page.curveKnob, &page.depthKnob })
+    {
+        EXPECT_TRUE (knob->isVisible());
+        EXPECT_GT (pixelsNear (narrow, ui::laneColour (laneIndex::reverb), knob->getBounds() + origin, 24), 40)
+            << "a knob's arc in the lane colour";
+    }
 }
