@@ -1,6 +1,7 @@
 // The LFO page inside the window: the timer keeps it current, the idle tick stays without
 // allocation while it is shown, and a snapshot of the tab probed at its titles and scope.
 #include "editor/LofterisAudioProcessorEditor.h"
+#include "editor/MidiLearnMenu.h"
 #include "editor/Theme.h"
 #include "engine/LaneEvaluation.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -136,4 +137,35 @@ TEST_F (LfoTabFixture, SnapshotShowsTheLaneTitleInItsColourAndTheScopeCurve)
         EXPECT_GT (pixelsNear (narrow, ui::laneColour (laneIndex::reverb), knob->getBounds() + origin, 24), 40)
             << "a knob's arc in the lane colour";
     }
+}
+
+TEST_F (LfoTabFixture, RightPressesOnTheModControlsOpenTheLearnMenu)
+{
+    // The MOD LFO's controls are bound to parameters; the LANE LFO's are not, and the combo
+    // boxes keep their own menus.
+    struct LearnCase
+    {
+        juce::Component* pressed;
+        const char* paramId;
+    };
+    const LearnCase cases[] = {
+        { &page.modDepthKnob.slider, "lfoDepth" }, { &page.modRateFromKnob.slider, "lfoFrom" },
+        { &page.modRateToKnob.slider, "lfoTo" },   { &page.modSyncButton, "lfoSync" },
+        { &page.rateKnob, nullptr },               { &page.onButton, nullptr },
+        { &page.modShapeBox.combo, nullptr },      { &page.scope, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        auto* target = ui::MidiLearnMouse::learnTargetFor (c.pressed);
+        const auto learnt = target != nullptr ? target->getProperties()["paramId"].toString() : juce::String();
+        EXPECT_EQ (learnt, juce::String (c.paramId == nullptr ? "" : c.paramId));
+    }
+
+    // A right drag on a MOD knob leaves its value and selects no lane.
+    const int lane = processor.currentLane;
+    const double before = page.modDepthKnob.slider.getValue();
+    const auto centre = page.modDepthKnob.slider.getLocalBounds().getCentre().toFloat();
+    editortest::gesture (page.modDepthKnob.slider, centre, { centre.translated (0, -40) }, editortest::right);
+    EXPECT_EQ (page.modDepthKnob.slider.getValue(), before);
+    EXPECT_EQ (processor.currentLane, lane);
 }
