@@ -14,6 +14,7 @@
 #include "editor/build/SampleSlots.h"
 #include "editor/pages/energy/DjAnimation.h"
 #include "editor/pages/fx/FxSetupPage.h"
+#include "editor/pages/lfo/LfoPage.h"
 #include "editor/pages/mod/ModPage.h"
 #include "editor/pages/setup/SetupPage.h"
 
@@ -92,7 +93,7 @@ public:
     CurveEditor curveEditor { processor };
     DragOutButton dragOutButton { processor };
     DjAnimation djAnimation;
-    ui::StandInPanel lfoPage { "lfoPage" };
+    LfoPage lfoPage { processor };
     ModPage modPage { processor };
     ui::StandInPanel patternPage { "patternPage" };
     FxSetupPage fxPage { processor };

@@ -4,6 +4,7 @@
 #include "editor/Painters.h"
 #include "editor/Theme.h"
 #include "editor/pages/PageKit.h"
+#include "editor/pages/lfo/LfoKnobTexts.h"
 #include "editor/pages/mod/ModTexts.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LfoShapes.h"
@@ -57,12 +58,12 @@ void ModPage::buildRow (ModRow& row, int column)
     auto& rateSlider = row.rate.slider;
     rateSlider.textFromValueFunction = [synced] (double v) { return lfoRateText ((float) v, synced()); };
     rateSlider.valueFromTextFunction = [synced, &rateSlider] (const juce::String& t)
-    { return modtext::rateFromText (t, synced()).value_or (rateSlider.getValue()); };
+    { return lfotext::readRate (t, synced(), lfotext::mainFreeRate).value_or (rateSlider.getValue()); };
 
     auto& depthSlider = row.depth.slider;
     depthSlider.textFromValueFunction = [] (double v) { return modtext::depthText (v); };
     depthSlider.valueFromTextFunction = [&depthSlider] (const juce::String& t)
-    { return modtext::depthFromText (t).value_or (depthSlider.getValue()); };
+    { return lfotext::readPercent (t).value_or (depthSlider.getValue()); };
     depthSlider.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
     depthSlider.setTooltip (depthTooltip);
 

@@ -118,7 +118,7 @@ TEST_F (ModPageFixture, KnobTextsAndTypedValuesReadInTheFormShown)
     const Typed typed[] = {
         { &depth, true, "+50%", 0.5 },  { &depth, true, "-30%", -0.3 }, { &depth, true, "40", 0.4 },
         { &depth, true, "abc", before }, { &rate, true, "1/8", 3.0 / 9.0 }, { &rate, true, "1 BAR", 0.0 },
-        { &rate, true, "1/64", 1.0 }, { &rate, true, "2 Hz", before },   { &rate, false, "2.00 kHz", 1.0 },
+        { &rate, true, "1/64", 1.0 }, { &rate, true, "fast", before },   { &rate, false, "2.00 kHz", 1.0 },
         { &rate, false, "0.020 Hz", 0.0 }, { &rate, false, "fast", before },
     };
     for (const auto& t : typed)
