@@ -10,8 +10,7 @@
 using namespace editortest;
 using bigeditortest::lengthIndexOf8Bars;
 
-// The big editor's view built on its own against a real processor, at the content size of a
-// 1500 x 900 window less its title bar.
+// The big editor's view built on its own against a real processor, 1456 x 806 px.
 namespace
 {
 constexpr int ratePattern = 24;
