@@ -106,7 +106,7 @@ void LofterisAudioProcessorEditor::reloadPatternLayout (bool patternOrLengthChan
         if (patternOrLengthChanged)
             patternPage.refresh();
         else
-            patternPage.repaintHitGrid();
+            patternPage.hitGrid.repaint();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
+#include "editor/pages/pattern/PatternPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -80,7 +81,7 @@ public:
     ui::StandInPanel djAnimation { "djAnimation" };
     ui::StandInPanel lfoPage { "lfoPage" };
     ui::StandInPanel modPage { "modPage" };
-    ui::StandInPanel patternPage { "patternPage" };
+    PatternPage patternPage { processor };
     ui::StandInPanel fxPage { "fxPage" };
     ui::StandInPanel sidechainPage { "sidechainPage" };
     ui::StandInPanel setupPage { "setupPage" };

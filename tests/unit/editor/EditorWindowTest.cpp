@@ -7,6 +7,7 @@
 
 #include "EditorMouse.h"
 #include "GestureRecorder.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +70,14 @@ TEST_F (EditorFixture, TabsSwitchPagesAndHiddenThingsStayHidden)
     struct PageCase
     {
         int tab;
-        const ui::StandInPanel* page;
+        const juce::Component* page;
         bool lanes;
     };
     const PageCase cases[] = {
         { 1, &editor.patternPage, false }, { 2, &editor.lfoPage, true }, { 3, &editor.modPage, false },
         { 4, &editor.fxPage, false },      { 6, &editor.setupPage, false }, { 0, nullptr, true },
     };
-    const ui::StandInPanel* pages[] = { &editor.lfoPage, &editor.modPage, &editor.patternPage, &editor.fxPage,
+    const juce::Component* pages[] = { &editor.lfoPage, &editor.modPage, &editor.patternPage, &editor.fxPage,
                                         &editor.sidechainPage, &editor.setupPage };
     EXPECT_FALSE (editor.tabs[5].isVisible());
     for (const auto& c : cases)
@@ -275,27 +276,66 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
 
 TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGridForTheRest)
 {
+    // On screen, with a probe over the hit grid that counts the paints of its area.
+    struct PaintProbe : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics&) override { ++paints; }
+    } probe;
+    auto& page = editor.patternPage;
+    probe.setInterceptsMouseClicks (false, false);
+    page.hitGrid.addAndMakeVisible (probe);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    // Pumps until the paints stop arriving (at least 150 ms: the peer paints on its own timer).
+    const auto settle = [&]
+    {
+        testpump::pump (150);
+        for (int before = -1; before != probe.paints;)
+        {
+            before = probe.paints;
+            testpump::pump (50);
+        }
+        const int n = probe.paints;
+        probe.paints = 0;
+        return n;
+    };
+
     processor.setParam ("pattern", 3.0f);
     ticks (1);
     editor.showPage (1);
-    const int refreshes = editor.patternPage.count (Hook::refreshHook);
-    const int grids = editor.patternPage.count (Hook::hitGridHook);
+    probe.setBounds (page.hitGrid.getLocalBounds());
+    ticks (2);
+    settle();
+
+    // A refresh re-reads the lock groups: a toggle set apart from its lock tells whether one ran.
+    const auto toggleApart = [&] { page.patternLock.setToggleState (! processor.locks[1], juce::dontSendNotification); };
+    const auto refreshed = [&] { return page.patternLock.getToggleState() == processor.locks[1]; };
+
+    toggleApart();
+    ticks (1);
+    EXPECT_EQ (settle(), 0) << "an idle tick paints nothing";
 
     processor.setParam ("dropGap", 1.0f);
     ticks (1);
-    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes);
-    EXPECT_EQ (editor.patternPage.count (Hook::hitGridHook), grids + 1);
+    EXPECT_FALSE (refreshed());
+    EXPECT_GT (settle(), 0) << "the drop gap repaints the grid";
 
     processor.setParam ("length", 4.0f);
     ticks (1);
-    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes + 1);
+    EXPECT_TRUE (refreshed());
+    EXPECT_TRUE (page.pageButtons[1].isVisible()) << "16 bars: two bar pages";
 
-    // While the host plays the page is repainted every tick; a stop repaints the curve editor.
+    // While the host plays the page is repainted every tick, without a refresh.
+    toggleApart();
+    settle();
     processor.isPlaying = true;
     ticks (1);
+    EXPECT_GT (settle(), 0);
     processor.isPlaying = false;
     ticks (1);
-    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes + 1);
+    EXPECT_FALSE (refreshed());
+    editor.removeFromDesktop();
 }
 
 TEST_F (EditorFixture, UndoCommitsEveryTwelfthTickAndNeverWithAButtonHeld)
