@@ -3,6 +3,8 @@
 #include "editor/LaneSwitch.h"
 #include "editor/Painters.h"
 #include "editor/Theme.h"
+#include "engine/ChoiceLists.h"
+#include "engine/LaneEvaluation.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 
 namespace
 {
-constexpr int hitRateLane = 13;
-constexpr int ratePattern = 24;   // "Rate Pattern (LFO)": the hits come from the hit-rate lane
 constexpr int seqModeRadioGroup = 77;
 constexpr double fillEndTolerance = 1.0e-6;
 constexpr int rowHeight = 28;
@@ -104,7 +104,7 @@ void ChopBigView::setUpCallbacks()
         roll.repaint();
     };
     useRateButton.onClick = [this] {
-        ui::switchLane (processor, hitRateLane, useRateButton.getToggleState());
+        ui::switchLane (processor, laneIndex::hitRate, useRateButton.getToggleState());
         refreshThenNotify();
     };
     resetButton.onClick = [this] {
@@ -135,7 +135,7 @@ void ChopBigView::setUpCallbacks()
     roll.onChange = [this] {
         EngineParams params;
         processor.snapshotParams (params);
-        useRateButton.setToggleState (params.pattern == ratePattern, juce::dontSendNotification);
+        useRateButton.setToggleState (params.pattern == choices::ratePatternIndex, juce::dontSendNotification);
         if (onChange)
             onChange();
     };
@@ -183,7 +183,7 @@ ChopBigView::Seen ChopBigView::seenNow() const
 void ChopBigView::refresh()
 {
     seen = seenNow();
-    useRateButton.setToggleState (seen.pattern == ratePattern, juce::dontSendNotification);
+    useRateButton.setToggleState (seen.pattern == choices::ratePatternIndex, juce::dontSendNotification);
     const bool midiMode = processor.parameters.getRawParameterValue ("seqMode")->load() > 0.5f;
     stepsButton.setToggleState (! midiMode, juce::dontSendNotification);
     midiButton.setToggleState (midiMode, juce::dontSendNotification);
