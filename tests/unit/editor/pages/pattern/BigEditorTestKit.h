@@ -27,4 +27,28 @@ inline juce::Image render (juce::Component& c, juce::Image image = {}, const juc
     c.paintEntireComponent (g, false);
     return image;
 }
+
+// Top-level windows of this process with the given name.
+inline int desktopWindowsNamed (const juce::String& name)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    int n = 0;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        n += desktop.getComponent (i)->getName() == name ? 1 : 0;
+    return n;
+}
+
+// Collects what the framework logs of failed jasserts while it lives (a test build checks them
+// in Release too).
+struct AssertionLog : juce::Logger
+{
+    AssertionLog() { juce::Logger::setCurrentLogger (this); }
+    ~AssertionLog() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override
+    {
+        if (message.contains ("Assertion"))
+            lines.add (message);
+    }
+    juce::StringArray lines;
+};
 } // namespace bigeditortest

@@ -1,5 +1,6 @@
 #include "../../EditorMouse.h"
 #include "../../MessagePump.h"
+#include "BigEditorTestKit.h"
 
 #include "editor/Look.h"
 #include "editor/pages/pattern/ChopBigView.h"
@@ -14,6 +15,7 @@ namespace
 {
 struct BigWindow : ::testing::Test
 {
+    bigeditortest::AssertionLog assertions;
     LofterisAudioProcessor processor;
     ui::Look look;
     std::unique_ptr<ChopBigWindow> window;
@@ -34,6 +36,8 @@ struct BigWindow : ::testing::Test
     {
         window.reset();
         testpump::pump (30);
+        EXPECT_EQ (bigeditortest::desktopWindowsNamed ("Hovrel - big editor"), 0);
+        EXPECT_TRUE (assertions.lines.isEmpty()) << assertions.lines.joinIntoString ("\n");
     }
 };
 } // namespace
