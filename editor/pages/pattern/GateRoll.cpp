@@ -43,6 +43,27 @@ struct RollGridLine
     double beatPosition;
 };
 
+// A rounded bar as tall as the roll: the straight middle as a rectangle, the rounded ends as the
+// rounded rectangle drawn in their own bands. The picture of one rounded rectangle (to two levels
+// of a channel on an anti-aliased edge), but the curve's scan lines are worked out for the ends
+// only: one full-height path per hit made a paint of a thousand hits take three times as long.
+void fillTallRoundedBar (juce::Graphics& g, juce::Rectangle<float> bar)
+{
+    constexpr float corner = 3.0f;
+    if (bar.getHeight() <= 2.0f * corner)
+    {
+        g.fillRoundedRectangle (bar, corner);
+        return;
+    }
+    g.fillRect (bar.withTrimmedTop (corner).withTrimmedBottom (corner));
+    for (const auto band : { bar.withHeight (corner), bar.withTrimmedTop (bar.getHeight() - corner) })
+    {
+        const juce::Graphics::ScopedSaveState keep (g);
+        g.reduceClipRegion (band.getSmallestIntegerContainer());
+        g.fillRoundedRectangle (bar, corner);
+    }
+}
+
 RollGridLine classifyRollGridLine (double t)
 {
     const double nearestBar = 4.0 * std::round (t / 4.0);
@@ -351,7 +372,7 @@ void GateRoll::paint (juce::Graphics& g)
             if (x > (float) clip.getRight() || x + w < (float) clip.getX())
                 continue;
             g.setColour (rollBlue.withAlpha ((juce::uint8) (h.hold > heldThreshold ? 0xf2 : 0xb2)));
-            g.fillRoundedRectangle (x, barTop, w, barHeight, 3.0f);
+            fillTallRoundedBar (g, { x, barTop, w, barHeight });
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x99));
             g.fillRect (x + w - 3.0f, barTop + 0.3f * barHeight, 3.0f, 0.4f * barHeight);
         }
