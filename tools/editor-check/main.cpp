@@ -9,11 +9,19 @@
 //       over SECONDS without the editor, then over SECONDS with it open and idle (transport
 //       stopped), as percentages of one core (tools/editor-idle-cpu.sh).
 //
+//   hovrel-editor-check big SECONDS [--scale S] [--watch PID]
+//       with the build playing, measures the same over SECONDS with the editor on its PATTERN
+//       page, then over SECONDS with the big hit-pattern editor open as well (both opened by
+//       real clicks, XTest), as percentages of one core.
+//
 // --render keeps an audio thread calling the plug-in's process (transport stopped for idle,
-// playing for cycles), as a host does while its window is open.
+// playing for cycles and big, where it always runs), as a host does while its window is open.
 
+#include "editor/EditorLayout.h"
 #include "tools/hostkit/EditorHost.h"
+#include "tools/hostkit/PatternPageTargets.h"
 #include "tools/hostkit/PluginLoader.h"
+#include "tools/hostkit/XTestInput.h"
 
 #include <atomic>
 #include <chrono>
@@ -46,7 +54,8 @@ struct Options
 
 bool parse (const juce::StringArray& args, Options& options)
 {
-    if (args.size() < 2 || (args[0] != "cycles" && args[0] != "idle") || ! args[1].containsOnly ("0123456789."))
+    if (args.size() < 2 || (args[0] != "cycles" && args[0] != "idle" && args[0] != "big")
+        || ! args[1].containsOnly ("0123456789."))
         return false;
     options.mode = args[0];
     options.amount = args[1].getDoubleValue();
@@ -197,6 +206,51 @@ void idle (juce::AudioPluginInstance& plugin, const Options& options)
     std::cout << std::flush;
 }
 
+void printUse (const char* what, const CpuUse& before, const CpuUse& after)
+{
+    std::cout << "  " << what << ": " << percent (before.process) << " before, " << percent (after.process)
+              << " after: " << percent (after.process - before.process) << "\n";
+    if (after.watched >= 0.0)
+        std::cout << "  X server: " << percent (before.watched) << " before, " << percent (after.watched)
+                  << " after: " << percent (after.watched - before.watched) << "\n";
+}
+
+// The big hit-pattern editor's cost while the build plays (its roll repaints the play head 30
+// times a second): the editor on the PATTERN page first, then with the big window open too.
+bool big (juce::AudioPluginInstance& plugin, const Options& options)
+{
+    if (! hostkit::xtest::available())
+    {
+        std::cerr << "no XTest on this display\n";
+        return false;
+    }
+    hostkit::EditorWindow window (plugin, options.scale);
+    runEventLoop (1.0);
+    const auto size = window.hostSize();
+    const auto layout = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {});
+    const auto origin = window.viewScreenPosition();
+    const auto tab = origin + layout.tabs[1].getCentre();
+    hostkit::xtest::click (tab.x, tab.y);
+    runEventLoop (1.0);
+    const auto page = measureEventLoop (options.amount, options.watchedPid);
+
+    const int windows = hostkit::countTopLevelWindows();
+    const auto box = origin + hostkit::patternExpandBoxCentre (layout.fullPage);
+    hostkit::xtest::click (box.x, box.y);
+    runEventLoop (1.0);
+    if (hostkit::countTopLevelWindows() != windows + 1)
+    {
+        std::cerr << "the big editor did not open\n";
+        return false;
+    }
+    const auto withBig = measureEventLoop (options.amount, options.watchedPid);
+
+    std::cout << "build playing, over " << options.amount << " s at scale " << options.scale << " (% of one core):\n";
+    printUse ("host process, PATTERN page -> with the big editor open", page, withBig);
+    std::cout << std::flush;
+    return true;
+}
+
 int run (const Options& options)
 {
     juce::String error;
@@ -207,18 +261,21 @@ int run (const Options& options)
         return 1;
     }
     plugin->prepareToPlay (sampleRate, blockSize);
+    bool ok = true;
     {
         std::unique_ptr<AudioThread> audio;
-        if (options.render)
-            audio = std::make_unique<AudioThread> (*plugin, options.mode == "cycles");
+        if (options.render || options.mode == "big")
+            audio = std::make_unique<AudioThread> (*plugin, options.mode != "idle");
 
         if (options.mode == "cycles")
             cycles (*plugin, options);
+        else if (options.mode == "big")
+            ok = big (*plugin, options);
         else
             idle (*plugin, options);
     }
     plugin->releaseResources();
-    return 0;
+    return ok ? 0 : 1;
 }
 } // namespace
 
@@ -233,7 +290,7 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (args, options))
     {
-        std::cerr << "usage: hovrel-editor-check cycles N | idle SECONDS [--scale S] [--render] [--watch PID]\n";
+        std::cerr << "usage: hovrel-editor-check cycles N | idle SECONDS | big SECONDS [--scale S] [--render] [--watch PID]\n";
         return 2;
     }
     return run (options);
