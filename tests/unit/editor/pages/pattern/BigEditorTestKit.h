@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // What the gate roll and big editor tests share.
@@ -36,6 +38,23 @@ inline int desktopWindowsNamed (const juce::String& name)
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         n += desktop.getComponent (i)->getName() == name ? 1 : 0;
     return n;
+}
+
+// Opens a combo box's popup in a window that holds the keyboard focus (a popup closes itself
+// while no window of the process has it); true once the popup shows. Slow runs (memcheck) take
+// a while to hand the focus over.
+inline bool openPopup (juce::Component& window, juce::ComboBox& box)
+{
+    window.toFront (true);
+    for (int attempt = 0; attempt < 20 && ! box.isPopupActive(); ++attempt)
+    {
+        testpump::pump (50);
+        box.grabKeyboardFocus();
+        if (! box.isPopupActive())
+            box.showPopup();
+        testpump::pump (50);
+    }
+    return box.isPopupActive();
 }
 
 // Collects what the framework logs of failed jasserts while it lives (a test build checks them

@@ -117,10 +117,7 @@ TEST_F (BigOpening, DeletingTheEditorTakesTheWindowWithIt)
             window.closeButtonPressed();
         if (pending == openPopup)
         {
-            window.toFront (true);
-            window.view().gridBox.showPopup();
-            testpump::pump (100);
-            EXPECT_TRUE (window.view().gridBox.isPopupActive()) << pending;
+            EXPECT_TRUE (bigeditortest::openPopup (window, window.view().gridBox)) << pending;
         }
         editor.reset();
         EXPECT_EQ (desktopWindowsNamed (bigTitle), 0) << pending;

@@ -147,11 +147,8 @@ TEST_F (BigWindow, DeletingWithAQueuedCloseOrAnOpenPopupIsSafe)
 {
     open();
     testpump::pump (100);
-    window->toFront (true);
     auto& box = window->view().gridBox;
-    box.showPopup();
-    testpump::pump (100);
-    EXPECT_TRUE (box.isPopupActive());
+    EXPECT_TRUE (bigeditortest::openPopup (*window, box));
     window->closeButtonPressed();
     window.reset();
     testpump::pump (200);
