@@ -28,6 +28,7 @@
 #include <cmath>
 #include <iostream>
 #include <malloc.h>
+#include <time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -162,11 +163,20 @@ void runEventLoop (double seconds)
 struct CpuUse
 {
     double process = 0.0, watched = -1.0;
+    double messageThread = 0.0;  // this thread alone: the editor's timers and painting, no audio
 };
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
 
 CpuUse measureEventLoop (double seconds, int watchedPid)
 {
     const double cpuBefore = hostkit::processCpuSeconds();
+    const double threadBefore = threadCpuSeconds();
     const double watchedBefore = cpuSecondsOf (watchedPid);
     const double wallBefore = juce::Time::getMillisecondCounterHiRes();
     runEventLoop (seconds);
@@ -174,6 +184,7 @@ CpuUse measureEventLoop (double seconds, int watchedPid)
 
     CpuUse use;
     use.process = 100.0 * (hostkit::processCpuSeconds() - cpuBefore) / wall;
+    use.messageThread = 100.0 * (threadCpuSeconds() - threadBefore) / wall;
     if (watchedPid > 0 && watchedBefore >= 0.0)
         use.watched = 100.0 * (cpuSecondsOf (watchedPid) - watchedBefore) / wall;
     return use;
@@ -209,7 +220,9 @@ void idle (juce::AudioPluginInstance& plugin, const Options& options)
 void printUse (const char* what, const CpuUse& before, const CpuUse& after)
 {
     std::cout << "  " << what << ": " << percent (before.process) << " before, " << percent (after.process)
-              << " after: " << percent (after.process - before.process) << "\n";
+              << " after: " << percent (after.process - before.process) << "\n"
+              << "  its message thread alone: " << percent (before.messageThread) << " before, "
+              << percent (after.messageThread) << " after: " << percent (after.messageThread - before.messageThread) << "\n";
     if (after.watched >= 0.0)
         std::cout << "  X server: " << percent (before.watched) << " before, " << percent (after.watched)
                   << " after: " << percent (after.watched - before.watched) << "\n";

@@ -177,7 +177,7 @@ ChopBigView::Seen ChopBigView::seenNow() const
 {
     EngineParams params;
     processor.snapshotParams (params);
-    return { processor.hitsVersion.load(), processor.stateVersion.load(), params.pattern };
+    return { processor.hitsVersion.load(), processor.stateVersion.load(), params.pattern, params.bars };
 }
 
 void ChopBigView::refresh()

@@ -25,7 +25,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     // Every 33 ms: repaints the play head while the build moves, and re-reads the controls when
-    // the hits, the state or the pattern changed behind the window's back.
+    // the hits, the state, the pattern or the length changed behind the window's back.
     void timerCallback() override;
 
     // Re-reads the controls from the processor and repaints the roll.
@@ -57,10 +57,10 @@ private:
     void refreshThenNotify();
     void fillGrid();
     void setZoom (float z);
-    // The counters and the pattern that were in force at the last refresh.
+    // The counters, the pattern and the build length that were in force at the last refresh.
     struct Seen
     {
-        int hits = -1, state = -1, pattern = -1;
+        int hits = -1, state = -1, pattern = -1, bars = -1;
         bool operator== (const Seen&) const = default;
     };
     Seen seenNow() const;

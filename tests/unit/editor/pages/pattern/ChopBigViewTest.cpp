@@ -284,10 +284,19 @@ TEST_F (BigView, TheTickRepaintsThePlayheadOnlyWhileTheBuildMoves)
         paintsWhileStanding += (int) tick (10.05).size();
     EXPECT_EQ (paintsWhileStanding, 0);
 
-    processor.setHitEvents ({ { 2.0, 0.0, 1.0f, 0.5 } });  // as the PATTERN page's grid would
-    const auto refreshed = tick (10.05);
-    ASSERT_FALSE (refreshed.empty());
-    EXPECT_EQ (refreshed.back(), view.roll.getLocalBounds());
+    // Edits elsewhere (the PATTERN page's grid, the BUILD page's hit row, the length) repaint the
+    // whole roll at the next tick.
+    const std::function<void()> edits[] = {
+        [&] { processor.setHitEvents ({ { 2.0, 0.0, 1.0f, 0.5 } }); },
+        [&] { processor.setParam ("length", (float) bigeditortest::lengthIndexOf32Bars); },
+    };
+    for (const auto& edit : edits)
+    {
+        edit();
+        const auto refreshed = tick (10.05);
+        ASSERT_FALSE (refreshed.empty());
+        EXPECT_EQ (refreshed.back(), view.roll.getLocalBounds());
+    }
     view.removeFromDesktop();
 }
 
