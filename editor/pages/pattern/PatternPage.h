@@ -87,7 +87,6 @@ public:
     juce::Rectangle<int> patternPanel, hitsPanel, ratePanel, seqPanel;
 
     static constexpr int pageButtonRadioGroup = 31;
-    static constexpr int patternPanelWidth = 250;
     static constexpr int envelopeMinRoom = 120;
 
 private:
