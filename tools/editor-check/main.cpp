@@ -4,18 +4,19 @@
 //   hovrel-editor-check cycles N [--scale S] [--render]
 //       opens and closes the editor N times; prints the display's top-level windows and the
 //       resident memory every 10 cycles (tools/editor-valgrind.sh runs this under memcheck).
-//   hovrel-editor-check idle SECONDS [--scale S] [--render] [--watch PID]
+//   hovrel-editor-check idle SECONDS [--scale S] [--render [--playing]] [--page N] [--watch PID]
 //       measures the CPU time of this process (and of the process PID, such as the X server)
-//       over SECONDS without the editor, then over SECONDS with it open and idle (transport
-//       stopped), as percentages of one core (tools/editor-idle-cpu.sh).
+//       over SECONDS without the editor, then over SECONDS with it open and idle (nobody
+//       touching it), as percentages of one core (tools/editor-idle-cpu.sh).
 //
 //   hovrel-editor-check big SECONDS [--scale S] [--watch PID]
 //       with the build playing, measures the same over SECONDS with the editor on its PATTERN
 //       page, then over SECONDS with the big hit-pattern editor open as well (both opened by
 //       real clicks, XTest), as percentages of one core.
 //
-// --render keeps an audio thread calling the plug-in's process (transport stopped for idle,
-// playing for cycles and big, where it always runs), as a host does while its window is open.
+// --render keeps an audio thread calling the plug-in's process (transport stopped for idle
+// unless --playing, playing for cycles and big, where it always runs), as a host does while its
+// window is open. --page N shows page N (its tab clicked through XTest) before measuring.
 
 #include "editor/EditorLayout.h"
 #include "tools/hostkit/EditorHost.h"
@@ -50,6 +51,8 @@ struct Options
     double amount = 0.0;
     float scale = 1.0f;
     bool render = false;
+    bool playing = false;
+    int page = 0;
     int watchedPid = 0;
 };
 
@@ -67,6 +70,10 @@ bool parse (const juce::StringArray& args, Options& options)
     {
         if (args[i] == "--render")
             options.render = true;
+        else if (args[i] == "--playing")
+            options.playing = true;
+        else if (args[i] == "--page" && i + 1 < args.size() && args[i + 1].containsOnly ("0123456789"))
+            options.page = juce::jlimit (0, 6, args[++i].getIntValue());
         else if (args[i] == "--watch" && i + 1 < args.size() && args[i + 1].containsOnly ("0123456789"))
             options.watchedPid = args[++i].getIntValue();
         else if (args[i] == "--scale" && i + 1 < args.size() && args[i + 1].containsOnly ("0123456789."))
@@ -203,12 +210,22 @@ void idle (juce::AudioPluginInstance& plugin, const Options& options)
     const auto without = measureEventLoop (options.amount, options.watchedPid);
 
     hostkit::EditorWindow window (plugin, options.scale);
+    runEventLoop (0.5);
+    if (options.page > 0)
+    {
+        const auto size = window.hostSize();
+        const auto tab = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {}).tabs[(size_t) options.page];
+        const auto at = window.viewScreenPosition() + tab.getCentre();
+        if (! hostkit::xtest::click (at.x, at.y))
+            std::cout << "no XTest: page " << options.page << " not shown\n";
+    }
     // Let it settle (first paint, first ticks) before measuring.
     runEventLoop (1.0);
     const auto with = measureEventLoop (options.amount, options.watchedPid);
 
-    std::cout << "idle over " << options.amount << " s at scale " << options.scale
-              << (options.render ? ", audio thread rendering" : "") << " (% of one core):\n"
+    std::cout << "idle over " << options.amount << " s at scale " << options.scale << " on page " << options.page
+              << (options.render ? (options.playing ? ", audio thread rendering, playing" : ", audio thread rendering, stopped") : "")
+              << " (% of one core):\n"
               << "  host process: " << percent (without.process) << " without the editor, " << percent (with.process)
               << " with it open: the editor " << percent (with.process - without.process) << "\n";
     if (with.watched >= 0.0)
@@ -278,7 +295,7 @@ int run (const Options& options)
     {
         std::unique_ptr<AudioThread> audio;
         if (options.render || options.mode == "big")
-            audio = std::make_unique<AudioThread> (*plugin, options.mode != "idle");
+            audio = std::make_unique<AudioThread> (*plugin, options.mode != "idle" || options.playing);
 
         if (options.mode == "cycles")
             cycles (*plugin, options);
@@ -303,7 +320,8 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (args, options))
     {
-        std::cerr << "usage: hovrel-editor-check cycles N | idle SECONDS | big SECONDS [--scale S] [--render] [--watch PID]\n";
+        std::cerr << "usage: hovrel-editor-check cycles N | idle SECONDS | big SECONDS [--scale S] [--render [--playing]] [--page N]"
+                     " [--watch PID]\n";
         return 2;
     }
     return run (options);

@@ -4,7 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class LofterisAudioProcessor;
@@ -40,6 +42,11 @@ public:
     int page = 0;        // page p shows bars 8p+1 .. 8p+8
     std::function<void()> onMenu;
 
+    // The play head's bounds while the host plays (empty otherwise, or off this page).
+    juce::Rectangle<int> playheadBounds() const;
+    // Repaints unless the hits and the build's end are what the last paint showed.
+    void repaintIfHitsChanged();
+
     static constexpr int barsPerPage = 8;
     static constexpr int cellsPerBar = 16;
     static constexpr float left = 50.0f, top = 20.0f;
@@ -63,7 +70,9 @@ private:
     void paintRow (juce::Graphics& g, int row, int rowsInBuild, const BuildSpan& span, const std::vector<lft::Hit>& hits) const;
     void paintHitsOfBar (juce::Graphics& g, int bar, float rowY, float cellH, const BuildSpan& span,
                          const std::vector<lft::Hit>& hits) const;
-    void paintPlayhead (juce::Graphics& g, int rowsInBuild, double buildBeats) const;
+    void paintPlayhead (juce::Graphics& g) const;
+    std::optional<juce::Rectangle<float>> playheadArea() const;
+    static std::uint64_t shownHitsKey (const std::vector<lft::Hit>& hits, const BuildSpan& span);
 
     LofterisAudioProcessor& processor;
     double pressBeat = 0.0;
@@ -75,6 +84,7 @@ private:
     bool pressTaken = false;  // the current press started a gesture; a refused press starts none
     int resizeIndex = -1;
     std::vector<lft::Hit> resizeSnapshot;
+    std::uint64_t paintedHitsKey = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HitGrid)
 };

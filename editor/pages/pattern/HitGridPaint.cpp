@@ -1,6 +1,7 @@
 #include "editor/Fonts.h"
 #include "editor/Theme.h"
 #include "editor/pages/pattern/HitGrid.h"
+#include "editor/pages/pattern/ShownInputsKey.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <cmath>
@@ -34,13 +35,14 @@ void HitGrid::paint (juce::Graphics& g)
     const int rowsInBuild = std::min (span.bars - barsPerPage * page, barsPerPage);
     const float rowH = area.getHeight() / (float) barsPerPage;
     const auto hits = processor.currentHitEvents();
+    paintedHitsKey = shownHitsKey (hits, span);
     for (int row = 0; row < barsPerPage; ++row)
     {
         const juce::Rectangle<float> rowBand (0.0f, top + (float) row * rowH, (float) getWidth(), rowH);
         if (clip.intersects (rowBand))
             paintRow (g, row, rowsInBuild, span, hits);
     }
-    paintPlayhead (g, rowsInBuild, span.bars * gridBarBeats);
+    paintPlayhead (g);
 }
 
 void HitGrid::paintRow (juce::Graphics& g, int row, int rowsInBuild, const BuildSpan& span,
@@ -133,19 +135,56 @@ void HitGrid::paintHitsOfBar (juce::Graphics& g, int bar, float rowY, float cell
     }
 }
 
-void HitGrid::paintPlayhead (juce::Graphics& g, int rowsInBuild, double buildBeats) const
+std::optional<juce::Rectangle<float>> HitGrid::playheadArea() const
 {
     if (! processor.isPlaying.load())
-        return;
+        return std::nullopt;
+    const auto span = buildSpan();
+    const double buildBeats = span.bars * gridBarBeats;
     double o = std::fmod (processor.buildBeat.load(), buildBeats);
     if (o < 0.0)
         o += buildBeats;
     const int row = (int) std::floor (o / gridBarBeats) - barsPerPage * page;
-    if (row < 0 || row >= rowsInBuild)
-        return;
+    if (row < 0 || row >= std::min (span.bars - barsPerPage * page, barsPerPage))
+        return std::nullopt;
     const auto area = gridArea();
     const float rowH = area.getHeight() / (float) barsPerPage;
-    g.setColour (withAlphaByte (juce::Colours::white, 0xd9));
-    g.fillRect (juce::Rectangle<float> (left + (float) (std::fmod (o, gridBarBeats) / gridBarBeats) * area.getWidth(),
-                                        top + (float) row * rowH, 2.0f, rowH));
+    return juce::Rectangle<float> (left + (float) (std::fmod (o, gridBarBeats) / gridBarBeats) * area.getWidth(),
+                                   top + (float) row * rowH, 2.0f, rowH);
+}
+
+void HitGrid::paintPlayhead (juce::Graphics& g) const
+{
+    if (const auto head = playheadArea())
+    {
+        g.setColour (withAlphaByte (juce::Colours::white, 0xd9));
+        g.fillRect (*head);
+    }
+}
+
+juce::Rectangle<int> HitGrid::playheadBounds() const
+{
+    const auto head = playheadArea();
+    return head ? head->getSmallestIntegerContainer() : juce::Rectangle<int>();
+}
+
+std::uint64_t HitGrid::shownHitsKey (const std::vector<lft::Hit>& hits, const BuildSpan& span)
+{
+    ShownInputsKey key;
+    key.add (span.bars);
+    key.add (span.endLimit);
+    for (const auto& hit : hits)
+    {
+        key.add (hit.beat);
+        key.add (hit.length);
+        key.add (hit.velocity);
+        key.add (hit.hold);
+    }
+    return key.value();
+}
+
+void HitGrid::repaintIfHitsChanged()
+{
+    if (shownHitsKey (processor.currentHitEvents(), buildSpan()) != paintedHitsKey)
+        repaint();
 }

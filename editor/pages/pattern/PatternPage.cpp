@@ -313,3 +313,32 @@ void PatternPage::openBig()
                 page->refresh();
         });
 }
+
+std::vector<juce::Rectangle<int>> PatternPage::playheadRepaintAreas()
+{
+    std::vector<juce::Rectangle<int>> areas;
+    const auto strips = [&areas] (juce::Rectangle<int>& shown, juce::Rectangle<int> now)
+    {
+        // One strip when the head moved a little, two when it jumped (a new row, a loop).
+        constexpr int mergeWithinPx = 24;
+        if (! shown.isEmpty() && ! now.isEmpty() && shown.expanded (mergeWithinPx, 0).intersects (now))
+            areas.push_back (shown.getUnion (now).expanded (1));
+        else
+            for (auto r : { shown, now })
+                if (! r.isEmpty())
+                    areas.push_back (r.expanded (1));
+        shown = now;
+    };
+    const auto inPage = [] (const juce::Component& child, juce::Rectangle<int> r)
+    { return r.isEmpty() ? r : r + child.getPosition(); };
+    strips (gridHeadShown, inPage (hitGrid, hitGrid.playheadBounds()));
+    strips (laneHeadShown, inPage (rateLane, rateLane.playheadBounds()));
+    return areas;
+}
+
+void PatternPage::repaintPlayheads()
+{
+    for (const auto& r : playheadRepaintAreas())
+        repaint (r);
+    rateLane.repaintIfInputsChanged();
+}

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class LofterisAudioProcessor;
 class ChopBigWindow;
@@ -33,6 +34,13 @@ public:
     // Opens the big hit-pattern editor, or brings the open one to the front.
     void openBig();
     void drawHitEnvelope (juce::Graphics& g) const;
+
+    // While the host plays (and once when it stops) the editor's timer repaints the strips the
+    // play heads left and reached, and the hit-rate lane when what it draws from changed: the
+    // picture of a whole-page repaint at a fraction of its cost.
+    void repaintPlayheads();
+    // The strips of one such tick, in page coordinates; the play heads count as painted there.
+    std::vector<juce::Rectangle<int>> playheadRepaintAreas();
 
     // The paint grid choices ("1/4" .. "1/16 triplet") and their length in beats.
     static const juce::StringArray& gridNames();
@@ -89,8 +97,12 @@ public:
 
     juce::Rectangle<int> patternPanel, hitsPanel, ratePanel, seqPanel;
 
+private:
+    juce::Rectangle<int> gridHeadShown, laneHeadShown;  // page coordinates, empty when none
+
+public:
+
     static constexpr int pageButtonRadioGroup = 31;
-    static constexpr int patternPanelWidth = 250;
     static constexpr int envelopeMinRoom = 120;
 
 private:

@@ -1,6 +1,7 @@
 #include "editor/Fonts.h"
 #include "editor/Painters.h"
 #include "editor/Theme.h"
+#include "editor/pages/pattern/PatternLayout.h"
 #include "editor/pages/pattern/PatternPage.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -12,26 +13,15 @@ constexpr juce::uint32 rateBlue = 0xff60a5fa;
 
 // A rectangle whose width and height never go below 0.
 juce::Rectangle<int> sizedAtLeastZero (int x, int y, int w, int h) { return { x, y, std::max (w, 0), std::max (h, 0) }; }
-
-// The area inside a panel that its header leaves to its content.
-juce::Rectangle<int> panelContent (juce::Rectangle<int> panel)
-{
-    return sizedAtLeastZero (panel.getX() + 10, panel.getY() + 28, panel.getWidth() - 20, panel.getHeight() - 34);
-}
 } // namespace
 
 void PatternPage::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int pw = std::min (w, patternPanelWidth);
-    patternPanel = { 0, 0, pw, h };
-    const int gap = std::min (w - pw, 10);
-    const int x0 = pw + gap, rw = w - pw - gap;
-    const int th = std::min (h, (int) (h * 0.56));
-    hitsPanel = { x0, 0, rw, th };
-    const int gap2 = std::min (h - th, 10);
-    ratePanel = { x0, th + gap2, rw, h - th - gap2 };
-    seqPanel = { w, th + gap2, 0, h - th - gap2 };
+    const auto panels = patternPanelsFor (getWidth(), getHeight());
+    patternPanel = panels.pattern;
+    hitsPanel = panels.hits;
+    ratePanel = panels.rate;
+    seqPanel = panels.seq;
 
     layOutPatternPanel();
     layOutHitsPanel();
@@ -97,7 +87,7 @@ void PatternPage::layOutEnvelope (juce::Rectangle<int> area)
 
 void PatternPage::layOutHitsPanel()
 {
-    hitGrid.setBounds (panelContent (hitsPanel));
+    hitGrid.setBounds (patternPanelContent (hitsPanel));
     const int budget = std::min (384, std::max (hitsPanel.getWidth() - 84, 0));
     int slotX = hitsPanel.getX() + 72, left = budget;
     for (auto& b : pageButtons)
@@ -111,7 +101,7 @@ void PatternPage::layOutHitsPanel()
 
 void PatternPage::layOutRatePanel()
 {
-    const auto inner = panelContent (ratePanel);
+    const auto inner = patternPanelContent (ratePanel);
     const int ix = inner.getX(), iy = inner.getY(), iw = inner.getWidth(), ih = inner.getHeight();
     const int c = std::min (150, iw);
     const int syncWidth = std::min (c, 70);

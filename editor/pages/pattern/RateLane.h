@@ -5,7 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 
 class LofterisAudioProcessor;
@@ -34,6 +36,11 @@ public:
     juce::Rectangle<float> laneArea() const;
     bool isInExpandBox (juce::Point<float> position) const;
 
+    // The play head's bounds while the host plays, empty otherwise.
+    juce::Rectangle<int> playheadBounds() const;
+    // Repaints unless what the strip draws from is what the last paint drew from.
+    void repaintIfInputsChanged();
+
     enum Tool
     {
         points = 0,
@@ -58,6 +65,8 @@ private:
     void paintTitle (juce::Graphics& g, bool drawn) const;
     void paintExpandBox (juce::Graphics& g) const;
     void paintNotInUse (juce::Graphics& g) const;
+    std::optional<juce::Rectangle<float>> playheadArea() const;
+    std::uint64_t shownInputsKey() const;
 
     LofterisAudioProcessor& processor;
     juce::Point<float> lastPos;
@@ -70,6 +79,7 @@ private:
     bool pressUsable = false;  // the current press landed on a lane with an area to draw in
     // The lane copy each paint reads, made once: a paint allocates no 60 kB block.
     std::unique_ptr<LaneCurves> laneCopy = std::make_unique<LaneCurves>();
+    std::uint64_t paintedInputsKey = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RateLane)
 };

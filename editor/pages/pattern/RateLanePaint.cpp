@@ -1,6 +1,7 @@
 #include "editor/Fonts.h"
 #include "editor/Theme.h"
 #include "editor/pages/pattern/RateLane.h"
+#include "editor/pages/pattern/ShownInputsKey.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LaneEvaluation.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -94,6 +95,7 @@ void RateLane::paintNotInUse (juce::Graphics& g) const
 void RateLane::paint (juce::Graphics& g)
 {
     const auto& theme = ui::currentTheme();
+    paintedInputsKey = shownInputsKey();
     EngineParams params;
     processor.snapshotParams (params);
     processor.snapshotLanes (*laneCopy);
@@ -139,13 +141,10 @@ void RateLane::paint (juce::Graphics& g)
             rate.lineTo (p);
     }
 
-    if (processor.isPlaying.load())
+    if (const auto head = playheadArea())
     {
-        double o = std::fmod (processor.buildBeat.load(), buildBeats);
-        if (o < 0.0)
-            o += buildBeats;
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
-        g.fillRect (juce::Rectangle<float> ((float) (int) ((float) (o / buildBeats) * lw + laneLeftEdge), 10.0f, 1.0f, bottom - 10.0f));
+        g.fillRect (*head);
     }
 
     g.setColour (laneBlue (0x40));
@@ -163,4 +162,68 @@ void RateLane::paint (juce::Graphics& g)
     paintExpandBox (g);
     if (! ratePatternInForce)
         paintNotInUse (g);
+}
+
+std::optional<juce::Rectangle<float>> RateLane::playheadArea() const
+{
+    if (! processor.isPlaying.load())
+        return std::nullopt;
+    EngineParams params;
+    processor.snapshotParams (params);
+    const double buildBeats = std::max ((int) params.bars, 1) * 4.0;
+    double o = std::fmod (processor.buildBeat.load(), buildBeats);
+    if (o < 0.0)
+        o += buildBeats;
+    const auto area = laneArea();
+    return juce::Rectangle<float> ((float) (int) ((float) (o / buildBeats) * area.getWidth() + laneLeftEdge), 10.0f, 1.0f,
+                                   area.getBottom() - 10.0f);
+}
+
+juce::Rectangle<int> RateLane::playheadBounds() const
+{
+    const auto head = playheadArea();
+    return head ? head->getSmallestIntegerContainer() : juce::Rectangle<int>();
+}
+
+// What the strip draws besides the play head and the tool: the parameters the rate in force and
+// its hits follow, the two lanes behind it (by their edit counts), the tempo.
+std::uint64_t RateLane::shownInputsKey() const
+{
+    EngineParams params;
+    processor.snapshotParams (params);
+    ShownInputsKey key;
+    key.add ((int) params.bars);
+    key.add ((int) params.pattern);
+    key.add (params.hitFrom);
+    key.add (params.hitTo);
+    key.add (params.hitSync);
+    key.add (params.hostMacro);
+    key.add (params.buildValue);
+    key.add (params.gapBeats);
+    key.add (params.swing);
+    key.add ((int) params.swingGrid);
+    for (int l : { (int) laneIndex::build, lane })
+    {
+        const auto& lfo = params.laneLfo[l];
+        key.add (lfo.on);
+        key.add (lfo.sync);
+        key.add ((int) lfo.shape);
+        key.add (lfo.rate);
+        key.add (lfo.depth);
+        key.add (lfo.ramp);
+        key.add (lfo.rateTo);
+        key.add (lfo.curve);
+        key.add ((std::uint64_t) processor.laneEdits[l].load());
+        key.add (processor.laneCustom[l].load());
+    }
+    key.add (processor.masterOn.isOn());
+    key.add (processor.hostBpm.load());
+    key.add ((std::uint64_t) processor.hitsVersion.load());
+    return key.value();
+}
+
+void RateLane::repaintIfInputsChanged()
+{
+    if (shownInputsKey() != paintedInputsKey)
+        repaint();
 }

@@ -291,7 +291,7 @@ TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGrid
     const auto settle = [&]
     {
         testpump::pump (150);
-        for (int before = -1; before != probe.paints;)
+        for (int before = -1, rounds = 0; before != probe.paints && rounds < 20; ++rounds)
         {
             before = probe.paints;
             testpump::pump (50);
@@ -326,14 +326,14 @@ TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGrid
     EXPECT_TRUE (refreshed());
     EXPECT_TRUE (page.pageButtons[1].isVisible()) << "16 bars: two bar pages";
 
-    // While the host plays the page is repainted every tick, without a refresh.
+    // While the host plays the page is repainted every tick, without a refresh. (The window's
+    // own timer runs while the loop is pumped: it stops playing before the paints are counted.)
     toggleApart();
     settle();
     processor.isPlaying = true;
     ticks (1);
-    EXPECT_GT (settle(), 0);
     processor.isPlaying = false;
-    ticks (1);
+    EXPECT_GT (settle(), 0);
     EXPECT_FALSE (refreshed());
     editor.removeFromDesktop();
 }
@@ -498,4 +498,21 @@ TEST (EditorWindow, ClosingTheEditorLeavesTheProcessorWorking)
     EXPECT_TRUE (isLaneOn (processor, 0));
     processor.setParam ("masterOn", 0.0f);
     EXPECT_FALSE (isLaneOn (processor, 0));
+}
+
+TEST_F (EditorFixture, PatternPageLocksRefreshTheBuildPageToggles)
+{
+    editor.showPage (1);
+    const std::pair<juce::ToggleButton*, juce::ToggleButton*> pairs[] = {
+        { &editor.patternPage.patternLock, &editor.patternLockToggle },
+        { &editor.patternPage.lengthLock, &editor.lengthLockToggle },
+    };
+    for (auto [pageLock, buildLock] : pairs)
+    {
+        editortest::press (*pageLock);
+        EXPECT_TRUE (buildLock->getToggleState()) << pageLock->getName();
+        editortest::press (*pageLock);
+        EXPECT_FALSE (buildLock->getToggleState()) << pageLock->getName();
+    }
+    EXPECT_FALSE (processor.locks[0] || processor.locks[1]);
 }
