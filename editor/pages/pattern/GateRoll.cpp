@@ -337,7 +337,7 @@ void GateRoll::paint (juce::Graphics& g)
             const int x = (int) f.xOf (line.beatPosition);
             const auto alpha = line.kind == RollGridLine::bar ? 0x59 : line.kind == RollGridLine::beat ? 0x24 : 0x0d;
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) alpha));
-            g.fillRect ((float) x, gridTop, 1.0f, areaHeight);
+            g.fillRect (x, (int) gridTop, 1, (int) areaHeight);
             if (line.kind == RollGridLine::bar)
             {
                 g.setColour (theme[4]);
@@ -382,5 +382,5 @@ void GateRoll::paint (juce::Graphics& g)
     double beat = processor.buildBeat.load();
     beat = std::isfinite (beat) ? std::fmod (std::max (beat, 0.0), f.length) : 0.0;
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
-    g.fillRect ((float) (int) f.xOf (beat), gridTop, 1.0f, areaHeight);
+    g.fillRect ((int) f.xOf (beat), (int) gridTop, 1, (int) areaHeight);
 }
