@@ -297,6 +297,8 @@ std::vector<juce::Rectangle<int>> PatternPage::playheadRepaintAreas()
     {
         // One strip when the head moved a little, two when it jumped (a new row, a loop).
         constexpr int mergeWithinPx = 24;
+        if (shown == now)
+            return;  // a head that stays in its pixels needs no repaint
         if (! shown.isEmpty() && ! now.isEmpty() && shown.expanded (mergeWithinPx, 0).intersects (now))
             areas.push_back (shown.getUnion (now).expanded (1));
         else
