@@ -31,9 +31,10 @@ PatternPage::PatternPage (LofterisAudioProcessor& p) : hitGrid (p), processor (p
     addAndMakeVisible (rateLane);
 
     setUpSwing();
-    setUpCombo (patternCombo, "Pattern", choices::hitPatternNames(), "pattern");
-    setUpCombo (lengthCombo, "Length", choices::lengthNames(), "length");
-    setUpCombo (gridCombo, "Click / drag paints", gridNames(), nullptr);
+    auto& state = processor.parameters;
+    ui::setUpLabelledCombo (*this, patternCombo, state, "Pattern", choices::hitPatternNames(), "pattern");
+    ui::setUpLabelledCombo (*this, lengthCombo, state, "Length", choices::lengthNames(), "length");
+    ui::setUpLabelledCombo (*this, gridCombo, state, "Click / drag paints", gridNames(), nullptr);
     gridCombo.combo.setSelectedItemIndex (defaultGridIndex, juce::dontSendNotification);
     gridCombo.combo.onChange = [this]
     {
@@ -50,18 +51,6 @@ PatternPage::PatternPage (LofterisAudioProcessor& p) : hitGrid (p), processor (p
 }
 
 PatternPage::~PatternPage() = default;
-
-void PatternPage::setUpCombo (ui::LabelledCombo& c, const juce::String& label, const juce::StringArray& items,
-                              const char* paramId)
-{
-    c.combo.addItemList (items, 1);
-    ui::styleLabel (c.label, label);
-    c.label.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (c.combo);
-    addAndMakeVisible (c.label);
-    if (paramId != nullptr)
-        c.attachment = ui::attachCombo (processor.parameters, paramId, c.combo);
-}
 
 void PatternPage::setUpSwing()
 {
