@@ -33,9 +33,10 @@ PatternPage::PatternPage (LofterisAudioProcessor& p) : hitGrid (p), processor (p
     addAndMakeVisible (rateLane);
 
     setUpSwing();
-    setUpCombo (patternCombo, "Pattern", choices::hitPatternNames(), "pattern");
-    setUpCombo (lengthCombo, "Length", choices::lengthNames(), "length");
-    setUpCombo (gridCombo, "Click / drag paints", gridNames(), nullptr);
+    auto& state = processor.parameters;
+    ui::setUpLabelledCombo (*this, patternCombo, state, "Pattern", choices::hitPatternNames(), "pattern");
+    ui::setUpLabelledCombo (*this, lengthCombo, state, "Length", choices::lengthNames(), "length");
+    ui::setUpLabelledCombo (*this, gridCombo, state, "Click / drag paints", gridNames(), nullptr);
     gridCombo.combo.setSelectedItemIndex (defaultGridIndex, juce::dontSendNotification);
     gridCombo.combo.onChange = [this]
     {
@@ -56,18 +57,6 @@ PatternPage::~PatternPage()
     // At once, not through the message queue: the window's timer stops and it lets go of the
     // borrowed look before the editor's look goes.
     bigWindow.reset();
-}
-
-void PatternPage::setUpCombo (ui::LabelledCombo& c, const juce::String& label, const juce::StringArray& items,
-                              const char* paramId)
-{
-    c.combo.addItemList (items, 1);
-    ui::styleLabel (c.label, label);
-    c.label.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (c.combo);
-    addAndMakeVisible (c.label);
-    if (paramId != nullptr)
-        c.attachment = ui::attachCombo (processor.parameters, paramId, c.combo);
 }
 
 void PatternPage::setUpSwing()
@@ -321,6 +310,8 @@ std::vector<juce::Rectangle<int>> PatternPage::playheadRepaintAreas()
     {
         // One strip when the head moved a little, two when it jumped (a new row, a loop).
         constexpr int mergeWithinPx = 24;
+        if (shown == now)
+            return;  // a head that stays in its pixels needs no repaint
         if (! shown.isEmpty() && ! now.isEmpty() && shown.expanded (mergeWithinPx, 0).intersects (now))
             areas.push_back (shown.getUnion (now).expanded (1));
         else

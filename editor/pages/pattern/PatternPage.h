@@ -106,7 +106,6 @@ public:
     static constexpr int envelopeMinRoom = 120;
 
 private:
-    void setUpCombo (ui::LabelledCombo& c, const juce::String& label, const juce::StringArray& items, const char* paramId);
     void setUpSwing();
     void setUpRateKnobs();
     void setUpActionButtons();

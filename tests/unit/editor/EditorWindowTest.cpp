@@ -63,6 +63,38 @@ struct EditorFixture : ::testing::Test
 };
 
 bool isShown (const juce::Component& c) { return c.isVisible(); }
+
+// Puts the window on screen and counts the paints of one view's area through a transparent
+// child laid over it.
+struct PaintProbe : juce::Component
+{
+    PaintProbe (juce::Component& window, juce::Component& view) : watched (view)
+    {
+        setInterceptsMouseClicks (false, false);
+        view.addAndMakeVisible (*this);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    void paint (juce::Graphics&) override { ++paints; }
+    void cover() { setBounds (watched.getLocalBounds()); }
+
+    // Pumps until the paints stop arriving (at least 150 ms: the peer paints on its own timer)
+    // and gives their count since the last look.
+    int settle()
+    {
+        testpump::pump (150);
+        for (int before = -1, rounds = 0; before != paints && rounds < 20; ++rounds)
+        {
+            before = paints;
+            testpump::pump (50);
+        }
+        return std::exchange (paints, 0);
+    }
+
+    juce::Component& watched;
+    int paints = 0;
+};
 } // namespace
 
 TEST_F (EditorFixture, TabsSwitchPagesAndHiddenThingsStayHidden)
@@ -288,36 +320,15 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
 
 TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGridForTheRest)
 {
-    // On screen, with a probe over the hit grid that counts the paints of its area.
-    struct PaintProbe : juce::Component
-    {
-        int paints = 0;
-        void paint (juce::Graphics&) override { ++paints; }
-    } probe;
     auto& page = editor.patternPage;
-    probe.setInterceptsMouseClicks (false, false);
-    page.hitGrid.addAndMakeVisible (probe);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
-    // Pumps until the paints stop arriving (at least 150 ms: the peer paints on its own timer).
-    const auto settle = [&]
-    {
-        testpump::pump (150);
-        for (int before = -1, rounds = 0; before != probe.paints && rounds < 20; ++rounds)
-        {
-            before = probe.paints;
-            testpump::pump (50);
-        }
-        const int n = probe.paints;
-        probe.paints = 0;
-        return n;
-    };
+    PaintProbe probe { editor, page.hitGrid };
+    const auto settle = [&] { return probe.settle(); };
 
     processor.setParam ("pattern", 3.0f);
     ticks (1);
     editor.showPage (1);
-    probe.setBounds (page.hitGrid.getLocalBounds());
-    ticks (2);
+    probe.cover();
+    ticks (ui::RefreshTracker::commitEveryTicks + 1);  // past the undo commit of the changes above
     settle();
 
     // A refresh re-reads the lock groups: a toggle set apart from its lock tells whether one ran.
@@ -527,4 +538,34 @@ TEST_F (EditorFixture, PatternPageLocksRefreshTheBuildPageToggles)
         EXPECT_FALSE (buildLock->getToggleState()) << pageLock->getName();
     }
     EXPECT_FALSE (processor.locks[0] || processor.locks[1]);
+}
+
+TEST_F (EditorFixture, PatternPageRateLaneRepaintsWhenItsLaneLfoMovesAndNotOtherwise)
+{
+    auto& page = editor.patternPage;
+    PaintProbe probe { editor, page.rateLane };
+    editor.showPage (1);
+    probe.cover();
+    ticks (ui::RefreshTracker::commitEveryTicks + 1);  // past the undo commit of the changes above
+    probe.settle();
+
+    ticks (3);
+    EXPECT_EQ (probe.settle(), 0) << "idle ticks paint nothing";
+
+    // The host moves the hit-rate lane's LFO depth: the lane shows another rate.
+    param ("lfo_hitRate_depth").setValueNotifyingHost (0.9f);
+    ticks (1);
+    EXPECT_GT (probe.settle(), 0);
+
+    // Playing: the lane's play head strip only, and nothing when the head stays in its column.
+    processor.isPlaying = true;
+    processor.buildBeat = 3.0;
+    ticks (1);
+    EXPECT_GT (probe.settle(), 0);
+    ticks (1);
+    EXPECT_EQ (probe.settle(), 0);
+    processor.isPlaying = false;
+    ticks (1);
+    EXPECT_GT (probe.settle(), 0) << "the stop takes the play head away";
+    editor.removeFromDesktop();
 }

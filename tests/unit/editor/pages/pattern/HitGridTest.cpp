@@ -194,6 +194,11 @@ TEST_F (HitGridFixture, HoldsFollowTheEndNeverUnderAStepAndSwallowedHitsReturn)
     ASSERT_EQ (grid.hitEndAt (end), 0);
     ASSERT_EQ (grid.hitEndAt (end + juce::Point<float> (6.0f, 0.0f)), 0);
     ASSERT_EQ (grid.hitEndAt (end + juce::Point<float> (6.5f, 0.0f)), -1);
+    // Over an end the pointer becomes the left-right resize cursor.
+    grid.mouseMove (mouseAt (grid, end, end, {}, false));
+    EXPECT_EQ (grid.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    grid.mouseMove (mouseAt (grid, at (0, 0.6), at (0, 0.6), {}, false));
+    EXPECT_EQ (grid.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 
     struct Step
     {

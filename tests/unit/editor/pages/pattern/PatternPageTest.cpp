@@ -315,3 +315,63 @@ TEST_F (PatternPageFixture, SnapshotShowsTheHitEnvelope)
     EXPECT_TRUE (near (strokePixel, juce::Colour (RateLane::blue), 30)) << "the sustain line";
     EXPECT_GT (under.getBlue(), over.getBlue() + 10) << "filled under the line, not over it";
 }
+
+TEST_F (PatternPageFixture, PlayheadStripsRepaintTheSamePictureAsAWholePage)
+{
+    processor.setParam ("length", 4.0f);  // 16 bars
+    processor.setLaneOn (hitRateLaneIndex, true);
+    page.refresh();
+    const auto paintInto = [this] (juce::Image& image, const std::vector<juce::Rectangle<int>>& areas)
+    {
+        juce::Graphics g (image);
+        for (const auto& r : areas)
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (r);
+            g.fillAll (ui::currentTheme()[0]);
+            page.paintEntireComponent (g, false);
+        }
+    };
+    const auto wholePage = [&]
+    {
+        juce::Image image (juce::Image::RGB, page.getWidth(), page.getHeight(), true);
+        paintInto (image, { page.getLocalBounds() });
+        return image;
+    };
+    // A clipped paint may round the edge column of its clip a level or two apart from a whole
+    // paint; a play head left behind or missing differs by far more.
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += near (a.getPixelAt (x, y), b.getPixelAt (x, y), 4) ? 0 : 1;
+        return n;
+    };
+
+    // Small steps, a step into the next row, a jump back (a loop) and the stop.
+    struct Step
+    {
+        const char* what;
+        double beat;
+        bool playing;
+    };
+    const Step steps[] = { { "a tick on", 5.07, true },  { "another", 5.14, true }, { "into the next bar", 8.02, true },
+                           { "the loop", 0.1, true },    { "stopped", 0.1, false } };
+    processor.isPlaying = true;
+    processor.buildBeat = 5.0;
+    auto shown = wholePage();
+    page.playheadRepaintAreas();  // the heads as painted
+    for (const auto& s : steps)
+    {
+        processor.buildBeat = s.beat;
+        processor.isPlaying = s.playing;
+        const auto areas = page.playheadRepaintAreas();
+        int covered = 0;
+        for (const auto& r : areas)
+            covered += r.getWidth() * r.getHeight();
+        EXPECT_LT (covered, page.getWidth() * page.getHeight() / 20) << s.what << ": strips, not the page";
+        paintInto (shown, areas);
+        EXPECT_EQ (differingPixels (shown, wholePage()), 0) << s.what;
+    }
+}

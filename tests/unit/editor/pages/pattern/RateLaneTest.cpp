@@ -223,6 +223,7 @@ TEST_F (RateLaneFixture, PointsToolEditsTheLineAndOpensOnlyOutsideThePoints)
 {
     processor.setLanePoints (rateLaneIndex, { { 0.0f, 0.2f, 0.0f }, { 1.0f, 0.8f, 0.0f } });
     setTool (RateLane::points);
+    EXPECT_EQ (lane.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
 
     // A click then a double click on empty space adds a point and takes it away again.
     const auto where = at (256, 0.3f);
