@@ -16,6 +16,7 @@
 #include "editor/pages/fx/FxSetupPage.h"
 #include "editor/pages/lfo/LfoPage.h"
 #include "editor/pages/mod/ModPage.h"
+#include "editor/pages/pattern/PatternPage.h"
 #include "editor/pages/setup/SetupPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -95,7 +96,7 @@ public:
     DjAnimation djAnimation;
     LfoPage lfoPage { processor };
     ModPage modPage { processor };
-    ui::StandInPanel patternPage { "patternPage" };
+    PatternPage patternPage { processor };
     FxSetupPage fxPage { processor };
     ui::StandInPanel sidechainPage { "sidechainPage" };
     SetupPage setupPage { processor };

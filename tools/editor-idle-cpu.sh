@@ -26,5 +26,9 @@ measure() {
 measure --scale 1
 measure --scale 2
 measure --scale 1 --render
-measure --scale 1 --playing
-measure --scale 2 --playing
+# The BUILD page (its energy animation) while the host plays, at both scales.
+measure --scale 1 --render --playing
+measure --scale 2 --render --playing
+# The PATTERN page, stopped and while the host plays (its play heads move).
+measure --scale 1 --render --page 1
+measure --scale 1 --render --playing --page 1
