@@ -1,0 +1,214 @@
+// Files dropped on the roll (a MIDI file, two files, a folder, a pipe) and the roll's picture.
+#include "SeqTestKit.h"
+
+#include "editor/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace seqkit;
+
+namespace
+{
+struct DropFolder
+{
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("seqdrop", "");
+    DropFolder() { folder.createDirectory(); }
+    ~DropFolder() { folder.deleteRecursively(); }
+
+    // A one-track clip: C3 for a beat, then G3 for half a beat, at 960 ticks a beat.
+    juce::File midiFixture (const juce::String& name) const
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60), 960);
+        track.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 960);
+        track.addEvent (juce::MidiMessage::noteOff (1, 67), 1440);
+        track.updateMatchedPairs();
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        midi.addTrack (track);
+        const auto file = folder.getChildFile (name);
+        juce::FileOutputStream out (file);
+        midi.writeTo (out);
+        return file;
+    }
+};
+
+std::vector<lft::Note> notesOf (const LofterisAudioProcessor& p)
+{
+    return p.notes != nullptr ? p.notes->notes : std::vector<lft::Note> {};
+}
+} // namespace
+
+TEST (SeqDrop, AMidiFileBecomesTheMelodyWithOneGesturePerParameter)
+{
+    DropFolder d;
+    Roll r;
+    r.sequence ({ 0 });
+    r.processor.setParam ("seqOn", 0.0f);
+    const auto file = d.midiFixture ("my clip #1.mid");
+
+    EXPECT_TRUE (r.roll.isInterestedInFileDrag ({ file.getFullPathName() }));
+    GestureRecorder mode (*r.processor.parameters.getParameter ("seqMode")),
+        on (*r.processor.parameters.getParameter ("seqOn"));
+    r.roll.filesDropped ({ file.getFullPathName() }, 100, 100);
+
+    const auto notes = notesOf (r.processor);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_DOUBLE_EQ (notes[0].start, 0.0);
+    EXPECT_DOUBLE_EQ (notes[0].length, 1.0);
+    EXPECT_EQ (notes[1].pitch - notes[0].pitch, 7);
+    EXPECT_TRUE (r.roll.isMelodyMode());
+    EXPECT_EQ (r.changes, 1);
+    EXPECT_TRUE (mode.isOneCompleteGesture()) << mode.text();
+    EXPECT_TRUE (on.isOneCompleteGesture()) << on.text();
+}
+
+TEST (SeqDrop, TwoFilesAFolderAndUnusableFilesImportNothing)
+{
+    DropFolder d;
+    Roll r;
+    r.melody (1, { { 1.0, 1.0, 3 } });
+    const auto good = d.midiFixture ("a.mid"), other = d.midiFixture ("b.mid");
+    const auto broken = d.folder.getChildFile ("broken.mid");
+    broken.replaceWithText ("MThd but not really");
+
+    struct DropCase
+    {
+        const char* what;
+        juce::StringArray files;
+        bool interested;
+    };
+    const DropCase cases[] {
+        { "two files", { good.getFullPathName(), other.getFullPathName() }, false },
+        { "a folder", { d.folder.getFullPathName() }, false },
+        { "nothing", {}, false },
+        { "a relative path", { "a.mid" }, false },
+        { "a broken file", { broken.getFullPathName() }, true },
+        { "a missing file", { d.folder.getChildFile ("gone.mid").getFullPathName() }, true },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (r.roll.isInterestedInFileDrag (c.files), c.interested) << c.what;
+        r.roll.filesDropped (c.files, 10, 10);
+        const auto notes = notesOf (r.processor);
+        ASSERT_EQ (notes.size(), 1u) << c.what;
+        EXPECT_EQ (notes[0].pitch, 3) << c.what;
+    }
+    EXPECT_EQ (r.changes, 0);
+}
+
+TEST (SeqDrop, APipeNeverBlocks)
+{
+    DropFolder d;
+    const auto pipe = d.folder.getChildFile ("pipe.mid");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    Roll r;
+    r.melody (1, { { 1.0, 1.0, 3 } });
+
+    // Should the drop open the pipe and wait for a writer, the watchdog becomes that writer
+    // after five seconds, so the test fails instead of hanging.
+    std::mutex m;
+    std::condition_variable cv;
+    bool finished = false;
+    std::atomic<bool> rescued { false };
+    std::thread watchdog ([&]
+    {
+        std::unique_lock lock (m);
+        if (! cv.wait_for (lock, std::chrono::seconds (5), [&] { return finished; }))
+        {
+            rescued = true;
+            const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close (fd);
+        }
+    });
+
+    r.roll.isInterestedInFileDrag ({ pipe.getFullPathName() });
+    r.roll.filesDropped ({ pipe.getFullPathName() }, 10, 10);
+    {
+        const std::lock_guard lock (m);
+        finished = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+
+    EXPECT_FALSE (rescued.load());
+    ASSERT_EQ (notesOf (r.processor).size(), 1u);
+    EXPECT_EQ (r.changes, 0);
+}
+
+//==============================================================================
+namespace
+{
+bool isYellow (juce::Colour c) { return c.getRed() > 150 && c.getGreen() > 120 && c.getBlue() < 110; }
+int brightness (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }
+} // namespace
+
+TEST (SeqPaint, StepsShowTheirBlocksShadesAndTheOnSwitch)
+{
+    ui::setThemeIndex (0);
+    Roll r;
+    r.sequence ({ 0, 2 });
+    r.processor.setParam ("seqLen", 4.0f);
+    r.processor.seqSteps[2].store (7);
+
+    auto shot = [&r] { return r.roll.createComponentSnapshot (r.roll.getLocalBounds(), true, 1.0f); };
+    auto on = shot();
+    EXPECT_TRUE (isYellow (on.getPixelAt ((int) stepX (0), (int) pitchY (0))));
+    EXPECT_TRUE (isYellow (on.getPixelAt ((int) stepX (2), (int) pitchY (7))));
+    EXPECT_FALSE (isYellow (on.getPixelAt ((int) stepX (2), (int) pitchY (0))));
+    // Step 1 has no hit and step 5 lies past the length: shaded columns, not blocks.
+    EXPECT_FALSE (isYellow (on.getPixelAt ((int) stepX (1), (int) pitchY (0))));
+    EXPECT_FALSE (isYellow (on.getPixelAt ((int) stepX (5), (int) pitchY (0))));
+    // The keyboard: a white key for C3 (pitch 0), a black one for C#3.
+    EXPECT_GT (brightness (on.getPixelAt (10, (int) pitchY (0))), 600);
+    EXPECT_LT (brightness (on.getPixelAt (10, (int) pitchY (1))), 150);
+
+    // The playing step is drawn at full strength.
+    r.processor.isPlaying.store (true);
+    r.processor.buildBeat.store (4.5);  // sixteenth 18 of a 4-step loop: step 2
+    auto playing = shot();
+    EXPECT_GT (brightness (playing.getPixelAt ((int) stepX (2), (int) pitchY (7))),
+               brightness (on.getPixelAt ((int) stepX (2), (int) pitchY (7))));
+    EXPECT_EQ (playing.getPixelAt ((int) stepX (0), (int) pitchY (0)), on.getPixelAt ((int) stepX (0), (int) pitchY (0)));
+
+    r.processor.isPlaying.store (false);
+    r.processor.setParam ("seqOn", 0.0f);
+    auto off = shot();
+    EXPECT_LT (brightness (off.getPixelAt ((int) stepX (0), (int) pitchY (0))),
+               brightness (on.getPixelAt ((int) stepX (0), (int) pitchY (0))));
+}
+
+TEST (SeqPaint, NotesAndThePlayHeadInMelodyMode)
+{
+    ui::setThemeIndex (0);
+    Roll r;
+    r.melody (1, { { 0.0, 1.0, 0 }, { 2.0, 1.0, 5 } });
+    auto shot = [&r] { return r.roll.createComponentSnapshot (r.roll.getLocalBounds(), true, 1.0f); };
+
+    auto still = shot();
+    EXPECT_TRUE (isYellow (still.getPixelAt ((int) beatX (0.5), (int) pitchY (0))));
+    EXPECT_TRUE (isYellow (still.getPixelAt ((int) beatX (2.5), (int) pitchY (5))));
+    EXPECT_FALSE (isYellow (still.getPixelAt ((int) beatX (1.5), (int) pitchY (0))));
+
+    r.processor.isPlaying.store (true);
+    r.processor.buildBeat.store (10.25);  // 2.25 into the 1-bar loop
+    auto playing = shot();
+    const int headX = (int) beatX (2.25);
+    const int y = (int) pitchY (10);
+    EXPECT_GT (brightness (playing.getPixelAt (headX, y)), brightness (still.getPixelAt (headX, y)) + 200);
+    EXPECT_GT (brightness (playing.getPixelAt ((int) beatX (2.5), (int) pitchY (5))),
+               brightness (still.getPixelAt ((int) beatX (2.5), (int) pitchY (5))));
+    EXPECT_EQ (playing.getPixelAt ((int) beatX (0.5), (int) pitchY (0)), still.getPixelAt ((int) beatX (0.5), (int) pitchY (0)));
+}
