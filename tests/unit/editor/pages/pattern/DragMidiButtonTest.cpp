@@ -1,6 +1,7 @@
 // The MIDI drag tile: one export per gesture past 5 px, the drag of that file, nothing dragged
 // when the export fails, and its label.
 #include "content/UserFolders.h"
+#include "editor/LofterisAudioProcessorEditor.h"
 #include "editor/pages/pattern/DragMidiButton.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -155,4 +156,22 @@ TEST_F (DragMidiFixture, TheLabelTakesOneLineUpTo40PixelsHigh)
     }
     EXPECT_GT (inkRows, 4);
     EXPECT_LT (inkRows, 14);
+}
+
+TEST (DragMidiInEditor, TheWindowsHitPatternTileSitsHiddenInTheCurveEditor)
+{
+    LofterisAudioProcessor processor;
+    LofterisAudioProcessorEditor editor (processor);
+    auto& tile = editor.midiDragButton;
+    EXPECT_TRUE (tile.isHitPattern());
+    EXPECT_EQ (tile.getText(), "DRAG PATTERN TO YOUR MIDI");
+    EXPECT_TRUE (tile.getTooltip().startsWith ("Drag onto a MIDI track in your DAW: the pattern of this build length"));
+    EXPECT_TRUE (tile.getTooltip().endsWith ("ONE LONG HIT (pad) = one long note"));
+    EXPECT_EQ (tile.getParentComponent(), &editor.curveEditor);
+    EXPECT_EQ (editor.curveEditor.midiDragSlot, &tile);
+    for (int page : { 0, 1, 2, 3, 4, 0 })
+    {
+        editor.showPage (page);
+        EXPECT_FALSE (tile.isVisible()) << page;
+    }
 }
