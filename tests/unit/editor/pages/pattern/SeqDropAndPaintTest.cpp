@@ -2,17 +2,11 @@
 #include "SeqTestKit.h"
 
 #include "editor/Theme.h"
+#include "tests/support/BlockingPipe.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <fcntl.h>
-#include <mutex>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace seqkit;
 
@@ -110,40 +104,17 @@ TEST (SeqDrop, TwoFilesAFolderAndUnusableFilesImportNothing)
 TEST (SeqDrop, APipeNeverBlocks)
 {
     DropFolder d;
-    const auto pipe = d.folder.getChildFile ("pipe.mid");
-    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto path = d.folder.getChildFile ("pipe.mid");
+    BlockingPipe pipe (path);
+    ASSERT_TRUE (pipe.made);
 
     Roll r;
     r.melody (1, { { 1.0, 1.0, 3 } });
-
-    // Should the drop open the pipe and wait for a writer, the watchdog becomes that writer
-    // after five seconds, so the test fails instead of hanging.
-    std::mutex m;
-    std::condition_variable cv;
-    bool finished = false;
-    std::atomic<bool> rescued { false };
-    std::thread watchdog ([&]
+    EXPECT_TRUE (pipe.finishesWithin (std::chrono::seconds (5), [&]
     {
-        std::unique_lock lock (m);
-        if (! cv.wait_for (lock, std::chrono::seconds (5), [&] { return finished; }))
-        {
-            rescued = true;
-            const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close (fd);
-        }
-    });
-
-    r.roll.isInterestedInFileDrag ({ pipe.getFullPathName() });
-    r.roll.filesDropped ({ pipe.getFullPathName() }, 10, 10);
-    {
-        const std::lock_guard lock (m);
-        finished = true;
-    }
-    cv.notify_all();
-    watchdog.join();
-
-    EXPECT_FALSE (rescued.load());
+        r.roll.isInterestedInFileDrag ({ path.getFullPathName() });
+        r.roll.filesDropped ({ path.getFullPathName() }, 10, 10);
+    }));
     ASSERT_EQ (notesOf (r.processor).size(), 1u);
     EXPECT_EQ (r.changes, 0);
 }
