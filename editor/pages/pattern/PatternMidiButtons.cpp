@@ -22,9 +22,10 @@ void PatternPage::setUpMidiButtons()
     captureButton.onClick = [this] { captureClicked(); };
     captureTimer.callback = [this] { pollCapture(); };
 
-    launchChooser = [] (juce::FileChooser& fc, std::function<void (const juce::FileChooser&)> done)
+    launchChooser = [] (juce::FileChooser& fc, std::function<void (const juce::File&)> done)
     {
-        fc.launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, std::move (done));
+        fc.launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                        [done = std::move (done)] (const juce::FileChooser& closed) { done (closed.getResult()); });
     };
     importButton.onClick = [this] { importClicked(); };
 
@@ -86,10 +87,10 @@ void PatternPage::importClicked()
     chooser = std::make_unique<juce::FileChooser> ("MIDI file", music.isDirectory() ? music : juce::File(), "*.mid;*.midi");
     if (launchChooser == nullptr)
         return;
-    launchChooser (*chooser, [page = juce::Component::SafePointer<PatternPage> (this)] (const juce::FileChooser& fc)
+    launchChooser (*chooser, [page = juce::Component::SafePointer<PatternPage> (this)] (const juce::File& chosen)
     {
         if (page != nullptr)
-            page->importChosen (fc.getResult());
+            page->importChosen (chosen);
     });
 }
 

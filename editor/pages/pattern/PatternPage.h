@@ -122,9 +122,10 @@ public:
     static constexpr int numSeqSectionComponents = 18;
     std::array<juce::Component*, numSeqSectionComponents> seqSectionComponents();
 
-    // Opens the IMPORT chooser and calls done with it when it closes. The default launches it
-    // asynchronously (zenity, kdialog or JUCE's own window); tests answer it themselves.
-    std::function<void (juce::FileChooser&, std::function<void (const juce::FileChooser&)> done)> launchChooser;
+    // Opens the IMPORT chooser and calls done with the chosen file (none when cancelled) once it
+    // closes. The default launches it asynchronously (zenity, kdialog or JUCE's own window);
+    // tests answer it themselves.
+    std::function<void (juce::FileChooser&, std::function<void (const juce::File& chosen)> done)> launchChooser;
     // Declared after the components, so both go before them: the chooser (closing it) and the
     // capture timer (stopping it).
     std::unique_ptr<juce::FileChooser> chooser;
