@@ -5,6 +5,7 @@
 #include "content/FactoryMelodies.h"
 #include "content/SequenceRows.h"
 #include "editor/LofterisAudioProcessorEditor.h"
+#include "editor/pages/pattern/ChopBigView.h"
 #include "editor/pages/pattern/PatternPage.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -300,4 +301,38 @@ TEST (SeqSectionInEditor, HiddenAfterShowPageAndResizesAtBothLimits)
             EXPECT_EQ (shown(), 0) << size.x;
         }
     }
+}
+
+// The big window's hidden roll: the real editor, on the window's snap grid, laid out in its strip
+// and reporting its edits through the view.
+TEST (SeqInBigView, TheHiddenRollFollowsTheGridAndReports)
+{
+    LofterisAudioProcessor processor;
+    ChopBigView view (processor);
+    view.setSize (1000, 600);
+    int changes = 0;
+    view.onChange = [&changes] { ++changes; };
+
+    EXPECT_EQ (view.seqEditor.getParentComponent(), &view);
+    EXPECT_FALSE (view.seqEditor.isVisible());
+    EXPECT_EQ (view.seqEditor.grid, 0.25);
+    EXPECT_EQ (view.seqArea, juce::Rectangle<int> (10, 20, 980, 570));
+    EXPECT_EQ (view.seqEditor.getBounds(), juce::Rectangle<int> (22, 86, 956, 496));
+
+    const std::pair<int, double> grids[] { { 0, 1.0 }, { 2, 1.0 / 3.0 }, { 5, 0.125 }, { 3, 0.25 } };
+    for (auto [index, beats] : grids)
+    {
+        view.gridBox.setSelectedItemIndex (index, juce::sendNotificationSync);
+        EXPECT_DOUBLE_EQ (view.seqEditor.grid, beats) << index;
+    }
+
+    // A melody drawn in the hidden roll reaches the window's owner.
+    processor.setParam ("seqMode", 1.0f);
+    processor.setNoteEvents ({ 1, {} });
+    const auto at = view.seqEditor.getLocalBounds().getCentre().toFloat();
+    editortest::click (view.seqEditor, at);
+    ASSERT_NE (processor.notes, nullptr);
+    EXPECT_EQ (processor.notes->notes.size(), 1u);
+    EXPECT_EQ (changes, 2);  // the new note, then the release
+    EXPECT_FALSE (view.seqEditor.isVisible());
 }
