@@ -1,4 +1,5 @@
 // Files dropped on the roll (a MIDI file, two files, a folder, a pipe) and the roll's picture.
+#include "MidiClipFile.h"
 #include "SeqTestKit.h"
 
 #include "editor/Theme.h"
@@ -18,22 +19,10 @@ struct DropFolder
     DropFolder() { folder.createDirectory(); }
     ~DropFolder() { folder.deleteRecursively(); }
 
-    // A one-track clip: C3 for a beat, then G3 for half a beat, at 960 ticks a beat.
+    // C3 for a beat, then G3 for half a beat.
     juce::File midiFixture (const juce::String& name) const
     {
-        juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 60), 960);
-        track.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 960);
-        track.addEvent (juce::MidiMessage::noteOff (1, 67), 1440);
-        track.updateMatchedPairs();
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (960);
-        midi.addTrack (track);
-        const auto file = folder.getChildFile (name);
-        juce::FileOutputStream out (file);
-        midi.writeTo (out);
-        return file;
+        return writeMidiClip (folder.getChildFile (name), { { 60, 0.0, 1.0 }, { 67, 1.0, 0.5 } });
     }
 };
 

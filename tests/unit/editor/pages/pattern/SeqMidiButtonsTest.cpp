@@ -2,6 +2,7 @@
 // through its chooser seam, the two conversions, and a page closed with both under way.
 #include "../../EditorMouse.h"
 #include "../../MessagePump.h"
+#include "MidiClipFile.h"
 
 #include "editor/pages/pattern/PatternPage.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -80,22 +81,13 @@ struct CaptureRig
     bool polling() const { return page->captureTimer.isTimerRunning(); }
     float param (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
 
+    // Half-beat notes at the given beats.
     juce::File midiFile (const juce::String& name, std::vector<std::pair<int, double>> notesAtBeats) const
     {
-        juce::MidiMessageSequence track;
+        std::vector<seqkit::ClipNote> notes;
         for (auto [note, beat] : notesAtBeats)
-        {
-            track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), beat * 480.0);
-            track.addEvent (juce::MidiMessage::noteOff (1, note), beat * 480.0 + 240.0);
-        }
-        track.updateMatchedPairs();
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (480);
-        midi.addTrack (track);
-        const auto file = folder.getChildFile (name);
-        juce::FileOutputStream out (file);
-        midi.writeTo (out);
-        return file;
+            notes.push_back ({ note, beat, 0.5 });
+        return seqkit::writeMidiClip (folder.getChildFile (name), notes);
     }
 };
 } // namespace
