@@ -4,6 +4,7 @@
 #include "../../MessagePump.h"
 #include "MidiClipFile.h"
 
+#include "editor/LofterisAudioProcessorEditor.h"
 #include "editor/pages/pattern/PatternPage.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/PlayingHead.h"
@@ -267,4 +268,30 @@ TEST (SeqCapture, AClosedPageHearsNeitherItsChooserNorItsTimer)
 
     EXPECT_EQ (rig.processor.notes, before);
     EXPECT_EQ (rig.processor.captureState.load(), LofterisAudioProcessor::captureDone) << "nobody polled";
+}
+
+TEST (SeqCapture, ClosingTheEditorWithTheChooserOpenAndTheCapturePolling)
+{
+    LofterisAudioProcessor processor;
+    processor.setNoteEvents ({ 1, { { 1.0, 1.0, 7 } } });
+    const auto before = processor.notes;
+    auto editor = std::make_unique<LofterisAudioProcessorEditor> (processor);
+    editor->showPage (1);
+    auto& page = editor->patternPage;
+    std::function<void (const juce::File&)> answer;
+    page.launchChooser = [&answer] (juce::FileChooser&, std::function<void (const juce::File&)> done) { answer = std::move (done); };
+    press (page.captureButton);
+    press (page.importButton);
+    ASSERT_TRUE (page.captureTimer.isTimerRunning());
+    ASSERT_NE (answer, nullptr);
+
+    editor.reset();
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("seqclose", "");
+    folder.createDirectory();
+    answer (seqkit::writeMidiClip (folder.getChildFile ("late.mid"), { { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }));
+    testpump::pump (250);
+    folder.deleteRecursively();
+
+    EXPECT_EQ (processor.notes, before);
+    EXPECT_EQ (processor.captureState.load(), LofterisAudioProcessor::captureArmed) << "an armed capture stays armed";
 }
