@@ -137,10 +137,13 @@ void SeqEditor::paintNotes (juce::Graphics& g, const Shown& s, double playBeat) 
     if (s.melody == nullptr)
         return;
     const bool seqOn = seqOnNow (processor);
+    const auto clip = g.getClipBounds().toFloat().expanded (1.0f);
     for (const auto& n : s.melody->notes)
     {
         const float x0 = s.xOf (n.start), x1 = s.xOf (n.start + n.length), top = s.top (n.pitch);
         const juce::Rectangle<float> r (x0 + 0.5f, top + 0.5f, std::max (x1 - x0 - 1.0f, 0.0f), std::max (s.rowH - 1.0f, 0.0f));
+        if (! r.intersects (clip))
+            continue;  // outside what is repainted (the play head's strip, say)
         const bool playing = playBeat >= n.start && playBeat < n.start + n.length;
         const auto alpha = seqBlockAlpha (seqOn, playing);
         drawSeqBlock (g, r, alpha);
