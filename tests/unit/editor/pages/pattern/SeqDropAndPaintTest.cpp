@@ -148,6 +148,35 @@ TEST (SeqPaint, StepsShowTheirBlocksShadesAndTheOnSwitch)
     auto off = shot();
     EXPECT_LT (brightness (off.getPixelAt ((int) stepX (0), (int) pitchY (0))),
                brightness (on.getPixelAt ((int) stepX (0), (int) pitchY (0))));
+
+    // Texts: "C3" on the white key of pitch 0, "-" in step 1's column, the step numbers along
+    // the foot, and the notice across the top while the sequencer is off.
+    const auto inkIn = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box)
+    {
+        int differing = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    };
+    int darkOnKey = 0;
+    for (int y = (int) pitchY (0) - 4; y < (int) pitchY (0) + 4; ++y)
+        for (int x = 14; x < 30; ++x)
+            darkOnKey += brightness (on.getPixelAt (x, y)) < 300 ? 1 : 0;
+    EXPECT_GT (darkOnKey, 4) << "C3";
+    EXPECT_GT (inkIn (on, off, { 40, 4, 300, 18 }), 20) << "the notice";
+    EXPECT_EQ (inkIn (on, off, { 34, 300, 320, 60 }), 0) << "nothing else changes down there";
+
+    int numberInk = 0, dashInk = 0;
+    const auto base = r.roll.getLocalBounds();
+    for (int x = 34; x < 354; ++x)
+        for (int y = base.getBottom() - 16; y < base.getBottom() - 4; ++y)
+            numberInk += brightness (on.getPixelAt (x, y)) > 250 ? 1 : 0;
+    for (int x = (int) stepX (1) - 6; x < (int) stepX (1) + 6; ++x)
+        for (int y = 4; y < 18; ++y)
+            dashInk += brightness (on.getPixelAt (x, y)) > 200 ? 1 : 0;
+    EXPECT_GT (numberInk, 40) << "step numbers";
+    EXPECT_GT (dashInk, 0) << "the dash of a step without a hit";
 }
 
 TEST (SeqPaint, NotesAndThePlayHeadInMelodyMode)
