@@ -3,6 +3,8 @@
 #include "editor/LaneSwitch.h"
 #include "editor/Theme.h"
 #include "editor/build/HitMenu.h"
+#include "editor/pages/pattern/ChopBigView.h"
+#include "editor/pages/pattern/ChopBigWindow.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LaneEvaluation.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -50,7 +52,12 @@ PatternPage::PatternPage (LofterisAudioProcessor& p) : hitGrid (p), processor (p
     refresh();
 }
 
-PatternPage::~PatternPage() = default;
+PatternPage::~PatternPage()
+{
+    // At once, not through the message queue: the window's timer stops and it lets go of the
+    // borrowed look before the editor's look goes.
+    bigWindow.reset();
+}
 
 void PatternPage::setUpSwing()
 {
@@ -235,7 +242,8 @@ void PatternPage::refreshRateKnobTexts()
 
 void PatternPage::refreshOpenBigWindow()
 {
-    // The big hit-pattern window, while one is open, re-reads the model here.
+    if (bigWindow != nullptr)
+        bigWindow->view().refresh();
 }
 
 void PatternPage::refresh()
@@ -276,7 +284,23 @@ void PatternPage::showPatternMenu (juce::Component* target)
 
 void PatternPage::openBig()
 {
-    // The big hit-pattern window opens from here.
+    if (bigWindow != nullptr)
+    {
+        bigWindow->toFront (true);
+        return;
+    }
+    // Both callbacks may outlive the page in the message queue: they do nothing once it has gone.
+    const juce::Component::SafePointer<PatternPage> page (this);
+    bigWindow = std::make_unique<ChopBigWindow> (
+        processor, &getLookAndFeel(),
+        [page] {
+            if (page != nullptr)
+                page->bigWindow.reset();
+        },
+        [page] {
+            if (page != nullptr)
+                page->refresh();
+        });
 }
 
 std::vector<juce::Rectangle<int>> PatternPage::playheadRepaintAreas()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class LofterisAudioProcessor;
+class ChopBigWindow;
 
 // The page behind the PATTERN tab: the pattern and length with their locks, the paint grid,
 // swing, the pattern actions, the hit envelope (PATTERN panel), the hit grid with its bar pages
@@ -91,6 +92,8 @@ public:
         flatButton { "FLAT 1/8" };
     std::array<juce::TextButton, 4> pageButtons;
     std::unique_ptr<ui::Apvts::ButtonAttachment> syncAttachment;
+    // The big hit-pattern editor while it is open; the page deletes it before anything else.
+    std::unique_ptr<ChopBigWindow> bigWindow;
 
     juce::Rectangle<int> patternPanel, hitsPanel, ratePanel, seqPanel;
 
