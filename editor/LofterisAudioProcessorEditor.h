@@ -16,6 +16,7 @@
 #include "editor/pages/fx/FxSetupPage.h"
 #include "editor/pages/lfo/LfoPage.h"
 #include "editor/pages/mod/ModPage.h"
+#include "editor/pages/pattern/DragMidiButton.h"
 #include "editor/pages/pattern/PatternPage.h"
 #include "editor/pages/setup/SetupPage.h"
 
@@ -112,7 +113,7 @@ public:
     ui::LabelledCombo& startCombo = combos[ui::EditorLayout::start];
     juce::ToggleButton previewToggle, glideToggle, patternLockToggle, lengthLockToggle, tailToggle, midiOnlyToggle;
     std::unique_ptr<ui::Apvts::ButtonAttachment> tailAttachment, midiOnlyAttachment;
-    ui::StandInPanel midiDragButton { "midiDragButton" };
+    DragMidiButton midiDragButton { processor, true, "DRAG PATTERN TO YOUR MIDI" };
     // Parallel to laneKnobs; an entry is empty for a knob without a lane switch.
     std::vector<std::unique_ptr<juce::ToggleButton>> laneSwitches;
     std::unique_ptr<ui::Apvts::ButtonAttachment> previewAttachment, glideAttachment;
