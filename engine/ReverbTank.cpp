@@ -159,6 +159,12 @@ void ReverbTank::reset() noexcept
     combLast.fill (0.0f);
 }
 
+void ReverbTank::skip (int numSamples) noexcept
+{
+    for (auto* smoother : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        smoother->skip (numSamples);
+}
+
 // Audio thread: no allocation, no locks.
 void ReverbTank::processStereo (float* left, float* right, int numSamples) noexcept
 {
