@@ -17,6 +17,17 @@ double gridOffset (const ParamRef& offset) noexcept
     constexpr int last = (int) std::size (choices::gridOffsetBeats) - 1;
     return choices::gridOffsetBeats[std::clamp (truncated (offset), 0, last)];
 }
+
+// One lane's values out of the store. Relaxed loads are plain loads that the compiler neither
+// merges nor unrolls, so eight go per step to keep the loop's own counting small.
+void copyLaneFromStore (const std::atomic<float>* from, float* to) noexcept
+{
+    constexpr int perStep = 8;
+    static_assert (LaneCurves::laneSize % perStep == 0);
+    for (int i = 0; i < LaneCurves::laneSize; i += perStep)
+        for (int k = 0; k < perStep; ++k)
+            to[i + k] = from[i + k].load (std::memory_order_relaxed);
+}
 } // namespace
 
 void LofterisAudioProcessor::bindCallbackParameters()
@@ -143,8 +154,7 @@ void LofterisAudioProcessor::refreshEngineLanes() noexcept
             continue;
 
         copiedLaneEdits[lane] = edits;
-        for (int i = 0; i < laneSize; ++i)
-            engineLanes.values[lane][i] = lanes[lane][i].load (std::memory_order_relaxed);
+        copyLaneFromStore (lanes[lane], engineLanes.values[lane]);
     }
     engineLanes.masterOn = masterOn.isOn();
 
