@@ -1,5 +1,6 @@
 #include "engine/Echo.h"
 
+#include "engine/BlockMath.h"
 #include "engine/UnitRange.h"
 
 #include <algorithm>
@@ -341,6 +342,18 @@ void Echo::processBySample (StereoBlock main, const float* sendLeft, const float
                  lineRight[i0] + (lineRight[i1] - lineRight[i0]) * fraction };
     };
 
+    // The wobble's sine at each sample's phase, rotated on from the block's first: exact up to
+    // rounding over a block, where a sine per sample would cost a call.
+    const double wowStep = tapeWowHz / sampleRate;
+    double wowSine = 0.0, wowCosine = 1.0, stepSine = 0.0, stepCosine = 1.0;
+    if (s.type == echoType::tape)
+    {
+        wowSine = std::sin (twoPi * (wowPhase + wowStep));
+        wowCosine = std::cos (twoPi * (wowPhase + wowStep));
+        stepSine = std::sin (twoPi * wowStep);
+        stepCosine = std::cos (twoPi * wowStep);
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const float sendGain = mixPrev + (s.sendGain - mixPrev) * (float) (i + 1) / (float) n;
@@ -348,11 +361,14 @@ void Echo::processBySample (StereoBlock main, const float* sendLeft, const float
         double d = delay;
         if (s.type == echoType::tape)
         {
-            wowPhase += tapeWowHz / sampleRate;
+            wowPhase += wowStep;
             if (wowPhase >= 1.0)
                 wowPhase -= 1.0;
             // The wobble may stretch a delay that already sits at the line's end: limit it after.
-            d = std::clamp (d * (1.0 + tapeWowDepth * std::sin (twoPi * wowPhase)), 1.0, longest);
+            d = std::clamp (d * (1.0 + tapeWowDepth * wowSine), 1.0, longest);
+            const double sine = wowSine * stepCosine + wowCosine * stepSine;
+            wowCosine = wowCosine * stepCosine - wowSine * stepSine;
+            wowSine = sine;
         }
         const Frame repeat = read (d);
 
@@ -373,7 +389,7 @@ void Echo::processBySample (StereoBlock main, const float* sendLeft, const float
             if (s.type == echoType::filtered)
                 x -= lowPass (filtered[ch], x, s.filteredCoef);
             else if (s.type == echoType::tape)
-                x = std::tanh (tapeDrive * x) / tapeDrive;
+                x = blockmath::tanh (tapeDrive * x) / tapeDrive;
 
             float w = input[ch] * sendGain + x * s.feedback;
             if (s.lowCutCoef > 0.0f)
