@@ -3,6 +3,7 @@
 #include "processor/ShortMidiMessage.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -19,14 +20,19 @@ double gridOffset (const ParamRef& offset) noexcept
 }
 
 // One lane's values out of the store. Relaxed loads are plain loads that the compiler neither
-// merges nor unrolls, so eight go per step to keep the loop's own counting small.
+// merges nor unrolls, so each step spells out eight of them to keep the loop's own counting small.
+template <size_t... k>
+void copyLaneStep (const std::atomic<float>* from, float* to, std::index_sequence<k...>) noexcept
+{
+    ((to[k] = from[k].load (std::memory_order_relaxed)), ...);
+}
+
 void copyLaneFromStore (const std::atomic<float>* from, float* to) noexcept
 {
-    constexpr int perStep = 8;
+    constexpr size_t perStep = 8;
     static_assert (LaneCurves::laneSize % perStep == 0);
-    for (int i = 0; i < LaneCurves::laneSize; i += perStep)
-        for (int k = 0; k < perStep; ++k)
-            to[i + k] = from[i + k].load (std::memory_order_relaxed);
+    for (size_t i = 0; i < (size_t) LaneCurves::laneSize; i += perStep)
+        copyLaneStep (from + i, to + i, std::make_index_sequence<perStep> {});
 }
 } // namespace
 
