@@ -1,3 +1,4 @@
+#include "HostedParameter.h"
 #include "processor/ParameterTable.h"
 #include "tools/hostkit/PluginLoader.h"
 
@@ -139,4 +140,39 @@ TEST (Module, MappedControllerFromTheHostMovesItsParameter)
     ASSERT_NE (again.state(), nullptr);
     EXPECT_EQ (again.state()->getStringAttribute ("midiMap"), "74:hp");
     EXPECT_EQ (again.component, HostChunk (saved).component);
+}
+
+// A mapped controller's move reaches the host: the wrapper tells it from the message thread, so
+// the host's view of the parameter (what it records as automation) follows the controller.
+TEST (Module, HostSeesTheMovesOfAMappedController)
+{
+    auto plugin = loadPrepared();
+    ASSERT_NE (plugin, nullptr);
+    const HostChunk original (chunkOf (*plugin));
+    auto state = original.state();
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("midiMap", "74:hp");
+    const auto mapped = original.with (*state);
+    plugin->setStateInformation (mapped.getData(), (int) mapped.getSize());
+    hostkit::pumpMessages (50);
+
+    auto* hosted = parameterWithId (*plugin, "hp");
+    ASSERT_NE (hosted, nullptr);
+    struct Seen : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<float> values;
+        void parameterValueChanged (int, float value) override { values.push_back (value); }
+        void parameterGestureChanged (int, bool) override {}
+    } seen;
+    hosted->addListener (&seen);
+
+    for (const int value : { 0, 127, 64 })
+    {
+        seen.values.clear();
+        playMessage (*plugin, juce::MidiMessage::controllerEvent (1, 74, value));
+        ASSERT_FALSE (seen.values.empty()) << "controller value " << value;
+        EXPECT_NEAR (seen.values.back(), (float) value / 127.0f, 1.0e-6f) << "controller value " << value;
+        EXPECT_NEAR (hosted->getValue(), (float) value / 127.0f, 1.0e-6f) << "controller value " << value;
+    }
+    hosted->removeListener (&seen);
 }
