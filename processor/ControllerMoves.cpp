@@ -26,7 +26,10 @@ void ControllerMoves::bind (juce::AudioProcessor& processor, juce::AudioProcesso
     for (size_t i = 0; i < targets.size(); ++i)
         moved[i].store (false);
 
-    startTimer (announceIntervalMs);
+    // A processor made without a message loop (a command-line tool, a benchmark) has no tick;
+    // taking the state still announces every move.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (announceIntervalMs);
 }
 
 void ControllerMoves::move (int index, float normalised) noexcept

@@ -19,7 +19,7 @@ public:
     ~ControllerMoves() override;
 
     // Message thread, once the parameter tree is complete: one target per parameter of the
-    // processor's list, in its order; starts the announcing tick.
+    // processor's list, in its order; starts the announcing tick when a message loop exists.
     void bind (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree);
 
     // Audio thread: sets the parameter at `index` of the list to a normalised value (0..1).
