@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 constexpr double learnRate = 48000.0;
@@ -83,6 +85,22 @@ void playMessage (juce::AudioPluginInstance& plugin, const juce::MidiMessage& me
     hostkit::pumpMessages (30);
 }
 
+// Restores the instance's own state with a MIDI map and any other edit, as a host restores a
+// saved project.
+void restoreWithMidiMap (juce::AudioPluginInstance& plugin, const juce::String& map,
+                         const std::function<void (juce::XmlElement&)>& edit = {})
+{
+    const HostChunk original (chunkOf (plugin));
+    auto state = original.state();
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("midiMap", map);
+    if (edit)
+        edit (*state);
+    const auto chunk = original.with (*state);
+    plugin.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    hostkit::pumpMessages (50);
+}
+
 const ParamSpec& specOf (const juce::String& id)
 {
     for (const auto& spec : parameterTable())
@@ -98,17 +116,12 @@ TEST (Module, MappedControllerFromTheHostMovesItsParameter)
 {
     auto plugin = loadPrepared();
     ASSERT_NE (plugin, nullptr);
-    const HostChunk original (chunkOf (*plugin));
-    auto state = original.state();
-    ASSERT_NE (state, nullptr);
     const auto& hp = specOf ("hp");
-    state->setAttribute ("midiMap", "74:hp");
-    for (auto* param : state->getChildWithTagNameIterator ("PARAM"))
-        if (param->getStringAttribute ("id") == "hp")
-            param->setAttribute ("value", hp.min);
-
-    plugin->setStateInformation (original.with (*state).getData(), (int) original.with (*state).getSize());
-    hostkit::pumpMessages (50);
+    restoreWithMidiMap (*plugin, "74:hp", [&] (juce::XmlElement& state) {
+        for (auto* param : state.getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == "hp")
+                param->setAttribute ("value", hp.min);
+    });
     const auto restored = chunkOf (*plugin);
     const HostChunk restoredChunk (restored);
     ASSERT_NE (restoredChunk.state(), nullptr);
@@ -148,13 +161,7 @@ TEST (Module, HostSeesTheMovesOfAMappedController)
 {
     auto plugin = loadPrepared();
     ASSERT_NE (plugin, nullptr);
-    const HostChunk original (chunkOf (*plugin));
-    auto state = original.state();
-    ASSERT_NE (state, nullptr);
-    state->setAttribute ("midiMap", "74:hp");
-    const auto mapped = original.with (*state);
-    plugin->setStateInformation (mapped.getData(), (int) mapped.getSize());
-    hostkit::pumpMessages (50);
+    restoreWithMidiMap (*plugin, "74:hp");
 
     auto* hosted = parameterWithId (*plugin, "hp");
     ASSERT_NE (hosted, nullptr);
