@@ -342,8 +342,13 @@ bool readBoundedRegularFile (const juce::File& file, juce::int64 maxBytes, juce:
     if (! juce::File::isAbsolutePath (path))
         return false;
 
-    // Opened without waiting (a pipe would block an ordinary open until someone writes into
-    // it), then looked at through the open descriptor, so nothing can be swapped in between.
+    // Looked at before it is opened, so no device is ever opened; then opened without waiting
+    // (a pipe swapped in meanwhile would block an ordinary open until someone writes into it)
+    // and looked at again through the open descriptor, which is what is read.
+    struct stat before {};
+    if (::stat (path.toRawUTF8(), &before) != 0 || ! S_ISREG (before.st_mode) || (juce::int64) before.st_size > maxBytes)
+        return false;
+
     const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
