@@ -106,7 +106,7 @@ void LofterisAudioProcessorEditor::reloadPatternLayout (bool patternOrLengthChan
         if (patternOrLengthChanged)
             patternPage.refresh();
         else
-            patternPage.repaintHitGrid();
+            patternPage.hitGrid.repaintIfHitsChanged();
     }
 }
 
@@ -140,6 +140,8 @@ void LofterisAudioProcessorEditor::refreshAfterLaneSettings()
     laneBar.repaint();
     if (lfoPage.isVisible())
         lfoPage.refresh();
+    if (patternPage.isVisible())
+        patternPage.rateLane.repaintIfInputsChanged();  // lane LFOs moved by the host
 }
 
 void LofterisAudioProcessorEditor::feedEnergyAnimation (const ui::TickActions& a)
@@ -163,17 +165,23 @@ void LofterisAudioProcessorEditor::feedMeters()
 
 void LofterisAudioProcessorEditor::repaintMovingParts (const ui::TickActions& a)
 {
+    // The scope repaints when its picture changes, which a stopped transport does not rule out
+    // (a lane drawn on this page, automation).
+    if (lfoPage.isVisible())
+        lfoPage.repaintScope();
     if (a.playing)
     {
-        if (lfoPage.isVisible())
-            lfoPage.repaintScope();
         if (patternPage.isVisible())
-            patternPage.repaint();
+            patternPage.repaintPlayheads();
         if (curveEditor.isVisible())
             curveEditor.repaintPlayhead();
     }
     if (a.stopped)
+    {
         curveEditor.repaint();  // takes the playhead away
+        if (patternPage.isVisible())
+            patternPage.repaintPlayheads();
+    }
 
     const auto shown = titleStripNow();
     if (titleStripShown == shown)

@@ -100,7 +100,8 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
 
     for (auto* view : std::initializer_list<juce::Component*> { &sampleSlots, &laneBar, &curveEditor, &dragOutButton, &djAnimation })
         addAndMakeVisible (*view);
-    for (auto* page : { &lfoPage, &modPage, &patternPage, &fxPage, &sidechainPage, &setupPage })
+    for (juce::Component* page : std::initializer_list<juce::Component*> { &lfoPage, &modPage, &patternPage, &fxPage,
+                                                                           &sidechainPage, &setupPage })
         addChildComponent (*page);
 
     laneBar.onChange = [this] { selectLane (processor.currentLane); };
@@ -111,6 +112,12 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
         lfoPage.refresh();
     };
     lfoPage.onSelectLane = [this] (int lane) { selectLane (lane); };
+    // A Lock on the PATTERN page changes the groups the BUILD page's toggles and the preset bar show.
+    patternPage.onLocksChanged = [this]
+    {
+        refreshAll();
+        presetBar.refresh();
+    };
     fxPage.onThemeChanged = [this] { applyThemeChange(); };
 
     setUpBuildControls();
@@ -156,13 +163,7 @@ LofterisAudioProcessorEditor::~LofterisAudioProcessorEditor()
 void LofterisAudioProcessorEditor::setUpCombo (ui::LabelledCombo& c, const juce::String& label,
                                                const juce::StringArray& items, const char* paramId)
 {
-    c.combo.addItemList (items, 1);
-    ui::styleLabel (c.label, label);
-    c.label.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (c.combo);
-    addAndMakeVisible (c.label);
-    if (paramId != nullptr)
-        c.attachment = ui::attachCombo (processor.parameters, paramId, c.combo);
+    ui::setUpLabelledCombo (*this, c, processor.parameters, label, items, paramId);
 }
 
 void LofterisAudioProcessorEditor::setUpBuildControls()
@@ -279,6 +280,7 @@ void LofterisAudioProcessorEditor::selectLane (int lane)
     laneBar.repaint();
     curveEditor.refresh();
     curveEditor.repaint();
+    lfoPage.refresh();
     repaint (bomberArea);
 }
 
@@ -349,7 +351,7 @@ void LofterisAudioProcessorEditor::resized()
     ceilingKnob.setBounds (l.ceilingKnob);
     presetBar.setBounds (l.presetBar);
 
-    for (auto* page : { &patternPage, &fxPage, &sidechainPage, &setupPage, &modPage })
+    for (auto* page : std::initializer_list<juce::Component*> { &patternPage, &fxPage, &sidechainPage, &setupPage, &modPage })
         page->setBounds (l.fullPage);
     lfoPage.setBounds (l.lfoPage);
 

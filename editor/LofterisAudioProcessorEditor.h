@@ -12,6 +12,8 @@
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
+#include "editor/pages/lfo/LfoPage.h"
+#include "editor/pages/pattern/PatternPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -88,9 +90,9 @@ public:
     CurveEditor curveEditor { processor };
     DragOutButton dragOutButton { processor };
     ui::StandInPanel djAnimation { "djAnimation" };
-    ui::StandInPanel lfoPage { "lfoPage" };
+    LfoPage lfoPage { processor };
     ui::StandInPanel modPage { "modPage" };
-    ui::StandInPanel patternPage { "patternPage" };
+    PatternPage patternPage { processor };
     ui::StandInPanel fxPage { "fxPage" };
     ui::StandInPanel sidechainPage { "sidechainPage" };
     ui::StandInPanel setupPage { "setupPage" };
