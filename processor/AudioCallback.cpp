@@ -52,6 +52,16 @@ void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // Audio thread: no allocation, no waiting.
     juce::ScopedNoDenormals noDenormals;
 
+    // A host that calls before prepareToPlay gets silence: the engine's delay lines and
+    // filters have no memory yet. A block without channels has nowhere to render to. (A block
+    // of no samples runs as any other: the transport and its MIDI events are followed, and
+    // every segment it renders is empty.)
+    if (! preparedForPlay.load (std::memory_order_acquire) || buffer.getNumChannels() == 0)
+    {
+        buffer.clear();
+        return;
+    }
+
     BlockContext block;
     block.numSamples = buffer.getNumSamples();
     block.triggerMode = truncated (callbackParams.trigMode);
