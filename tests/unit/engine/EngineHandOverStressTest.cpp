@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -167,11 +168,17 @@ TEST (EngineHandOver, SwapsUnderLoadNeverReachTheRenderThread)
         const auto lanes = std::make_unique<LaneCurves>();
         for (int block = 0; ! done.load(); ++block)
         {
-            AllocationGuard guard ("a rendered block");
-            if (owner->renderBlock (buffer, params, *lanes, block, tally))
-                ++rendered;
-            else
-                ++skipped;
+            {
+                AllocationGuard guard ("a rendered block");
+                if (owner->renderBlock (buffer, params, *lanes, block, tally))
+                    ++rendered;
+                else
+                    ++skipped;
+            }
+            // A host's audio thread waits for its next callback between blocks. Without that
+            // pause the lock is free only for the few instructions between two blocks, and the
+            // swapping thread, which yields while it waits, can starve for minutes.
+            std::this_thread::sleep_for (std::chrono::microseconds (20));
         }
     });
 
