@@ -149,6 +149,7 @@ void LofterisAudioProcessor::applyFactoryPreset (int index)
     }
     masterOn.set (flag (block->masterOn));
     buildShape = p.buildShape;
+    forgetAppliedShapes();
 
     if (hits != nullptr)
         setHits (nullptr);
