@@ -41,6 +41,7 @@ private:
 void showAtMouse (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> handler)
 {
     auto watch = std::make_shared<MenuOwnerWatch> (target);
+    takeOwnersLook (menu, target);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target).withMousePosition(),
                         [watch, guarded = guardedHandler (&target, std::move (handler))] (int result) mutable
                         {
