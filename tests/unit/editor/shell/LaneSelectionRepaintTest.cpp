@@ -37,6 +37,17 @@ struct RepaintWatchingEditor : LofterisAudioProcessorEditor
     juce::Image reached;
 };
 
+// Lets the window put what is waiting on screen: the X server must have taken the last picture
+// before the next is painted.
+void putOnScreen (juce::ComponentPeer& peer)
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        testpump::pump (20);
+        peer.performAnyPendingRepaintsNow();
+    }
+}
+
 // The knob of a lane with its label and the margin its highlight box takes.
 juce::Rectangle<int> highlightArea (const ui::LabelledKnob& k)
 {
@@ -72,7 +83,7 @@ TEST (LaneSelectionRepaint, TheOldHighlightBoxIsRepaintedAway)
     ASSERT_NE (peer, nullptr);
 
     editor.selectLane (4);  // reverb
-    peer->performAnyPendingRepaintsNow();
+    putOnScreen (*peer);
 
     for (const int next : { 9, 1, 8 })  // pan, pitch, width
     {
@@ -83,7 +94,7 @@ TEST (LaneSelectionRepaint, TheOldHighlightBoxIsRepaintedAway)
         editor.watch (oldBox);
         startDragging (laneKnob (editor, next).slider);
         ASSERT_EQ (processor.currentLane, next);
-        peer->performAnyPendingRepaintsNow();
+        putOnScreen (*peer);
 
         // Every pixel of the old box was painted again, so the screen shows what a full paint
         // shows there now: no box in the old lane's colour.

@@ -167,7 +167,9 @@ TEST_F (MenuLook, ClosingTheEditorWithAMenuOpenLeavesNoMenuOnItsLook)
     const juce::Component::SafePointer<juce::Component> watched (&menu);
     editor.reset();
     if (watched != nullptr)
+    {
         EXPECT_EQ (&watched->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+    }
     testpump::pump (200);
     EXPECT_TRUE (menuWindows().empty());
 }
