@@ -12,7 +12,7 @@ std::function<void (int)> guardedHandler (juce::Component* owner, std::function<
 
 // A menu opens in a window of its own on the desktop, which inherits no look from the editor:
 // without this it would draw in the framework's default colours. Sub-menus take their parent
-// menu's look. The owner's look outlives the menu: an owner's deletion closes its menus.
+// menu's look. Whoever owns that look calls closeMenusInLook before destroying it.
 void takeOwnersLook (juce::PopupMenu& menu, juce::Component& owner);
 
 // Closes the open menus when one of them draws in `look` (owner, the look's own window, aside),
@@ -20,8 +20,8 @@ void takeOwnersLook (juce::PopupMenu& menu, juce::Component& owner);
 // destroyed, so no menu window is left holding it.
 void closeMenusInLook (const juce::LookAndFeel& look, const juce::Component& owner);
 
-// Opens menu asynchronously under owner, in owner's look; handler receives the chosen id (0 when dismissed),
-// and never after owner is gone.
+// Opens menu asynchronously under owner, in owner's look; handler receives the chosen id (0 when
+// dismissed), and never after owner is gone.
 void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler);
 
 // Dialogs opened for a component (a name prompt, a second window) are kept here, so that they
