@@ -159,13 +159,31 @@ TEST_F (MenuLook, ThePresetBarsMenusTakeTheEditorsTheme)
     expectThemed (openedMenu(), "preset menu", false);
 }
 
-// The editor closing with a menu open takes its look off the menu before the look goes.
+// Notes the framework's failed checks (this build logs them instead of stopping).
+struct FailedCheckLog : juce::Logger
+{
+    FailedCheckLog() { juce::Logger::setCurrentLogger (this); }
+    ~FailedCheckLog() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override
+    {
+        if (message.contains ("JUCE Assertion failure"))
+            failures.add (message);
+    }
+    juce::StringArray failures;
+};
+
+// The editor closing with a menu open takes its look off the menu before the look goes (a look
+// destroyed while a window still uses it fails the framework's check).
 TEST_F (MenuLook, ClosingTheEditorWithAMenuOpenLeavesNoMenuOnItsLook)
 {
     rightClick (knobFor (*editor, "reverb").slider);
     auto& menu = openedMenu();
     const juce::Component::SafePointer<juce::Component> watched (&menu);
-    editor.reset();
+    {
+        FailedCheckLog log;
+        editor.reset();
+        EXPECT_TRUE (log.failures.isEmpty()) << log.failures.joinIntoString ("; ");
+    }
     if (watched != nullptr)
     {
         EXPECT_EQ (&watched->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
