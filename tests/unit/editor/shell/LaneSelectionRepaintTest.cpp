@@ -34,6 +34,15 @@ struct RepaintWatchingEditor : LofterisAudioProcessorEditor
     }
 
     juce::Rectangle<int> watched;
+    int unreached() const
+    {
+        int count = 0;
+        for (int y = 0; y < reached.getHeight(); ++y)
+            for (int x = 0; x < reached.getWidth(); ++x)
+                count += reached.getPixelAt (x, y).getAlpha() == 0 ? 1 : 0;
+        return count;
+    }
+
     juce::Image reached;
 };
 
@@ -41,7 +50,7 @@ struct RepaintWatchingEditor : LofterisAudioProcessorEditor
 // before the next is painted.
 void putOnScreen (juce::ComponentPeer& peer)
 {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 5; ++i)
     {
         testpump::pump (20);
         peer.performAnyPendingRepaintsNow();
@@ -94,14 +103,14 @@ TEST (LaneSelectionRepaint, TheOldHighlightBoxIsRepaintedAway)
         editor.watch (oldBox);
         startDragging (laneKnob (editor, next).slider);
         ASSERT_EQ (processor.currentLane, next);
-        putOnScreen (*peer);
-
-        // Every pixel of the old box was painted again, so the screen shows what a full paint
-        // shows there now: no box in the old lane's colour.
-        int missed = 0;
-        for (int y = 0; y < oldBox.getHeight(); ++y)
-            for (int x = 0; x < oldBox.getWidth(); ++x)
-                missed += editor.reached.getPixelAt (x, y).getAlpha() == 0 ? 1 : 0;
+        // Every pixel of the old box is painted again (the X server may take a while to be
+        // ready for it), so the screen shows what a full paint shows there now.
+        int missed = editor.unreached();
+        for (int wait = 0; wait < 100 && missed > 0; ++wait)
+        {
+            putOnScreen (*peer);
+            missed = editor.unreached();
+        }
         EXPECT_EQ (missed, 0) << "lane " << previous << ": pixels of its box left as they were";
 
         // The margin left and right of the knob and label: tinted and outlined while the box
