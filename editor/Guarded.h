@@ -20,13 +20,18 @@ void takeOwnersLook (juce::PopupMenu& menu, juce::Component& owner);
 // destroyed, so no menu window is left holding it.
 void closeMenusInLook (const juce::LookAndFeel& look, const juce::Component& owner);
 
-// Opens menu asynchronously under owner, in owner's look; handler receives the chosen id (0 when
-// dismissed), and never after owner is gone.
-void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler);
+// Opens menu asynchronously under owner, in owner's look, at least minimumWidth pixels wide;
+// handler receives the chosen id (0 when dismissed), and never after owner is gone.
+void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler,
+                  int minimumWidth = 0);
+// The same with the caller's placement options. Deleting owner (the editor closing) closes
+// the open menu, so no menu stays on screen for a window that is gone.
+void showGuarded (juce::PopupMenu menu, juce::PopupMenu::Options options, juce::Component& owner,
+                  std::function<void (int)> handler);
 
 // Dialogs opened for a component (a name prompt, a second window) are kept here, so that they
 // close with the editor that opened them instead of outliving it. A menu needs no such care:
-// it closes itself once its target component is gone, and its guarded handler never runs.
+// showGuarded closes it once its owner is gone, and its guarded handler never runs.
 void holdGuardedDialog (juce::Component* owner, std::unique_ptr<juce::Component> dialog);
 // Deletes one held dialog, as its own close button does. Unknown dialogs are left alone.
 void releaseGuardedDialog (juce::Component* dialog);
