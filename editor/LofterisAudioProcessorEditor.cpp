@@ -103,7 +103,8 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
 
     for (auto* view : std::initializer_list<juce::Component*> { &sampleSlots, &laneBar, &curveEditor, &dragOutButton, &djAnimation })
         addAndMakeVisible (*view);
-    for (auto* page : { &lfoPage, &modPage, &patternPage, &fxPage, &sidechainPage, &setupPage })
+    for (juce::Component* page : std::initializer_list<juce::Component*> { &lfoPage, &modPage, &patternPage, &fxPage,
+                                                                           &sidechainPage, &setupPage })
         addChildComponent (*page);
 
     laneBar.onChange = [this] { selectLane (processor.currentLane); };
