@@ -1,3 +1,4 @@
+#include "../AssertionLog.h"
 #include "../MessagePump.h"
 
 #include "editor/KnobKit.h"
@@ -159,19 +160,6 @@ TEST_F (MenuLook, ThePresetBarsMenusTakeTheEditorsTheme)
     expectThemed (openedMenu(), "preset menu", false);
 }
 
-// Notes the framework's failed checks (this build logs them instead of stopping).
-struct FailedCheckLog : juce::Logger
-{
-    FailedCheckLog() { juce::Logger::setCurrentLogger (this); }
-    ~FailedCheckLog() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String& message) override
-    {
-        if (message.contains ("JUCE Assertion failure"))
-            failures.add (message);
-    }
-    juce::StringArray failures;
-};
-
 // The editor closing with a menu open takes its look off the menu before the look goes (a look
 // destroyed while a window still uses it fails the framework's check).
 TEST_F (MenuLook, ClosingTheEditorWithAMenuOpenLeavesNoMenuOnItsLook)
@@ -180,9 +168,9 @@ TEST_F (MenuLook, ClosingTheEditorWithAMenuOpenLeavesNoMenuOnItsLook)
     auto& menu = openedMenu();
     const juce::Component::SafePointer<juce::Component> watched (&menu);
     {
-        FailedCheckLog log;
+        editortest::AssertionLog log;
         editor.reset();
-        EXPECT_TRUE (log.failures.isEmpty()) << log.failures.joinIntoString ("; ");
+        EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("; ");
     }
     if (watched != nullptr)
     {
