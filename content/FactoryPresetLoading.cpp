@@ -150,6 +150,7 @@ void LofterisAudioProcessor::applyFactoryPreset (int index)
     }
     masterOn.set (flag (block->masterOn));
     buildShape = p.buildShape;
+    forgetAppliedShapes();
 
     if (hits != nullptr)
         setHits (nullptr);

@@ -369,15 +369,15 @@ void melodic (Table& t)
 {
     const Category c { t, "Melodic" };
     c.add (c ("3-3-2 Pluck Rise", steady332, 0, true, 0.45f, 0.3f, 0.4f, 0.2f, -8, 0.2f, 0.35f, 2, exponential, bHp | bRev)
-               .withSeqRow (12).withSound (13));
-    c.add (c ("3-3-2 Kalimba Fall", steady332, 0, false, 0.3f, 0.3f, 0.35f, 0.2f, -6, 0.2f, 0.3f, 2, sCurve, bLp | bRev)
-               .withSeqRow (13).withSound (29));
+               .withSeqRow (12).withSound (30));
+    c.add (c ("3-3-2 Kalimba Fall", steady332, 12, false, 0.3f, 0.3f, 0.35f, 0.2f, -6, 0.2f, 0.3f, 2, sCurve, bLp | bRev)
+               .withLaneCurve (lPitch, linear, 0.5f, 0.25f).withSeqRow (13).withSound (29));
     c.add (c ("3-3-2 E-Piano Call", steady332, 0, true, 0.35f, 0.3f, 0.45f, 0.3f, -6, 0.15f, 0.35f, 2, sCurve, bRev | bDly)
                .withSeqRow (14).withSound (25));
     c.add (c ("3-3-2 Dorian Marimba", steady332, 0, false, 0.4f, 0.25f, 0.35f, 0.2f, -6, 0.2f, 0.3f, 2, linear, bHp | bRev)
                .withSeqRow (15).withSound (28));
     c.add (c ("3-3-2 Octave Hook Rise", steady332, 0, true, 0.5f, 0.3f, 0.4f, 0.2f, -8, 0.2f, 0.4f, 2, exponential, bHp | bRev | bWidth)
-               .withSeqRow (16).withSound (38));
+               .withSeqRow (16).withSound (13));
     c.add (c ("3-3-2 Bell Tape Build", steady332, 0, true, 0.4f, 0.3f, 0.45f, 0.25f, -8, 0.15f, 0.35f, 2, lateSurge, bHp | bRev)
                .withSeqRow (12).withSound (27).withTapeStop (stopBar).withEcho (tape, t8d));
 }

@@ -18,6 +18,7 @@ constexpr int silenceWindow = 256;
 constexpr double fadeSeconds = 0.05;
 constexpr int wavBits = 24;
 constexpr int streamBufferBytes = 32768;
+constexpr int maxSiblingTries = 100000;       // numbered names tried before giving up
 
 bool isAudible (const juce::AudioBuffer<float>& buffer, int from, int to)
 {
@@ -45,19 +46,30 @@ int audibleEnd (const juce::AudioBuffer<float>& buffer, int floor)
     return end;
 }
 
-// A free name beside `wanted`: the name itself, then "name (2)", "name (3)", ... A symbolic
-// link counts as taken even when it points nowhere, so nothing is ever written through one.
+// A free name beside `wanted`, numbered as juce::File::getNonexistentSibling numbers it with
+// brackets: the name itself, then "name(2)", "name(3)", ... (a name that already ends in
+// "(n)" counts on from n). Unlike the framework, a symbolic link counts as taken even when it
+// points nowhere, so nothing is ever written through one.
 juce::File freeSibling (const juce::File& wanted)
 {
     const auto isTaken = [] (const juce::File& f) { return f.exists() || f.isSymbolicLink(); };
     if (! isTaken (wanted))
         return wanted;
 
-    const auto stem = wanted.getFileNameWithoutExtension();
+    auto stem = wanted.getFileNameWithoutExtension();
     const auto extension = wanted.getFileExtension();
-    for (int n = 2; n < 100000; ++n)
+    int number = 1;
+    if (const int open = stem.lastIndexOfChar ('('), close = stem.lastIndexOfChar (')');
+        stem.trim().endsWithChar (')') && open > 0 && close > open
+        && stem.substring (open + 1, close).containsOnly ("0123456789"))
     {
-        const auto candidate = wanted.getSiblingFile (stem + " (" + juce::String (n) + ")" + extension);
+        number = stem.substring (open + 1, close).getIntValue();
+        stem = stem.substring (0, open);
+    }
+
+    for (int tries = 0; tries < maxSiblingTries; ++tries)
+    {
+        const auto candidate = wanted.getSiblingFile (stem + "(" + juce::String (++number) + ")" + extension);
         if (! isTaken (candidate))
             return candidate;
     }

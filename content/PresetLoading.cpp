@@ -74,6 +74,7 @@ void LofterisAudioProcessor::resetToInit()
     }
     masterOn.set (0.0f);
     buildShape = -1;
+    forgetAppliedShapes();
 
     for (auto& curve : sidechainShapes)
         for (auto& value : curve)
@@ -121,11 +122,25 @@ bool LofterisAudioProcessor::loadPreset (int index)
     return true;
 }
 
+// An entry that does not load (a preset file deleted or damaged since the list was built) is
+// stepped over in the same direction, so "<" and ">" never stick on it; when no other entry
+// loads, nothing changes.
 void LofterisAudioProcessor::stepPreset (int delta)
 {
     const int n = (int) presets.size();
-    if (n > 0)
-        loadPreset ((n + currentPreset + delta % n) % n);
+    if (n <= 0)
+        return;
+
+    const int first = (n + currentPreset + delta % n) % n;
+    if (first == currentPreset)
+    {
+        loadPreset (first);
+        return;
+    }
+    const int direction = delta < 0 ? -1 : 1;
+    for (int index = first, tried = 0; index != currentPreset && tried < n; index = (index + direction + n) % n, ++tried)
+        if (loadPreset (index))
+            return;
 }
 
 void LofterisAudioProcessor::loadRandomPreset()

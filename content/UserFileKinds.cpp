@@ -156,8 +156,9 @@ bool LofterisAudioProcessor::saveChops (const juce::String& name)
 
 bool LofterisAudioProcessor::loadChops (const juce::File& file)
 {
+    // The row decides: a file without "tapeStop" (an older or hand-made one) loads with no tape stop.
     const auto xml = readUserXml (file, xml_limits::userFile);
-    if (xml == nullptr || ! holdsAny (*xml, { "tapeStop" }))
+    if (xml == nullptr)
         return false;
 
     const auto pattern = parseChopPattern (xml->getStringAttribute ("chops"));

@@ -20,12 +20,13 @@ bool isDirectionControl (juce::juce_wchar c)
     return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
-juce::String withoutDroppedCharacters (const juce::String& text)
+// The text without control characters, direction controls and the characters of `dropped`.
+juce::String withoutDroppedCharacters (const juce::String& text, const juce::String& dropped)
 {
     juce::String kept;
     kept.preallocateBytes (text.getNumBytesAsUTF8());
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (const auto c = *p; ! isControl (c) && ! isDirectionControl (c) && ! juce::String (illegalCharacters).containsChar (c))
+        if (const auto c = *p; ! isControl (c) && ! isDirectionControl (c) && ! dropped.containsChar (c))
             kept += juce::String::charToString (c);
     return kept;
 }
@@ -39,23 +40,30 @@ bool isOnlyDots (const juce::String& name)
 {
     return name.containsOnly (".");
 }
-} // namespace
 
-juce::String cleanUserFileName (const juce::String& typed, const juce::String& extension)
+juce::String fitFileNameBytes (juce::String name, const juce::String& extension)
 {
-    auto name = withoutDroppedCharacters (typed.trim()).trim();
-    while (name.startsWithChar ('~'))
-        name = name.substring (1).trimStart();
-
-    name = name.substring (0, maxNameCharacters);
-
     // Cut whole characters: a juce::String indexes code points, never bytes.
     const int budget = maxNameBytes - reservedBytes - utf8Bytes (extension);
     while (name.isNotEmpty() && utf8Bytes (name) > budget)
         name = name.dropLastCharacters (1);
+    return name;
+}
+} // namespace
 
-    name = name.trimEnd();
+juce::String cleanUserFileName (const juce::String& typed, const juce::String& extension)
+{
+    auto name = withoutDroppedCharacters (typed.trim(), illegalCharacters).trim();
+    while (name.startsWithChar ('~'))
+        name = name.substring (1).trimStart();
+
+    name = fitFileNameBytes (name.substring (0, maxNameCharacters), extension).trimEnd();
     return name.isEmpty() || isOnlyDots (name) ? juce::String() : name;
+}
+
+juce::String fileSystemName (const juce::String& name, const juce::String& extension)
+{
+    return fitFileNameBytes (withoutDroppedCharacters (name, {}), extension);
 }
 
 juce::File userFileIn (const juce::File& folder, const juce::String& typed, const juce::String& extension)

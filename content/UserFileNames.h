@@ -16,6 +16,11 @@
 // Empty when nothing usable is left: no characters, or only dots ("." and ".." name folders).
 juce::String cleanUserFileName (const juce::String& typed, const juce::String& extension = {});
 
+// A name that the program made itself (from a list entry), kept as it reads: only control
+// characters are dropped, and it is cut as above to fit with `extension`. The caller has
+// already replaced the characters that a file system refuses (slashes, colons, ...).
+juce::String fileSystemName (const juce::String& name, const juce::String& extension);
+
 // The file `folder` / cleaned name + `extension`, or juce::File() when the name is refused or
 // the result would not be a direct child of `folder`. Touches nothing on disk.
 juce::File userFileIn (const juce::File& folder, const juce::String& typed, const juce::String& extension);

@@ -123,7 +123,7 @@ void LofterisAudioProcessorEditor::showLineShape()
 
 void LofterisAudioProcessorEditor::refreshAfterStateChange()
 {
-    presetBar.refresh();
+    refreshLockControls();  // a host load brings its own locks
     refreshAll();
     laneBar.repaint();
     curveEditor.refresh();

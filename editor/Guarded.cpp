@@ -94,6 +94,25 @@ int numGuardedDialogs()
     return (int) heldDialogs().size();
 }
 
+void takeOwnersLook (juce::PopupMenu& menu, juce::Component& owner)
+{
+    menu.setLookAndFeel (&owner.getLookAndFeel());
+}
+
+void closeMenusInLook (const juce::LookAndFeel& look, const juce::Component& owner)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        const auto* window = desktop.getComponent (i);
+        if (window != &owner && &window->getLookAndFeel() == &look)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();  // also takes the look off each menu window
+            return;
+        }
+    }
+}
+
 std::function<void (int)> guardedHandler (juce::Component* owner, std::function<void (int)> handler)
 {
     return [safe = juce::Component::SafePointer<juce::Component> (owner), handler = std::move (handler)] (int result)
@@ -118,6 +137,7 @@ void showGuarded (juce::PopupMenu menu, juce::PopupMenu::Options options, juce::
                   std::function<void (int)> handler)
 {
     auto watch = std::make_shared<MenuOwnerWatch> (owner);
+    takeOwnersLook (menu, owner);
     menu.showMenuAsync (options, [watch, guarded = guardedHandler (&owner, std::move (handler))] (int result) mutable
                         {
                             const auto done = std::move (watch);

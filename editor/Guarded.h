@@ -10,8 +10,18 @@ namespace ui
 // menu can outlive the component that opened it.
 std::function<void (int)> guardedHandler (juce::Component* owner, std::function<void (int)> handler);
 
-// Opens menu asynchronously under owner, at least minimumWidth pixels wide; handler receives the
-// chosen id (0 when dismissed), and never after owner is gone.
+// A menu opens in a window of its own on the desktop, which inherits no look from the editor:
+// without this it would draw in the framework's default colours. Sub-menus take their parent
+// menu's look. Whoever owns that look calls closeMenusInLook before destroying it.
+void takeOwnersLook (juce::PopupMenu& menu, juce::Component& owner);
+
+// Closes the open menus when one of them draws in `look` (owner, the look's own window, aside),
+// as the framework's combo box does for its own: the look's owner calls it before the look is
+// destroyed, so no menu window is left holding it.
+void closeMenusInLook (const juce::LookAndFeel& look, const juce::Component& owner);
+
+// Opens menu asynchronously under owner, in owner's look, at least minimumWidth pixels wide;
+// handler receives the chosen id (0 when dismissed), and never after owner is gone.
 void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler,
                   int minimumWidth = 0);
 // The same with the caller's placement options. Deleting owner (the editor closing) closes

@@ -10,6 +10,7 @@
 #include "editor/Theme.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LaneEvaluation.h"
+#include "processor/LockGroups.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <BinaryData.h>
@@ -86,6 +87,8 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
             refreshAfterUndo();
     };
     presetBar.onShortcuts = [this] (juce::Component& anchor) { showShortcuts (anchor); };
+    presetBar.onLocksChanged = [this] { refreshLockControls(); };
+    sampleSlots.onLocksChanged = [this] { refreshLockControls(); };
 
     for (int i = 0; i < numPages; ++i)
     {
@@ -157,6 +160,7 @@ LofterisAudioProcessorEditor::~LofterisAudioProcessorEditor()
     stopTimer();
     removeMouseListener (&midiLearnMouse);
     ui::closeGuardedDialogs (this);
+    ui::closeMenusInLook (look, *this);
     setLookAndFeel (nullptr);  // sends the change through the children while they still exist
 }
 
@@ -190,13 +194,13 @@ void LofterisAudioProcessorEditor::setUpBuildControls()
     }
     patternLockToggle.onClick = [this]
     {
-        processor.locks[1] = patternLockToggle.getToggleState();
-        presetBar.refresh();
+        processor.locks[lockGroup::patternAndSequence] = patternLockToggle.getToggleState();
+        refreshLockControls();
     };
     lengthLockToggle.onClick = [this]
     {
-        processor.locks[0] = lengthLockToggle.getToggleState();
-        presetBar.refresh();
+        processor.locks[lockGroup::length] = lengthLockToggle.getToggleState();
+        refreshLockControls();
     };
 
     tailToggle.setButtonText ("Tail");
@@ -275,6 +279,14 @@ void LofterisAudioProcessorEditor::applyThemeChange()
     repaint();
 }
 
+void LofterisAudioProcessorEditor::refreshLockControls()
+{
+    presetBar.refresh();
+    patternLockToggle.setToggleState (processor.locks[lockGroup::patternAndSequence], juce::dontSendNotification);
+    lengthLockToggle.setToggleState (processor.locks[lockGroup::length], juce::dontSendNotification);
+    sampleSlots.refreshLock();
+}
+
 void LofterisAudioProcessorEditor::selectLane (int lane)
 {
     processor.currentLane = juce::jlimit (0, LofterisAudioProcessor::numLanes - 1, lane);
@@ -284,7 +296,9 @@ void LofterisAudioProcessorEditor::selectLane (int lane)
     curveEditor.refresh();
     curveEditor.repaint();
     lfoPage.refresh();
-    repaint (bomberArea);
+    // The whole window: the highlight box of the knob that was current (its label and margin)
+    // lies outside every child.
+    repaint();
 }
 
 //==============================================================================

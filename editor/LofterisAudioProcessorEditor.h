@@ -68,6 +68,9 @@ public:
 
     void refreshAll();
     void refreshAfterUndo();
+    // Every control that shows a lock group: the preset bar's LOCK, the Pattern and Length
+    // "Lock" toggles and the sounds lock with its padlock.
+    void refreshLockControls();
     void updateLiveKnobValues();
     static void clearLiveValue (juce::Component& knob);
 

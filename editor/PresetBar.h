@@ -43,6 +43,8 @@ public:
 
     std::function<void()> onUndo;
     std::function<void()> onRedo;
+    // After the locks menu changed a lock group, for every other control that shows one.
+    std::function<void()> onLocksChanged;
     // Opens the shortcut panel at the "?" button.
     std::function<void (juce::Component& anchor)> onShortcuts;
     // How a menu is shown under its target: asynchronously, the handler never reaching a

@@ -140,6 +140,8 @@ void PresetBar::handleLocksMenu (int result)
         std::fill (std::begin (processor.locks), std::end (processor.locks), false);
 
     refresh();
+    if ((toggles || result == unlockAllItem) && onLocksChanged != nullptr)
+        onLocksChanged();
     // Open again, so several groups can be toggled in a row; a click outside ends it.
     if (toggles || result == unlockAllItem)
         showLocks();

@@ -151,6 +151,12 @@ void LofterisAudioProcessor::primeLaneKnob (int lane)
     setParameterPlain (*knob, std::abs (byDefault) < knobAtZero ? fallback : byDefault);
 }
 
+void LofterisAudioProcessor::forgetAppliedShapes()
+{
+    std::fill (std::begin (laneShape), std::end (laneShape), -1);
+    laneShape[laneIndex::build] = buildShape;
+}
+
 void LofterisAudioProcessor::enableLane (int lane)
 {
     if (! juce::isPositiveAndBelow (lane, numLanes) || lane == laneIndex::build)

@@ -176,6 +176,10 @@ public:
     void setLaneOn (int lane, bool on);
     void transformLane (int lane, int transform);
     void setLaneValue (int lane, int index, float value);
+    // After a whole state, a preset or Init replaced every line: no lane keeps the shape last
+    // applied to it, except the build lane, whose shape the state itself names (`buildShape`).
+    // So the Line Shape combo, the shapes panel and the shape stepping agree with the lanes.
+    void forgetAppliedShapes();
     void transformSidechain (int band, int transform);
     // Sorts the points and pins the first to x 0 and the last to x 1, in the caller's vector
     // (points that are not numbers dropped, the rest held to their ranges), then n values.

@@ -167,10 +167,12 @@ juce::MidiFile clipFile (std::vector<ClipNote> notes, double clipLength, bool sh
 
 juce::String clipFileName (const juce::String& presetName, bool hitPattern)
 {
+    // Only the characters that a file name may not hold on some system are replaced; the rest of
+    // the preset's name (", # @ ; ^" included) stays as the user reads it in the list.
     auto name = presetName;
     for (auto c = juce::CharPointer_ASCII (nameCharactersReplaced); ! c.isEmpty(); ++c)
         name = name.replaceCharacter (*c, '_');
-    return cleanUserFileName (juce::String ("Trevanti ") + (hitPattern ? "Pattern " : "") + name, midiExtension);
+    return fileSystemName (juce::String ("Trevanti ") + (hitPattern ? "Pattern " : "") + name, midiExtension);
 }
 
 // Written beside the target and moved into place only when every byte is on disk, so a failed

@@ -398,6 +398,7 @@ void LofterisAudioProcessor::applyStateXml (const juce::XmlElement& state, bool 
     runMigrations (MigrationPoint::lanesRead, migration);
 
     buildShape = std::clamp (readStateInt (state, "shape", -1), -1, maxCurveShape);
+    forgetAppliedShapes();
 
     if (! fromPreset)
     {

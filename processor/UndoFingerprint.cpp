@@ -31,6 +31,8 @@ void UndoFingerprint::take (const LofterisAudioProcessor& p)
         for (const auto& value : p.lanes[lane])
             numbers.push_back (value.load());
         numbers.push_back (p.laneCustom[lane].load() ? 1.0f : 0.0f);
+        // The switch as the text writes it: for lanes 0 and 11..13 no parameter holds it.
+        numbers.push_back (p.laneOn[lane].value());
         addLaneLfo (numbers, p.getLaneLfo (lane));
     }
 

@@ -6,7 +6,7 @@
 
 namespace ui
 {
-// Shows menu at the mouse position with target as its target component. handler receives the
+// Shows menu at the mouse position, in target's look, with target as its target component. handler receives the
 // result (0 when dismissed), and never once target is gone; a deleted target closes the menu.
 void showAtMouse (juce::PopupMenu menu, juce::Component& target, std::function<void (int)> handler);
 

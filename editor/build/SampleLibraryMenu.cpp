@@ -94,7 +94,7 @@ void SampleSlots::handleLibraryResult (const LibraryChoice& choice, int result)
     {
         const int j = result - firstRecentItem;
         if (j < choice.recent.size() && loadsFromPath (processor, slot, choice.recent[j]))
-            processor.locks[lockGroup::sounds] = true;
+            setSoundsLock (true);
     }
     else if (result >= firstSoundItem && result <= lastSoundItem)
     {
@@ -140,7 +140,7 @@ void SampleSlots::chooseFile (int slot, const juce::File& folder)
                      if (! file.existsAsFile())
                          return;
                      if (processor.loadSampleFile (slot, file))
-                         processor.locks[lockGroup::sounds] = true;
+                         setSoundsLock (true);
                      refresh();
                  });
 }

@@ -113,11 +113,7 @@ SampleSlots::~SampleSlots()
 void SampleSlots::makeControls()
 {
     lockToggle.setTooltip (lockTip);
-    lockToggle.onClick = [this]
-    {
-        processor.locks[lockGroup::sounds] = lockToggle.getToggleState();
-        repaint();
-    };
+    lockToggle.onClick = [this] { setSoundsLock (lockToggle.getToggleState()); };
     addAndMakeVisible (lockToggle);
 
     const auto fill = ui::currentTheme()[3].withAlpha (barFillAlpha);
@@ -163,6 +159,21 @@ void SampleSlots::padPressed()
     if (auto* parent = getParentComponent())
         parent->repaint();
     repaint();
+}
+
+void SampleSlots::setSoundsLock (bool locked)
+{
+    const bool changed = processor.locks[lockGroup::sounds] != locked;
+    processor.locks[lockGroup::sounds] = locked;
+    refreshLock();
+    if (changed && onLocksChanged != nullptr)
+        onLocksChanged();
+}
+
+void SampleSlots::refreshLock()
+{
+    lockToggle.setToggleState (processor.locks[lockGroup::sounds], juce::dontSendNotification);
+    repaint (lockIconArea.getSmallestIntegerContainer());
 }
 
 //==============================================================================
@@ -560,7 +571,7 @@ void SampleSlots::filesDropped (const juce::StringArray& files, int x, int y)
             break;
         if (juce::File::isAbsolutePath (path) && processor.loadSampleFile (slot, juce::File (path)))
         {
-            processor.locks[lockGroup::sounds] = true;
+            setSoundsLock (true);
             ++slot;
         }
     }

@@ -35,6 +35,11 @@ public:
 
     // Re-reads the lock, the binding and the selected slot's waveform, then repaints.
     void refresh();
+    // Re-reads the sounds lock alone into its switch and padlock.
+    void refreshLock();
+    // After the panel changed the sounds lock (its switch, or a file the user loaded), for
+    // every other control that shows a lock.
+    std::function<void()> onLocksChanged;
     // Binds the ten controls to the current slot's parameters when the slot changed.
     void bindSlot();
 
@@ -104,6 +109,7 @@ private:
     float parameterValue (const char* name) const;
 
     void makeControls();
+    void setSoundsLock (bool locked);
     void setValueTexts();
     void layoutRows (juce::Rectangle<int> content);
     void dragMarker (float x, const Region& r);

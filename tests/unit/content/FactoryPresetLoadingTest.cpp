@@ -263,7 +263,8 @@ TEST_F (EmptyPresetsFolder, TheSoundsLockKeepsSlotZero)
 }
 
 // The embedded file is found by its original name, states today's layout (so no migration runs
-// on lanes already in that layout) and plays the lanes of the factory entry it stands in for.
+// on lanes already in that layout) and plays the sound and lanes of the factory entry it stands
+// in for.
 TEST_F (EmptyPresetsFolder, TheEmbeddedPresetIsInTodaysLayout)
 {
     const auto fileName = juce::String (embeddedCategory) + " - " + embeddedName + ".trvpreset";
@@ -285,8 +286,10 @@ TEST_F (EmptyPresetsFolder, TheEmbeddedPresetIsInTodaysLayout)
     EXPECT_FALSE (xml->hasAttribute ("locks"));
 
     const int index = loadedPresetIndex (p, embeddedCategory, embeddedName);
+    const auto& record = factoryPresets()[(size_t) p.presets[(size_t) index].source];
+    EXPECT_EQ (xml->getStringAttribute ("slot0"), "builtin:" + juce::String (record.sound)) << "the table names the file's sound";
     ASSERT_TRUE (p.loadPreset (index));
-    const auto c = convert (factoryPresets()[(size_t) p.presets[(size_t) index].source]);
+    const auto c = convert (record);
     for (int lane = 0; lane < LofterisAudioProcessor::numLanes; ++lane)
         for (const int i : { 0, 300, 700, 1023 })
             EXPECT_NEAR (p.lanes[lane][i].load(), c.lanes->values[lane][i], 0.0006f) << "lane " << lane << " at " << i;
@@ -303,6 +306,47 @@ TEST_F (EmptyPresetsFolder, SteppingWrapsAroundTheWholeList)
     p.stepPreset (279);
     EXPECT_EQ (p.currentPreset, 1);
     EXPECT_EQ (p.currentPresetName(), factoryPresets().front().name);
+}
+
+// An entry that no longer loads (its file damaged or deleted since the list was built) is
+// stepped over in the direction of the step; with nothing else that loads, nothing changes.
+TEST_F (EmptyPresetsFolder, SteppingPassesEntriesThatDoNotLoad)
+{
+    LofterisAudioProcessor p;
+    for (const auto* name : { "A", "B", "C", "D" })
+    {
+        p.setParam ("hp", name[0] == 'A' ? 0.1f : 0.6f);
+        ASSERT_TRUE (p.saveUserPreset (name, "Mine"));
+    }
+    const int a = loadedPresetIndex (p, "Mine", "A"), b = a + 1, c = a + 2, d = a + 3;
+    ASSERT_EQ (loadedPresetIndex (p, "Mine", "D"), d);
+    ASSERT_TRUE (p.presets[(size_t) b].file.replaceWithText ("<Lofteris hp=\"0.3\""));  // cut short: not XML
+    ASSERT_TRUE (p.presets[(size_t) c].file.deleteFile());
+
+    ASSERT_TRUE (p.loadPreset (a));
+    p.stepPreset (1);
+    EXPECT_EQ (p.currentPreset, d) << "past the damaged and the deleted file";
+    p.stepPreset (-1);
+    EXPECT_EQ (p.currentPreset, a);
+    EXPECT_EQ (p.currentPresetName(), "A");
+    EXPECT_NEAR (plainFromNormalised (p, "hp"), 0.1f, 1.0e-4f);
+    p.stepPreset (2);
+    EXPECT_EQ (p.currentPreset, d) << "from the damaged one on";
+
+    // Only the current entry loads: the state, its edits and the selection stay.
+    std::vector<PresetEntry> onlyOneLoads { p.presets[(size_t) a], p.presets[(size_t) b], p.presets[(size_t) c] };
+    p.presets = onlyOneLoads;
+    ASSERT_TRUE (p.loadPreset (0));
+    p.setParam ("lp", 0.77f);
+    const auto text = p.stateText();
+    const int version = p.stateVersion;
+    for (const int delta : { 1, -1, 2, 5 })
+    {
+        p.stepPreset (delta);
+        EXPECT_EQ (p.currentPreset, 0) << delta;
+        EXPECT_EQ (p.stateText(), text) << delta;
+        EXPECT_EQ (p.stateVersion.load(), version) << delta;
+    }
 }
 
 // The host chunk names the selected user preset; a file that sorts before it and appears in

@@ -193,16 +193,19 @@ TEST (OfflineRender, NamesTheFileAfterSamplePresetTempoAndBarsAndNeverOverwrites
     p.setSlotSample (0, memorySample ("Kick", 0.5f), "file:/Kick.wav");
     p.currentPreset = 0;
 
-    const juce::File first (p.renderBounce()), second (p.renderBounce());
+    const juce::File first (p.renderBounce());
+    const auto frameworkSibling = first.getNonexistentSibling (true);
+    const juce::File second (p.renderBounce());
     EXPECT_EQ (first.getFileName(), "Kick - INIT - 126.0 BPM - 8 bar.wav");
-    EXPECT_EQ (second.getFileName(), "Kick - INIT - 126.0 BPM - 8 bar (2).wav");
+    EXPECT_EQ (second.getFileName(), "Kick - INIT - 126.0 BPM - 8 bar(2).wav");
+    EXPECT_EQ (second, frameworkSibling) << "numbered as the framework numbers a free sibling";
     EXPECT_TRUE (first.existsAsFile());
     EXPECT_TRUE (second.existsAsFile());
 
     // A symbolic link at the next name counts as taken, even a dangling one.
-    const auto third = bounces().getChildFile ("Kick - INIT - 126.0 BPM - 8 bar (3).wav");
+    const auto third = bounces().getChildFile ("Kick - INIT - 126.0 BPM - 8 bar(3).wav");
     ASSERT_TRUE (bounces().getChildFile ("nowhere.wav").createSymbolicLink (third, true));
-    EXPECT_EQ (juce::File (p.renderBounce()).getFileName(), "Kick - INIT - 126.0 BPM - 8 bar (4).wav");
+    EXPECT_EQ (juce::File (p.renderBounce()).getFileName(), "Kick - INIT - 126.0 BPM - 8 bar(4).wav");
     EXPECT_FALSE (bounces().getChildFile ("nowhere.wav").exists());
 
     // Characters a file name cannot hold, and path tricks, stay out of the name.

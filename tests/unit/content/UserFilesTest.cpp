@@ -281,6 +281,14 @@ TEST_F (UserFiles, ChopAndShapeReaderCases)
         EXPECT_EQ (p->chops->steps[i].action[2], i % 16 == 2 ? 7 : 0) << i;
     EXPECT_EQ (plain (*p, "tapeStop"), 1.0f);
 
+    // A row without a tape stop brings none.
+    p->setChops (nullptr);
+    p->setParam ("tapeStop", 3);
+    ASSERT_TRUE (p->loadChops (write ("no-stop.xml", "<C chops=\"1;0;1;2:7:0.000\"/>")));
+    ASSERT_NE (p->chops, nullptr);
+    EXPECT_EQ (p->chops->steps[2].action[2], 7);
+    EXPECT_EQ (plain (*p, "tapeStop"), 0.0f);
+
     p->sidechainShapes[1][10].store (0.125f);
     ASSERT_TRUE (p->loadShaper (write ("short.xml", "<S sc1=\"" + repeated ("0.9", 255) + "\" depth1=\"0.4\" len=\"nan\" low=\"inf\" depth2=\"-nan\"/>")));
     EXPECT_EQ (p->sidechainShapes[1][10].load(), 0.125f) << "255 values keep the band";

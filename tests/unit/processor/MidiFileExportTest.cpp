@@ -191,6 +191,7 @@ TEST_F (MidiExport, FileIsNamedAfterThePresetAndNeverReplacesOne)
         { "Rise", true, "Trevanti Pattern Rise(2).mid" },
         { "Rise", false, "Trevanti Rise.mid" },
         { "A/B\\C:D*E?F\"G<H>I|J", true, "Trevanti Pattern A_B_C_D_E_F_G_H_I_J.mid" },
+        { "Hey, #1 @ Club; ^up", true, "Trevanti Pattern Hey, #1 @ Club; ^up.mid" },
         { juce::String ("Tab\there") + juce::String::charToString (0x7f), false, "Trevanti Tabhere.mid" },
     };
     for (const auto& c : cases)

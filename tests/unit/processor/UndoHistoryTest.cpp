@@ -183,6 +183,9 @@ TEST (UndoHistory, RestoredRichStatesCommitNoChange)
 TEST (UndoHistory, EveryKindOfEditIsCommittedAfterAnIdleCommit)
 {
     struct Edit { const char* what; std::function<void (Processor&)> apply; };
+    // Lanes whose switch no parameter holds; the state text still writes it.
+    const auto flipUnboundSwitch = [] (int lane)
+    { return [lane] (Processor& p) { p.laneOn[lane].set (p.laneOn[lane].isOn() ? 0.0f : 1.0f); }; };
     const Edit edits[] = {
         { "parameter", [] (Processor& p) { p.setParam ("hp", 0.4f); } },
         { "lane value", [] (Processor& p) { p.setLaneValue (3, 100, 0.9f); } },
@@ -198,6 +201,10 @@ TEST (UndoHistory, EveryKindOfEditIsCommittedAfterAnIdleCommit)
         { "slot sound", [] (Processor& p) { p.selectBuiltinSample (0, 17); } },
         { "slot count", [] (Processor& p) { p.addSlot(); } },
         { "build shape", [] (Processor& p) { p.buildShape = 3; } },
+        { "switch of lane 0", flipUnboundSwitch (0) },
+        { "switch of lane 11", flipUnboundSwitch (11) },
+        { "switch of lane 12", flipUnboundSwitch (12) },
+        { "switch of lane 13", flipUnboundSwitch (13) },
         { "preset index", [] (Processor& p) { p.currentPreset = 0; } },
         { "host load", [] (Processor& p)
           {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../AssertionLog.h"
 #include "../../MessagePump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,17 +58,5 @@ inline bool openPopup (juce::Component& window, juce::ComboBox& box)
     return box.isPopupActive();
 }
 
-// Collects what the framework logs of failed jasserts while it lives (a test build checks them
-// in Release too).
-struct AssertionLog : juce::Logger
-{
-    AssertionLog() { juce::Logger::setCurrentLogger (this); }
-    ~AssertionLog() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String& message) override
-    {
-        if (message.contains ("Assertion"))
-            lines.add (message);
-    }
-    juce::StringArray lines;
-};
+using editortest::AssertionLog;
 } // namespace bigeditortest
