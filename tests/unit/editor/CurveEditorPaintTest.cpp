@@ -204,13 +204,15 @@ struct ShownRecorder : ::testing::Test
 
 TEST_F (ShownRecorder, PlayheadRepaintsTheStripItMovedThrough)
 {
+    // The paint of the playhead's repaint alone: whatever else is pending (a late exposure on a
+    // loaded machine) is painted and forgotten first, and the playhead's region is painted at once.
     const auto tick = [&] (double beat) {
         processor.buildBeat = beat;
         testpump::pump (50);
+        peer->performAnyPendingRepaintsNow();
         editor.clips.clear();
         editor.repaintPlayhead();
         peer->performAnyPendingRepaintsNow();
-        testpump::pump (50);
         return editor.clips.empty() ? juce::Rectangle<int>() : editor.clips.back();
     };
     tick (16.0);                           // x = 661
