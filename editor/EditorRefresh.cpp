@@ -130,6 +130,8 @@ void LofterisAudioProcessorEditor::refreshAfterStateChange()
     lfoPage.refresh();
     if (patternPage.isVisible())
         patternPage.refresh();
+    if (sidechainPage.isVisible())
+        sidechainPage.refreshMultiband();
 }
 
 void LofterisAudioProcessorEditor::refreshAfterLaneSettings()
@@ -140,6 +142,8 @@ void LofterisAudioProcessorEditor::refreshAfterLaneSettings()
     laneBar.repaint();
     if (lfoPage.isVisible())
         lfoPage.refresh();
+    if (sidechainPage.isVisible())
+        sidechainPage.refreshMultiband();
 }
 
 void LofterisAudioProcessorEditor::feedEnergyAnimation (const ui::TickActions& a)

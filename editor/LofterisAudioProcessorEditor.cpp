@@ -97,7 +97,7 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
 
     for (auto* view : std::initializer_list<juce::Component*> { &sampleSlots, &laneBar, &curveEditor, &dragOutButton, &djAnimation })
         addAndMakeVisible (*view);
-    for (auto* page : { &lfoPage, &modPage, &patternPage, &fxPage, &sidechainPage, &setupPage })
+    for (auto* page : std::initializer_list<juce::Component*> { &lfoPage, &modPage, &patternPage, &fxPage, &sidechainPage, &setupPage })
         addChildComponent (*page);
 
     laneBar.onChange = [this] { selectLane (processor.currentLane); };
@@ -345,7 +345,7 @@ void LofterisAudioProcessorEditor::resized()
     ceilingKnob.setBounds (l.ceilingKnob);
     presetBar.setBounds (l.presetBar);
 
-    for (auto* page : { &patternPage, &fxPage, &sidechainPage, &setupPage, &modPage })
+    for (auto* page : std::initializer_list<juce::Component*> { &patternPage, &fxPage, &sidechainPage, &setupPage, &modPage })
         page->setBounds (l.fullPage);
     lfoPage.setBounds (l.lfoPage);
 

@@ -10,6 +10,7 @@
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
+#include "editor/pages/sidechain/SidechainPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -82,7 +83,7 @@ public:
     ui::StandInPanel modPage { "modPage" };
     ui::StandInPanel patternPage { "patternPage" };
     ui::StandInPanel fxPage { "fxPage" };
-    ui::StandInPanel sidechainPage { "sidechainPage" };
+    SidechainPage sidechainPage { processor };
     ui::StandInPanel setupPage { "setupPage" };
 
     // The BUILD page's own controls, in the order of EditorLayout::Combo.

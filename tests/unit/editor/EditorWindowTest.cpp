@@ -76,7 +76,7 @@ TEST_F (EditorFixture, TabsSwitchPagesAndHiddenThingsStayHidden)
         { 1, &editor.patternPage, false }, { 2, &editor.lfoPage, true }, { 3, &editor.modPage, false },
         { 4, &editor.fxPage, false },      { 6, &editor.setupPage, false }, { 0, nullptr, true },
     };
-    const ui::StandInPanel* pages[] = { &editor.lfoPage, &editor.modPage, &editor.patternPage, &editor.fxPage,
+    const juce::Component* pages[] = { &editor.lfoPage, &editor.modPage, &editor.patternPage, &editor.fxPage,
                                         &editor.sidechainPage, &editor.setupPage };
     EXPECT_FALSE (editor.tabs[5].isVisible());
     for (const auto& c : cases)
