@@ -22,7 +22,32 @@ int shaperOverlayRows() { return ((int) shapeMenuOrder().size() + ShaperEditor::
 float clampToUnit (float v) { return juce::jlimit (0.0f, 1.0f, v); }
 } // namespace
 
-ShaperEditor::ShaperEditor (LofterisAudioProcessor& p) : processor (p) {}
+ShaperEditor::ShaperEditor (LofterisAudioProcessor& p) : processor (p) { setUpPointEditor(); }
+
+void ShaperEditor::setUpPointEditor()
+{
+    pointEditor.getPoints = [this]
+    {
+        const auto& shape = processor.sidechainShapes[activeBand()];
+        std::vector<float> values ((size_t) numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            values[(size_t) i] = shape[i].load();
+        return LofterisAudioProcessor::fitPoints (values);
+    };
+    pointEditor.setPoints = [this] (std::vector<CurvePointEditor::Point> points)
+    {
+        const auto values = LofterisAudioProcessor::renderCurvePoints (points, numSamples);
+        if ((int) values.size() != numSamples)
+            return;
+        const int band = activeBand();
+        for (int i = 0; i < numSamples; ++i)
+            storeValue (band, i, values[(size_t) i]);
+        processor.shaperPresetIndex = -1;
+        repaint();
+        changed();
+    };
+    pointEditor.onMenu = [this] { showShapeMenu(); };
+}
 
 ShaperEditor::~ShaperEditor() = default;
 
@@ -208,11 +233,22 @@ void ShaperEditor::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    // The point editor maps the pointer by the plot's size: a plot of no size takes no edit.
+    if (plotTakesEdits())
+    {
+        pointEditor.gridSteps = gridSteps;
+        pointDrag = pointEditor.mouseDown (e, plotArea());
+    }
     repaint();
 }
 
 void ShaperEditor::mouseDrag (const juce::MouseEvent& e)
 {
+    if (pointDrag)
+    {
+        pointEditor.mouseDrag (e, plotArea());
+        return;
+    }
     if (tool == pointsTool || shapesOpen || overlayPress || e.mods.isRightButtonDown())
         return;
     if (lineDrag)
@@ -227,7 +263,9 @@ void ShaperEditor::mouseDrag (const juce::MouseEvent& e)
 
 void ShaperEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (lineDrag)
+    if (pointDrag)
+        pointEditor.mouseUp (e, plotArea());
+    else if (lineDrag)
         drawSamples (startPos, e.position);
     pointDrag = false;
     lineDrag = false;
@@ -235,6 +273,8 @@ void ShaperEditor::mouseUp (const juce::MouseEvent& e)
     changed();
 }
 
-void ShaperEditor::mouseDoubleClick (const juce::MouseEvent&)
+void ShaperEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (tool == pointsTool && ! shapesOpen && plotTakesEdits())
+        pointEditor.mouseDoubleClick (e, plotArea());
 }

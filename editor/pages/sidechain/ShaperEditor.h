@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Fonts.h"
+#include "editor/pages/common/CurvePointEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,6 +65,7 @@ public:
 private:
     struct Geometry;
 
+    void setUpPointEditor();
     bool plotTakesEdits() const noexcept;
     int indexAt (float x) const noexcept;
     float valueAt (float y) const noexcept;
@@ -84,6 +86,8 @@ private:
     bool overlayPress = false;
     // Keeps the embedded faces alive between paints.
     ui::TypefaceHold typefaces;
+    // The POINTS tool: control points fitted to the active band, rendered back into it.
+    CurvePointEditor pointEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShaperEditor)
 };

@@ -54,6 +54,11 @@ void ShaperEditor::paint (juce::Graphics& g)
         g.setColour (juce::Colours::white.withAlpha (shaperGuideAlpha));
         g.drawLine ({ startPos, lastPos }, 1.5f);
     }
+    if (tool == pointsTool && ! shapesOpen)
+    {
+        pointEditor.gridSteps = gridSteps;
+        pointEditor.paint (g, plotArea(), colour);
+    }
     if (shapesOpen)
         paintOverlay (g, geo, colour);
     if (processor.isPlaying.load())

@@ -387,3 +387,107 @@ TEST_F (ShaperEditorFixture, PaintsTheActiveBandInItsColourAndTheOverlayOverIt)
     EXPECT_NE (closed.getPixelAt (tileCorner.x, tileCorner.y), open.getPixelAt (tileCorner.x, tileCorner.y));
     EXPECT_TRUE (editortest::near (open.getPixelAt (tileCorner.x, tileCorner.y), ui::currentTheme()[1], 6));
 }
+
+namespace
+{
+struct ShaperPointsFixture : ShaperEditorFixture
+{
+    ShaperPointsFixture() { editor.tool = ShaperEditor::pointsTool; }
+
+    // The screen position of a point at curve x (0..1) and value v.
+    static juce::Point<float> pointAt (float x, float v) { return { 12.0f + x * 256.0f, 110.0f - v * 100.0f }; }
+
+    int peakIndex() const
+    {
+        const auto v = band (p, 0);
+        return (int) (std::max_element (v.begin(), v.end()) - v.begin());
+    }
+};
+} // namespace
+
+TEST_F (ShaperPointsFixture, AClickInsertsAPointOnTheGridOrExactlyWithCtrl)
+{
+    struct Case
+    {
+        int gridSteps;
+        juce::ModifierKeys mods;
+        float expectedX;
+    };
+    const float clickX = 100.5f / 256.0f;
+    const Case cases[] = {
+        { 16, editortest::left, 6.0f / 16.0f },
+        { 4, editortest::left, 0.5f },
+        { 32, editortest::left, 13.0f / 32.0f },
+        { 16, editortest::left.withFlags (juce::ModifierKeys::commandModifier), clickX },
+    };
+    for (const auto& c : cases)
+    {
+        fill (p, 0, [] (int) { return 0.5f; });
+        p.shaperPresetIndex = 4;
+        changes = 0;
+        editor.gridSteps = c.gridSteps;
+        editortest::click (editor, pointAt (clickX, 0.9f), c.mods);
+        EXPECT_NEAR ((float) peakIndex(), c.expectedX * 255.0f, 1.0f) << c.gridSteps;
+        EXPECT_NEAR (p.sidechainShapes[0][peakIndex()].load(), 0.9f, 0.02f) << c.gridSteps;
+        EXPECT_NEAR (p.sidechainShapes[0][0].load(), 0.5f, 0.01f);
+        EXPECT_NEAR (p.sidechainShapes[0][255].load(), 0.5f, 0.01f);
+        EXPECT_EQ (p.shaperPresetIndex, -1);
+        EXPECT_GE (changes, 1);
+        EXPECT_FALSE (anyNotFinite (p));
+    }
+}
+
+TEST_F (ShaperPointsFixture, ADragMovesAPointAndARightOrDoubleClickDeletesIt)
+{
+    fill (p, 0, [] (int) { return 0.5f; });
+    editortest::click (editor, pointAt (0.375f, 0.9f));
+    ASSERT_NEAR ((float) peakIndex(), 0.375f * 255.0f, 1.0f);
+
+    // Drag the new point down and to the right: the curve dips there instead.
+    editortest::gesture (editor, pointAt (0.375f, 0.9f), { pointAt (0.5f, 0.5f), pointAt (0.625f, 0.2f) });
+    const auto moved = band (p, 0);
+    const auto lowest = std::min_element (moved.begin(), moved.end()) - moved.begin();
+    EXPECT_NEAR ((float) lowest, 0.625f * 255.0f, 1.0f);
+    EXPECT_NEAR (moved[(size_t) lowest], 0.2f, 0.02f);
+    EXPECT_LT (*std::max_element (moved.begin(), moved.end()), 0.52f) << "the peak went with the point";
+
+    // A right click on the point deletes it; so does a double click on another.
+    editortest::click (editor, pointAt (0.625f, 0.2f), editortest::right);
+    for (int i = 0; i < shapeSize; ++i)
+        ASSERT_NEAR (p.sidechainShapes[0][i].load(), 0.5f, 0.01f) << i;
+
+    editortest::click (editor, pointAt (0.25f, 0.1f));
+    ASSERT_LT (p.sidechainShapes[0][64].load(), 0.15f);
+    const auto dot = pointAt (0.25f, 0.1f);
+    editor.mouseDoubleClick (editortest::mouseAt (editor, dot, dot, editortest::left, false, 2));
+    for (int i = 0; i < shapeSize; ++i)
+        ASSERT_NEAR (p.sidechainShapes[0][i].load(), 0.5f, 0.01f) << i;
+
+    // The other tools pass no double click on.
+    editortest::click (editor, pointAt (0.25f, 0.1f));
+    editor.tool = ShaperEditor::drawTool;
+    editor.mouseDoubleClick (editortest::mouseAt (editor, dot, dot, editortest::left, false, 2));
+    EXPECT_LT (p.sidechainShapes[0][64].load(), 0.15f);
+}
+
+TEST_F (ShaperPointsFixture, ARightClickOnEmptySpaceOpensTheShapeMenuAndItsDismissalReportsAChange)
+{
+    fill (p, 0, [] (int) { return 0.5f; });
+    editor.setTopLeftPosition (100, 100);
+    testpump::showFocused (editor);
+    auto* modal = juce::ModalComponentManager::getInstance();
+    ASSERT_EQ (modal->getNumModalComponents(), 0);
+
+    editortest::click (editor, pointAt (0.5f, 0.9f), editortest::right);
+    testpump::pump();
+    EXPECT_GT (modal->getNumModalComponents(), 0) << "the shape menu is open";
+    EXPECT_EQ (band (p, 0), std::vector<float> (shapeSize, 0.5f)) << "a right click adds no point";
+
+    changes = 0;
+    juce::PopupMenu::dismissAllActiveMenus();
+    testpump::pump (200);
+    EXPECT_EQ (modal->getNumModalComponents(), 0);
+    EXPECT_EQ (changes, 1) << "the dismissed menu reports a change";
+    EXPECT_EQ (band (p, 0), std::vector<float> (shapeSize, 0.5f));
+    editor.removeFromDesktop();
+}
