@@ -51,11 +51,15 @@ void ShaperEditor::setUpPointEditor()
 
 ShaperEditor::~ShaperEditor() = default;
 
+bool ShaperEditor::multibandOn (const LofterisAudioProcessor& p)
+{
+    const auto* multi = p.parameters.getParameter ("scMulti");
+    return multi != nullptr && multi->getValue() > 0.5f;
+}
+
 int ShaperEditor::activeBand() const
 {
-    const auto* multi = processor.parameters.getRawParameterValue ("scMulti");
-    const bool multiband = multi != nullptr && multi->load() > 0.5f;
-    return multiband ? juce::jlimit (0, 2, selectedBand) : 0;
+    return multibandOn (processor) ? juce::jlimit (0, 2, selectedBand) : 0;
 }
 
 //==============================================================================

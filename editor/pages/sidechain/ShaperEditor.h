@@ -40,6 +40,10 @@ public:
 
     // `selectedBand` while multiband is on, else band 0.
     int activeBand() const;
+    // "scMulti" is on. Read from the parameter itself, which holds the new value while its
+    // listeners (the toggle's attachment among them) still run; the state's raw value follows
+    // only after them.
+    static bool multibandOn (const LofterisAudioProcessor& p);
 
     // Geometry, in this component's pixels: the plot (12, 10, pw, ph) and the SHAPES overlay.
     juce::Rectangle<float> plotArea() const noexcept;

@@ -38,9 +38,8 @@ float ShaperEditor::cyclePhase (double hostBeat, int lengthIndex) noexcept
 
 void ShaperEditor::paint (juce::Graphics& g)
 {
-    const auto* multi = processor.parameters.getRawParameterValue ("scMulti");
     const auto plot = plotArea();
-    const Geometry geo { plot.getWidth(), plot.getHeight(), activeBand(), multi != nullptr && multi->load() > 0.5f };
+    const Geometry geo { plot.getWidth(), plot.getHeight(), activeBand(), multibandOn (processor) };
     const auto& theme = ui::currentTheme();
 
     g.setColour (theme[0].withAlpha (0.65f));

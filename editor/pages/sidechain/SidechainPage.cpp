@@ -33,12 +33,6 @@ struct SidechainSlots
         return slot;
     }
 };
-
-bool scMultiIsOn (const LofterisAudioProcessor& p)
-{
-    const auto* v = p.parameters.getRawParameterValue ("scMulti");
-    return v != nullptr && v->load() > 0.5f;
-}
 } // namespace
 
 SidechainPage::SidechainPage (LofterisAudioProcessor& p) : shaperEditor (p), processor (p), shaperList (p)
@@ -181,7 +175,7 @@ void SidechainPage::setUpKnobs()
 //==============================================================================
 void SidechainPage::refreshMultiband()
 {
-    const bool multi = scMultiIsOn (processor);
+    const bool multi = ShaperEditor::multibandOn (processor);
     for (auto& tab : bandTabs)
         tab.setVisible (multi);
 
