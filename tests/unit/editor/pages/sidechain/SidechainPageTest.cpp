@@ -1,5 +1,6 @@
 #include "content/UserFolders.h"
 #include "editor/LofterisAudioProcessorEditor.h"
+#include "editor/Look.h"
 #include "editor/pages/sidechain/SidechainPage.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -349,4 +350,53 @@ TEST (SidechainPageInWindow, TheWindowBuildsThePageButNeverShowsIt)
     for (int i = 0; i < 5; ++i)
         editor.timerCallback();
     EXPECT_FALSE (editor.sidechainPage.isVisible());
+}
+
+TEST_F (SidechainPageFixture, PaintsItsPanelsListAndShapeForALookByEye)
+{
+    ui::Look look;
+    page.setLookAndFeel (&look);
+    for (int b = 0; b < numBands; ++b)
+        fill (p, b, [] (int) { return 1.0f; });
+    p.applySidechainPreset (0);
+    for (int i = 0; i < shapeSize; ++i)
+        p.sidechainShapes[0][i].store (1.0f);
+    setParam (p, "scMulti", 0.0f);
+
+    const auto snapshot = [this] (const juce::String& name)
+    {
+        auto shot = page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f);
+        const auto folder = juce::File (HOVREL_TEST_OUTPUT).getChildFile ("editor-snapshots");
+        folder.createDirectory();
+        if (juce::FileOutputStream out (folder.getChildFile (name + ".png")); out.openedOk())
+        {
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+        }
+        return shot;
+    };
+    const auto image = snapshot ("sidechain-page");
+
+    // The full-volume line along the top of the plot, in the single-band colour.
+    const auto plot = page.shaperEditor.getBounds().getPosition() + juce::Point<int> (12, 10);
+    EXPECT_TRUE (editortest::near (image.getPixelAt (plot.x + 300, plot.y), juce::Colour (0xff3fd1ff), 12))
+        << image.getPixelAt (plot.x + 300, plot.y).toDisplayString (true);
+    // The SIDECHAIN panel's fill beside the list, and the highlighted first classic row.
+    EXPECT_TRUE (editortest::near (image.getPixelAt (5, 300), ui::currentTheme()[1], 2));
+    const auto row = page.shaperList.getBounds().getPosition() + page.shaperList.rowBounds (0).getCentre().toInt();
+    const auto other = page.shaperList.getBounds().getPosition() + page.shaperList.rowBounds (1).getCentre().toInt();
+    EXPECT_NE (image.getPixelAt (page.shaperList.getRight() - 10, row.y),
+               image.getPixelAt (page.shaperList.getRight() - 10, other.y)) << "row 0 is highlighted";
+
+    // Multiband with the second band selected and the SHAPES overlay open.
+    setParam (p, "scMulti", 1.0f);
+    selectTab (1);
+    editortest::clickCentre (page.shapesButton);
+    const auto overlay = snapshot ("sidechain-page-multiband-shapes");
+    const auto tile = page.shaperEditor.overlayTile (0);
+    const auto tileProbe = page.shaperEditor.getBounds().getPosition()
+                         + juce::Point<int> ((int) tile.getX() + 3, (int) tile.getCentreY() - 5);
+    EXPECT_TRUE (editortest::near (overlay.getPixelAt (tileProbe.x, tileProbe.y), ui::currentTheme()[1], 6));
+    page.setLookAndFeel (nullptr);
 }
