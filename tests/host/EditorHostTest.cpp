@@ -93,19 +93,6 @@ private:
     std::atomic<int> blocks { 0 };
 };
 
-// Pumps the message loop until `done` holds or `timeoutMs` passes; true when it held.
-template <typename Condition>
-bool pumpUntil (Condition done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return done();
-        hostkit::pumpMessages (5);
-    }
-    return true;
-}
 
 juce::Rectangle<int> scaled (Size s, float scale)
 {
@@ -149,14 +136,14 @@ TEST_F (EditorHost, OpensAndResizesAtBothContentScalesWhileRendering)
             hostkit::EditorWindow window (*instance.get(), scale);
             ASSERT_TRUE (window.isOpen());
             const auto opening = scaled (openingSize, scale);
-            EXPECT_TRUE (pumpUntil ([&] { return window.hostSize() == opening; }, 2000))
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return window.hostSize() == opening; }, 2000))
                 << "scale " << scale << ": opened at " << describe (window.hostSize()) << ", expected " << describe (opening);
 
             for (const auto size : { hostSizes[0], hostSizes[1] })
             {
                 const auto wanted = scaled (size, scale);
                 window.requestHostSize (wanted.getWidth(), wanted.getHeight());
-                EXPECT_TRUE (pumpUntil ([&] { return window.hostSize() == wanted; }, 2000))
+                EXPECT_TRUE (hostkit::pumpUntil ([&] { return window.hostSize() == wanted; }, 2000))
                     << "scale " << scale << ": asked for " << describe (wanted) << ", got " << describe (window.hostSize());
                 // Long enough for the editor's timer to tick and the window to paint at this size.
                 hostkit::pumpMessages (80);
@@ -188,7 +175,7 @@ TEST_F (EditorHost, FollowsTheHostInsideItsLimitsAndStopsAtThem)
             for (int step = 1; step <= 4; ++step)
                 window.requestHostSize (from.getWidth() + (wanted.getWidth() - from.getWidth()) * step / 4,
                                         from.getHeight() + (wanted.getHeight() - from.getHeight()) * step / 4);
-            EXPECT_TRUE (pumpUntil ([&] { return window.hostSize() == wanted; }, 2000))
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return window.hostSize() == wanted; }, 2000))
                 << "asked for " << describe (wanted) << ", got " << describe (window.hostSize());
             hostkit::pumpMessages (40);
         }
@@ -202,7 +189,7 @@ TEST_F (EditorHost, FollowsTheHostInsideItsLimitsAndStopsAtThem)
         {
             const auto asked = scaled (c.asked, scale), settled = scaled (c.settled, scale);
             scaledWindow.requestHostSize (asked.getWidth(), asked.getHeight());
-            EXPECT_TRUE (pumpUntil ([&] { return scaledWindow.hostSize() == settled; }, 2000))
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return scaledWindow.hostSize() == settled; }, 2000))
                 << "scale " << scale << ": asked for " << describe (asked) << ", got " << describe (scaledWindow.hostSize())
                 << ", expected " << describe (settled);
         }
@@ -247,7 +234,7 @@ TEST_F (EditorHost, HundredOpenCloseCyclesLeaveNoWindowsAndNoGrowth)
         }
         else
         {
-            EXPECT_TRUE (pumpUntil ([&] { return hostkit::countTopLevelWindows() == windowsAfterFirst; }, 1000))
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == windowsAfterFirst; }, 1000))
                 << "cycle " << cycle << ": " << hostkit::countTopLevelWindows() << " top-level windows after closing, "
                 << windowsAfterFirst << " after the first close";
         }

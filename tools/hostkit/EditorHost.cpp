@@ -96,6 +96,11 @@ juce::Rectangle<int> EditorWindow::hostSize() const
     return editor != nullptr ? editor->getLocalBounds() : juce::Rectangle<int>();
 }
 
+juce::Point<int> EditorWindow::viewScreenPosition() const
+{
+    return frame != nullptr ? frame->getScreenPosition() : juce::Point<int>();
+}
+
 void EditorWindow::requestHostSize (int width, int height)
 {
     if (editor != nullptr)

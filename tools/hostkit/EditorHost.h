@@ -24,6 +24,10 @@ public:
     // The size the host gives the view, in the host's (physical) pixels.
     juce::Rectangle<int> hostSize() const;
 
+    // Where the view's top-left corner is on the screen, in the display's pixels (to aim
+    // XTest input at a point of the editor).
+    juce::Point<int> viewScreenPosition() const;
+
     // Asks for a new size in physical pixels, as when the user drags the host's frame; the
     // plug-in's size limits have their say before the host settles on a size.
     void requestHostSize (int width, int height);

@@ -23,6 +23,20 @@ void loadPluginChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlo
 // Lets the message thread deliver what the plug-in posted to the host (latency, parameter info).
 void pumpMessages (int milliseconds);
 
+// Pumps the message loop until `done` holds or `timeoutMs` passes; true when it held.
+template <typename Condition>
+bool pumpUntil (Condition done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return done();
+        pumpMessages (5);
+    }
+    return true;
+}
+
 // A play head of the host's own: tempo, position and transport state set by the caller.
 class TestPlayHead : public juce::AudioPlayHead
 {
