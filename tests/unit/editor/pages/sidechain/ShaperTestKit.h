@@ -3,6 +3,7 @@
 #include "processor/LofterisAudioProcessor.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
