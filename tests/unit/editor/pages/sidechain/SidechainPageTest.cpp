@@ -139,8 +139,10 @@ TEST_F (SidechainPageFixture, TheButtonsAndTheGridSetTheShapeEditor)
     page.shaperEditor.applyMenuItem (0);
     EXPECT_TRUE (page.shapesButton.getToggleState()) << "a change report brings the button to the overlay's state";
 
-    // The Rate combo is bound to "scLen".
+    // The Rate combo is bound to "scLen": one choice, one host gesture.
+    GestureRecorder rate (*p.parameters.getParameter ("scLen"));
     page.rateCombo.combo.setSelectedItemIndex (5, juce::sendNotificationSync);
+    EXPECT_TRUE (rate.isOneCompleteGesture()) << rate.text();
     EXPECT_EQ ((int) plainParam (p, "scLen"), 5);
     EXPECT_EQ (page.rateCombo.combo.getText(), "2 Bars");
 }
