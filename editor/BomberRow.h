@@ -20,7 +20,7 @@ inline constexpr const char* bomberButtonTexts[numBomberTargets] = { "Pitch", "H
 inline constexpr int shownBomberTargets[] = { 0, 1, 2, 3, 4, 6 };
 
 using BomberToggles = std::array<juce::ToggleButton, numBomberTargets>;
-using BomberBars = std::array<juce::Slider, numBomberTargets>;
+using BomberBars = std::array<KnobSlider, numBomberTargets>;
 using BomberToggleAttachments = std::array<std::unique_ptr<Apvts::ButtonAttachment>, numBomberTargets>;
 using BomberBarAttachments = std::array<std::unique_ptr<Apvts::SliderAttachment>, numBomberTargets>;
 

@@ -1,5 +1,6 @@
 #include "editor/Guarded.h"
 
+#include <memory>
 #include <vector>
 
 namespace ui
@@ -10,6 +11,35 @@ struct HeldDialog
 {
     juce::Component::SafePointer<juce::Component> owner;
     std::unique_ptr<juce::Component> dialog;
+};
+
+// Closes the open menu when the component it belongs to is deleted (the editor closing), so
+// no menu stays on screen for a window that is gone. Lives until the menu's result arrives.
+class MenuOwnerWatch : public std::enable_shared_from_this<MenuOwnerWatch>,
+                       private juce::ComponentListener
+{
+public:
+    explicit MenuOwnerWatch (juce::Component& owner) : target (&owner) { owner.addComponentListener (this); }
+
+    ~MenuOwnerWatch() override
+    {
+        if (target != nullptr)
+            target->removeComponentListener (this);
+    }
+
+    juce::Component::SafePointer<juce::Component> menuWindow;
+
+private:
+    void componentBeingDeleted (juce::Component& c) override
+    {
+        const auto keepAlive = shared_from_this();
+        c.removeComponentListener (this);
+        target = nullptr;
+        if (menuWindow != nullptr)
+            juce::PopupMenu::dismissAllActiveMenus();
+    }
+
+    juce::Component::SafePointer<juce::Component> target;
 };
 
 // Message thread only; empty whenever no editor has a dialog open.
@@ -73,11 +103,27 @@ std::function<void (int)> guardedHandler (juce::Component* owner, std::function<
     };
 }
 
-void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler)
+void showGuarded (juce::PopupMenu menu, juce::Component* owner, std::function<void (int)> handler, int minimumWidth)
 {
-    auto options = juce::PopupMenu::Options();
-    if (owner != nullptr)
-        options = options.withTargetComponent (owner);
-    menu.showMenuAsync (options, guardedHandler (owner, std::move (handler)));
+    auto options = juce::PopupMenu::Options().withMinimumWidth (minimumWidth);
+    if (owner == nullptr)
+    {
+        menu.showMenuAsync (options, guardedHandler (owner, std::move (handler)));
+        return;
+    }
+    showGuarded (std::move (menu), options.withTargetComponent (owner), *owner, std::move (handler));
+}
+
+void showGuarded (juce::PopupMenu menu, juce::PopupMenu::Options options, juce::Component& owner,
+                  std::function<void (int)> handler)
+{
+    auto watch = std::make_shared<MenuOwnerWatch> (owner);
+    menu.showMenuAsync (options, [watch, guarded = guardedHandler (&owner, std::move (handler))] (int result) mutable
+                        {
+                            const auto done = std::move (watch);
+                            guarded (result);
+                        });
+    if (watch != nullptr)
+        watch->menuWindow = juce::Component::getCurrentlyModalComponent();
 }
 } // namespace ui

@@ -7,16 +7,17 @@ namespace ui
 {
 KnobSlider::~KnobSlider() = default;
 
-bool KnobSlider::handsRightClick (const juce::MouseEvent& e) const
+bool KnobSlider::ignoresButtonOf (const juce::MouseEvent& e) const
 {
-    return e.mods.isRightButtonDown() && onRightClick != nullptr;
+    return e.mods.isRightButtonDown() && (onRightClick != nullptr || getProperties().contains ("paramId"));
 }
 
 void KnobSlider::mouseDown (const juce::MouseEvent& e)
 {
-    if (handsRightClick (e))
+    if (ignoresButtonOf (e))
     {
-        onRightClick();
+        if (onRightClick != nullptr)
+            onRightClick();
         return;
     }
     juce::Slider::mouseDown (e);
@@ -24,14 +25,14 @@ void KnobSlider::mouseDown (const juce::MouseEvent& e)
 
 void KnobSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (handsRightClick (e) || ! isEnabled())
+    if (ignoresButtonOf (e) || ! isEnabled())
         return;
     juce::Slider::mouseDrag (e);
 }
 
 void KnobSlider::mouseUp (const juce::MouseEvent& e)
 {
-    if (handsRightClick (e))
+    if (ignoresButtonOf (e))
         return;
     juce::Slider::mouseUp (e);
 }

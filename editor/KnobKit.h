@@ -8,8 +8,10 @@
 
 namespace ui
 {
-// A rotary slider that can hand right-clicks to its owner: once onRightClick is set, the
-// right button never moves the knob nor opens the slider's own menu.
+// A slider that can hand right-clicks to its owner: once onRightClick is set, the right button
+// never moves the knob nor opens the slider's own menu. A bound slider (one that carries
+// "paramId") ignores the right button as well, so a right press only opens the window's MIDI
+// learn menu: no drag, no host gesture, no onDragStart. Bound bars and knobs use this class.
 class KnobSlider : public juce::Slider
 {
 public:
@@ -22,7 +24,7 @@ public:
     std::function<void()> onRightClick;
 
 private:
-    bool handsRightClick (const juce::MouseEvent& e) const;
+    bool ignoresButtonOf (const juce::MouseEvent& e) const;
 };
 
 // A knob with its label above it, bound to one parameter. Members are destroyed in reverse

@@ -1,6 +1,7 @@
 #include "editor/KnobMenu.h"
 
 #include "editor/LaneSwitch.h"
+#include "editor/MidiLearnMenu.h"
 #include "editor/ParameterBinding.h"
 #include "editor/build/MenuHelpers.h"
 #include "engine/ChoiceLists.h"
@@ -88,7 +89,7 @@ float getParamValue (const LofterisAudioProcessor& p, const juce::String& id)
     return raw != nullptr ? raw->load() : 0.0f;
 }
 
-juce::PopupMenu buildKnobMenu (const LofterisAudioProcessor& p, int lane)
+juce::PopupMenu buildKnobMenu (const LofterisAudioProcessor& p, int lane, const juce::String& paramId)
 {
     using namespace knobMenuIds;
     juce::PopupMenu menu;
@@ -115,10 +116,18 @@ juce::PopupMenu buildKnobMenu (const LofterisAudioProcessor& p, int lane)
     menu.addItem (stretchLine, "Line: stretch to 0 - 100%");
     menu.addItem (flipLine, "Line: flip vertical");
     menu.addItem (resetLine, "Line: reset (flat)");
+    if (paramId.isNotEmpty())
+    {
+        menu.addSeparator();
+        addMidiLearnItems (menu, p, paramId, knobMenuMidiLearnBase);
+    }
     return menu;
 }
 
-void handleKnobMenu (LofterisAudioProcessor& p, int lane, int r)
+namespace
+{
+// The knob's own choices: the lane switch, the effect options and the line operations.
+void applyKnobMenuChoice (LofterisAudioProcessor& p, int lane, int r)
 {
     using namespace knobMenuIds;
     if (r == laneOn)
@@ -151,16 +160,23 @@ void handleKnobMenu (LofterisAudioProcessor& p, int lane, int r)
     else if (r == resetLine)
         p.resetLane (lane);
 }
+} // namespace
+
+bool handleKnobMenu (LofterisAudioProcessor& p, int lane, int r, const juce::String& paramId)
+{
+    if (paramId.isNotEmpty() && handleMidiLearnChoice (r, p, paramId, knobMenuMidiLearnBase))
+        return false;
+    applyKnobMenuChoice (p, lane, r);
+    return true;
+}
 
 void showKnobMenu (juce::Component& owner, LofterisAudioProcessor& p, int lane, const juce::String& paramId,
                    std::function<void()> afterResult)
 {
-    juce::ignoreUnused (paramId);  // the MIDI learn items will use it
-    showAtMouse (buildKnobMenu (p, lane), owner,
-                 [&p, lane, afterResult = std::move (afterResult)] (int r)
+    showAtMouse (buildKnobMenu (p, lane, paramId), owner,
+                 [&p, lane, paramId, afterResult = std::move (afterResult)] (int r)
                  {
-                     handleKnobMenu (p, lane, r);
-                     if (afterResult != nullptr)
+                     if (handleKnobMenu (p, lane, r, paramId) && afterResult != nullptr)
                          afterResult();
                  });
 }

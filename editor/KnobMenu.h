@@ -14,14 +14,17 @@ void setParamValue (LofterisAudioProcessor& p, const juce::String& id, float pla
 // The parameter's current plain value, 0 for an unknown id.
 float getParamValue (const LofterisAudioProcessor& p, const juce::String& id);
 
-// The menu of a lane knob: the lane switch, the lane's effect options and the line operations.
-juce::PopupMenu buildKnobMenu (const LofterisAudioProcessor& p, int lane);
-// Applies result r to the lane (0 and unknown ids do nothing).
-void handleKnobMenu (LofterisAudioProcessor& p, int lane, int r);
+// The menu of a lane knob: the lane switch, the lane's effect options, the line operations
+// and, when paramId is given, the MIDI learn items of the knob's parameter (ids 900 and 901).
+juce::PopupMenu buildKnobMenu (const LofterisAudioProcessor& p, int lane, const juce::String& paramId = {});
+// Applies result r to the lane (0 and unknown ids do nothing). The MIDI learn items act on
+// paramId and return false: after them the window refreshes nothing; every other result
+// returns true, after which the window's refresh runs.
+bool handleKnobMenu (LofterisAudioProcessor& p, int lane, int r, const juce::String& paramId = {});
 
 // Opens the knob menu of a lane knob at the mouse over owner; afterResult (the window's text
-// refresh, sample-slot refresh and lane selection) runs after every result, a dismissal
-// included, and never once owner is gone.
+// refresh, sample-slot refresh and lane selection) runs after every result but the MIDI learn
+// items, a dismissal included, and never once owner is gone.
 void showKnobMenu (juce::Component& owner, LofterisAudioProcessor& p, int lane, const juce::String& paramId,
                    std::function<void()> afterResult);
 

@@ -59,6 +59,7 @@ bool isLaneOn (const LofterisAudioProcessor& p, int lane)
 //==============================================================================
 LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
+      midiLearnMouse (p),
       processor (p),
       refresh (juce::Time::getMillisecondCounterHiRes()),
       // Decoded by each window rather than kept in juce::ImageCache: the cache's purge timer
@@ -66,6 +67,7 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
       // meanwhile stops it from a thread that is no longer the module's message thread.
       logo (juce::ImageFileFormat::loadFrom (BinaryData::corveltalogo_png, (size_t) BinaryData::corveltalogo_pngSize))
 {
+    addMouseListener (&midiLearnMouse, true);
 
     ui::setThemeIndex (processor.themeIndex);
     appliedTheme = ui::uiThemeIndex;
@@ -83,6 +85,7 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
         if (processor.redo())
             refreshAfterUndo();
     };
+    presetBar.onShortcuts = [this] (juce::Component& anchor) { showShortcuts (anchor); };
 
     for (int i = 0; i < numPages; ++i)
     {
@@ -145,6 +148,7 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
 LofterisAudioProcessorEditor::~LofterisAudioProcessorEditor()
 {
     stopTimer();
+    removeMouseListener (&midiLearnMouse);
     ui::closeGuardedDialogs (this);
     setLookAndFeel (nullptr);  // sends the change through the children while they still exist
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/BomberRow.h"
 #include "editor/DragOutButton.h"
 #include "editor/EditorLayout.h"
 #include "editor/KnobKit.h"
 #include "editor/Look.h"
+#include "editor/MidiLearnMenu.h"
 #include "editor/PresetBar.h"
 #include "editor/RefreshTick.h"
 #include "editor/StandInPanel.h"
@@ -41,6 +43,12 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The window's keys (undo, presets, draw mode, lanes, the curve editor's points); false for
+    // every other key, which the host or a parent may then use.
+    bool keyPressed (const juce::KeyPress& key) override;
+    // The panel of keys and gestures, opened at target (the preset bar's "?" button).
+    void showShortcuts (juce::Component& target);
+
     // Audio files are dropped on the sample slots, never on the window.
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
     void filesDropped (const juce::StringArray&, int, int) override {}
@@ -66,6 +74,8 @@ public:
     static constexpr int numPages = 7;
     static constexpr int numBomberTargets = 8;
 
+    // Right presses on bound controls anywhere in the window open the MIDI learn menu.
+    ui::MidiLearnMouse midiLearnMouse;
     LofterisAudioProcessor& processor;
     // Declared before the children so that it outlives everything that draws with it.
     ui::Look look;
@@ -102,12 +112,12 @@ public:
     std::vector<std::unique_ptr<juce::ToggleButton>> laneSwitches;
     std::unique_ptr<ui::Apvts::ButtonAttachment> previewAttachment, glideAttachment;
     std::vector<std::unique_ptr<ui::LabelledKnob>> laneKnobs;
-    juce::Slider compKnob, ceilingKnob;
+    ui::KnobSlider compKnob, ceilingKnob;
     std::unique_ptr<ui::Apvts::SliderAttachment> compAttachment, ceilingAttachment;
     juce::Rectangle<int> metersArea;
     ui::LabelledKnob bomberKnob;
     std::array<juce::ToggleButton, numBomberTargets> bomberToggles;
-    std::array<juce::Slider, numBomberTargets> bomberBars;
+    ui::BomberBars bomberBars;
     std::array<std::unique_ptr<ui::Apvts::ButtonAttachment>, numBomberTargets> bomberToggleAttachments;
     std::array<std::unique_ptr<ui::Apvts::SliderAttachment>, numBomberTargets> bomberBarAttachments;
     juce::Rectangle<int> bomberArea;
