@@ -167,10 +167,12 @@ void LofterisAudioProcessorEditor::feedMeters()
 
 void LofterisAudioProcessorEditor::repaintMovingParts (const ui::TickActions& a)
 {
+    // The scope repaints when its picture changes, which a stopped transport does not rule out
+    // (a lane drawn on this page, automation).
+    if (lfoPage.isVisible())
+        lfoPage.repaintScope();
     if (a.playing)
     {
-        if (lfoPage.isVisible())
-            lfoPage.repaintScope();
         if (patternPage.isVisible())
             patternPage.repaint();
         if (curveEditor.isVisible())

@@ -100,7 +100,8 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
 
     for (auto* view : std::initializer_list<juce::Component*> { &sampleSlots, &laneBar, &curveEditor, &dragOutButton, &djAnimation })
         addAndMakeVisible (*view);
-    for (auto* page : std::initializer_list<juce::Component*> { &lfoPage, &modPage, &patternPage, &fxPage, &sidechainPage, &setupPage })
+    for (juce::Component* page : std::initializer_list<juce::Component*> { &lfoPage, &modPage, &patternPage, &fxPage,
+                                                                           &sidechainPage, &setupPage })
         addChildComponent (*page);
 
     laneBar.onChange = [this] { selectLane (processor.currentLane); };
@@ -279,6 +280,7 @@ void LofterisAudioProcessorEditor::selectLane (int lane)
     laneBar.repaint();
     curveEditor.refresh();
     curveEditor.repaint();
+    lfoPage.refresh();
     repaint (bomberArea);
 }
 

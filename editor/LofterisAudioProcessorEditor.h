@@ -12,6 +12,7 @@
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
+#include "editor/pages/lfo/LfoPage.h"
 #include "editor/pages/sidechain/SidechainPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -89,7 +90,7 @@ public:
     CurveEditor curveEditor { processor };
     DragOutButton dragOutButton { processor };
     ui::StandInPanel djAnimation { "djAnimation" };
-    ui::StandInPanel lfoPage { "lfoPage" };
+    LfoPage lfoPage { processor };
     ui::StandInPanel modPage { "modPage" };
     ui::StandInPanel patternPage { "patternPage" };
     ui::StandInPanel fxPage { "fxPage" };

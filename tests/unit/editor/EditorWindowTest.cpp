@@ -69,7 +69,7 @@ TEST_F (EditorFixture, TabsSwitchPagesAndHiddenThingsStayHidden)
     struct PageCase
     {
         int tab;
-        const ui::StandInPanel* page;
+        const juce::Component* page;
         bool lanes;
     };
     const PageCase cases[] = {
@@ -77,7 +77,7 @@ TEST_F (EditorFixture, TabsSwitchPagesAndHiddenThingsStayHidden)
         { 4, &editor.fxPage, false },      { 6, &editor.setupPage, false }, { 0, nullptr, true },
     };
     const juce::Component* pages[] = { &editor.lfoPage, &editor.modPage, &editor.patternPage, &editor.fxPage,
-                                        &editor.sidechainPage, &editor.setupPage };
+                                       &editor.sidechainPage, &editor.setupPage };
     EXPECT_FALSE (editor.tabs[5].isVisible());
     for (const auto& c : cases)
     {
@@ -204,9 +204,21 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
     processor.locks[5] = true;
     const auto barRefreshed = [this]
     { return editor.presetBar.lockButton.findColour (juce::TextButton::textColourOffId) == juce::Colour (0xff000000) ? 1 : 0; };
+    // The LFO page reloads its rate knob from the lane's LFO only when refreshed.
+    editor.lfoPage.rateKnob.setValue (0.123, juce::dontSendNotification);
+    int lfoRefreshes = 0;
+    const auto lfoRefreshed = [&]
+    {
+        if (editor.lfoPage.rateKnob.getValue() != 0.123)
+        {
+            ++lfoRefreshes;
+            editor.lfoPage.rateKnob.setValue (0.123, juce::dontSendNotification);
+        }
+        return lfoRefreshes;
+    };
     auto counts = [&]
     {
-        return std::array<int, 2> { barRefreshed(), editor.lfoPage.count (Hook::refreshHook) };
+        return std::array<int, 2> { barRefreshed(), lfoRefreshed() };
     };
     const auto idle = counts();
     curves.selectAllPoints();
