@@ -106,7 +106,7 @@ void LofterisAudioProcessorEditor::reloadPatternLayout (bool patternOrLengthChan
         if (patternOrLengthChanged)
             patternPage.refresh();
         else
-            patternPage.repaintHitGrid();
+            patternPage.hitGrid.repaintIfHitsChanged();
     }
 }
 
@@ -142,6 +142,8 @@ void LofterisAudioProcessorEditor::refreshAfterLaneSettings()
     laneBar.repaint();
     if (lfoPage.isVisible())
         lfoPage.refresh();
+    if (patternPage.isVisible())
+        patternPage.rateLane.repaintIfInputsChanged();  // lane LFOs moved by the host
     if (sidechainPage.isVisible())
         sidechainPage.refreshMultiband();
 }
@@ -174,12 +176,16 @@ void LofterisAudioProcessorEditor::repaintMovingParts (const ui::TickActions& a)
     if (a.playing)
     {
         if (patternPage.isVisible())
-            patternPage.repaint();
+            patternPage.repaintPlayheads();
         if (curveEditor.isVisible())
             curveEditor.repaintPlayhead();
     }
     if (a.stopped)
+    {
         curveEditor.repaint();  // takes the playhead away
+        if (patternPage.isVisible())
+            patternPage.repaintPlayheads();
+    }
 
     const auto shown = titleStripNow();
     if (titleStripShown == shown)

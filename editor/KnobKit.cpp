@@ -88,6 +88,18 @@ void bindKnob (juce::Component& parent, LabelledKnob& k, Apvts& state, const cha
         k.slider.setColour (juce::Slider::rotarySliderFillColourId, laneColour (lane));
 }
 
+void setUpLabelledCombo (juce::Component& parent, LabelledCombo& c, Apvts& state, const juce::String& label,
+                         const juce::StringArray& items, const char* paramId)
+{
+    c.combo.addItemList (items, 1);
+    styleLabel (c.label, label);
+    c.label.setJustificationType (juce::Justification::centredLeft);
+    parent.addAndMakeVisible (c.combo);
+    parent.addAndMakeVisible (c.label);
+    if (paramId != nullptr)
+        c.attachment = attachCombo (state, paramId, c.combo);
+}
+
 void makeBarKnob (juce::Slider& s, juce::Colour fill)
 {
     s.setSliderStyle (juce::Slider::RotaryVerticalDrag);

@@ -62,6 +62,10 @@ inline constexpr int barDragPixels = 160;
 // Adds the knob and its label to parent and binds the knob to paramId; lane >= 0 colours it.
 void bindKnob (juce::Component& parent, LabelledKnob& k, Apvts& state, const char* paramId,
                const juce::String& label, int lane);
+// Fills a labelled combo with items (ids from 1), makes its label centred-left, adds both to
+// parent and binds the combo to paramId when one is given.
+void setUpLabelledCombo (juce::Component& parent, LabelledCombo& c, Apvts& state, const juce::String& label,
+                         const juce::StringArray& items, const char* paramId);
 // A centred label in the theme's dim text that lets clicks through to what lies below.
 void styleLabel (juce::Label& l, const juce::String& text);
 // A flat bar that shows its value text inside itself, filled in fill.

@@ -112,6 +112,12 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
         lfoPage.refresh();
     };
     lfoPage.onSelectLane = [this] (int lane) { selectLane (lane); };
+    // A Lock on the PATTERN page changes the groups the BUILD page's toggles and the preset bar show.
+    patternPage.onLocksChanged = [this]
+    {
+        refreshAll();
+        presetBar.refresh();
+    };
     fxPage.onThemeChanged = [this] { applyThemeChange(); };
 
     setUpBuildControls();
@@ -157,13 +163,7 @@ LofterisAudioProcessorEditor::~LofterisAudioProcessorEditor()
 void LofterisAudioProcessorEditor::setUpCombo (ui::LabelledCombo& c, const juce::String& label,
                                                const juce::StringArray& items, const char* paramId)
 {
-    c.combo.addItemList (items, 1);
-    ui::styleLabel (c.label, label);
-    c.label.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (c.combo);
-    addAndMakeVisible (c.label);
-    if (paramId != nullptr)
-        c.attachment = ui::attachCombo (processor.parameters, paramId, c.combo);
+    ui::setUpLabelledCombo (*this, c, processor.parameters, label, items, paramId);
 }
 
 void LofterisAudioProcessorEditor::setUpBuildControls()

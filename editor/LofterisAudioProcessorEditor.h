@@ -13,6 +13,7 @@
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
 #include "editor/pages/lfo/LfoPage.h"
+#include "editor/pages/pattern/PatternPage.h"
 #include "editor/pages/sidechain/SidechainPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -92,7 +93,7 @@ public:
     ui::StandInPanel djAnimation { "djAnimation" };
     LfoPage lfoPage { processor };
     ui::StandInPanel modPage { "modPage" };
-    ui::StandInPanel patternPage { "patternPage" };
+    PatternPage patternPage { processor };
     ui::StandInPanel fxPage { "fxPage" };
     SidechainPage sidechainPage { processor };
     ui::StandInPanel setupPage { "setupPage" };

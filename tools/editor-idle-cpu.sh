@@ -26,3 +26,6 @@ measure() {
 measure --scale 1
 measure --scale 2
 measure --scale 1 --render
+# The PATTERN page, stopped and while the host plays (its play heads move).
+measure --scale 1 --render --page 1
+measure --scale 1 --render --playing --page 1

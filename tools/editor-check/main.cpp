@@ -4,22 +4,32 @@
 //   hovrel-editor-check cycles N [--scale S] [--render]
 //       opens and closes the editor N times; prints the display's top-level windows and the
 //       resident memory every 10 cycles (tools/editor-valgrind.sh runs this under memcheck).
-//   hovrel-editor-check idle SECONDS [--scale S] [--render] [--watch PID]
+//   hovrel-editor-check idle SECONDS [--scale S] [--render [--playing]] [--page N] [--watch PID]
 //       measures the CPU time of this process (and of the process PID, such as the X server)
-//       over SECONDS without the editor, then over SECONDS with it open and idle (transport
-//       stopped), as percentages of one core (tools/editor-idle-cpu.sh).
+//       over SECONDS without the editor, then over SECONDS with it open and idle (nobody
+//       touching it), as percentages of one core (tools/editor-idle-cpu.sh).
 //
-// --render keeps an audio thread calling the plug-in's process (transport stopped for idle,
-// playing for cycles), as a host does while its window is open.
+//   hovrel-editor-check big SECONDS [--scale S] [--watch PID]
+//       with the build playing, measures the same over SECONDS with the editor on its PATTERN
+//       page, then over SECONDS with the big hit-pattern editor open as well (both opened by
+//       real clicks, XTest), as percentages of one core.
+//
+// --render keeps an audio thread calling the plug-in's process (transport stopped for idle
+// unless --playing, playing for cycles and big, where it always runs), as a host does while its
+// window is open. --page N shows page N (its tab clicked through XTest) before measuring.
 
+#include "editor/EditorLayout.h"
 #include "tools/hostkit/EditorHost.h"
+#include "tools/hostkit/PatternPageTargets.h"
 #include "tools/hostkit/PluginLoader.h"
+#include "tools/hostkit/XTestInput.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <iostream>
 #include <malloc.h>
+#include <time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -41,12 +51,15 @@ struct Options
     double amount = 0.0;
     float scale = 1.0f;
     bool render = false;
+    bool playing = false;
+    int page = 0;
     int watchedPid = 0;
 };
 
 bool parse (const juce::StringArray& args, Options& options)
 {
-    if (args.size() < 2 || (args[0] != "cycles" && args[0] != "idle") || ! args[1].containsOnly ("0123456789."))
+    if (args.size() < 2 || (args[0] != "cycles" && args[0] != "idle" && args[0] != "big")
+        || ! args[1].containsOnly ("0123456789."))
         return false;
     options.mode = args[0];
     options.amount = args[1].getDoubleValue();
@@ -57,6 +70,10 @@ bool parse (const juce::StringArray& args, Options& options)
     {
         if (args[i] == "--render")
             options.render = true;
+        else if (args[i] == "--playing")
+            options.playing = true;
+        else if (args[i] == "--page" && i + 1 < args.size() && args[i + 1].containsOnly ("0123456789"))
+            options.page = juce::jlimit (0, 6, args[++i].getIntValue());
         else if (args[i] == "--watch" && i + 1 < args.size() && args[i + 1].containsOnly ("0123456789"))
             options.watchedPid = args[++i].getIntValue();
         else if (args[i] == "--scale" && i + 1 < args.size() && args[i + 1].containsOnly ("0123456789."))
@@ -153,11 +170,20 @@ void runEventLoop (double seconds)
 struct CpuUse
 {
     double process = 0.0, watched = -1.0;
+    double messageThread = 0.0;  // this thread alone: the editor's timers and painting, no audio
 };
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
 
 CpuUse measureEventLoop (double seconds, int watchedPid)
 {
     const double cpuBefore = hostkit::processCpuSeconds();
+    const double threadBefore = threadCpuSeconds();
     const double watchedBefore = cpuSecondsOf (watchedPid);
     const double wallBefore = juce::Time::getMillisecondCounterHiRes();
     runEventLoop (seconds);
@@ -165,6 +191,7 @@ CpuUse measureEventLoop (double seconds, int watchedPid)
 
     CpuUse use;
     use.process = 100.0 * (hostkit::processCpuSeconds() - cpuBefore) / wall;
+    use.messageThread = 100.0 * (threadCpuSeconds() - threadBefore) / wall;
     if (watchedPid > 0 && watchedBefore >= 0.0)
         use.watched = 100.0 * (cpuSecondsOf (watchedPid) - watchedBefore) / wall;
     return use;
@@ -183,18 +210,75 @@ void idle (juce::AudioPluginInstance& plugin, const Options& options)
     const auto without = measureEventLoop (options.amount, options.watchedPid);
 
     hostkit::EditorWindow window (plugin, options.scale);
+    runEventLoop (0.5);
+    if (options.page > 0)
+    {
+        const auto size = window.hostSize();
+        const auto tab = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {}).tabs[(size_t) options.page];
+        const auto at = window.viewScreenPosition() + tab.getCentre();
+        if (! hostkit::xtest::click (at.x, at.y))
+            std::cout << "no XTest: page " << options.page << " not shown\n";
+    }
     // Let it settle (first paint, first ticks) before measuring.
     runEventLoop (1.0);
     const auto with = measureEventLoop (options.amount, options.watchedPid);
 
-    std::cout << "idle over " << options.amount << " s at scale " << options.scale
-              << (options.render ? ", audio thread rendering" : "") << " (% of one core):\n"
+    std::cout << "idle over " << options.amount << " s at scale " << options.scale << " on page " << options.page
+              << (options.render ? (options.playing ? ", audio thread rendering, playing" : ", audio thread rendering, stopped") : "")
+              << " (% of one core):\n"
               << "  host process: " << percent (without.process) << " without the editor, " << percent (with.process)
               << " with it open: the editor " << percent (with.process - without.process) << "\n";
     if (with.watched >= 0.0)
         std::cout << "  X server:     " << percent (without.watched) << " without the editor, " << percent (with.watched)
                   << " with it open: the editor " << percent (with.watched - without.watched) << "\n";
     std::cout << std::flush;
+}
+
+void printUse (const char* what, const CpuUse& before, const CpuUse& after)
+{
+    std::cout << "  " << what << ": " << percent (before.process) << " before, " << percent (after.process)
+              << " after: " << percent (after.process - before.process) << "\n"
+              << "  its message thread alone: " << percent (before.messageThread) << " before, "
+              << percent (after.messageThread) << " after: " << percent (after.messageThread - before.messageThread) << "\n";
+    if (after.watched >= 0.0)
+        std::cout << "  X server: " << percent (before.watched) << " before, " << percent (after.watched)
+                  << " after: " << percent (after.watched - before.watched) << "\n";
+}
+
+// The big hit-pattern editor's cost while the build plays (its roll repaints the play head 30
+// times a second): the editor on the PATTERN page first, then with the big window open too.
+bool big (juce::AudioPluginInstance& plugin, const Options& options)
+{
+    if (! hostkit::xtest::available())
+    {
+        std::cerr << "no XTest on this display\n";
+        return false;
+    }
+    hostkit::EditorWindow window (plugin, options.scale);
+    runEventLoop (1.0);
+    const auto size = window.hostSize();
+    const auto layout = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {});
+    const auto origin = window.viewScreenPosition();
+    const auto tab = origin + layout.tabs[1].getCentre();
+    hostkit::xtest::click (tab.x, tab.y);
+    runEventLoop (1.0);
+    const auto page = measureEventLoop (options.amount, options.watchedPid);
+
+    const int windows = hostkit::countTopLevelWindows();
+    const auto box = origin + hostkit::patternExpandBoxCentre (layout.fullPage);
+    hostkit::xtest::click (box.x, box.y);
+    runEventLoop (1.0);
+    if (hostkit::countTopLevelWindows() != windows + 1)
+    {
+        std::cerr << "the big editor did not open\n";
+        return false;
+    }
+    const auto withBig = measureEventLoop (options.amount, options.watchedPid);
+
+    std::cout << "build playing, over " << options.amount << " s at scale " << options.scale << " (% of one core):\n";
+    printUse ("host process, PATTERN page -> with the big editor open", page, withBig);
+    std::cout << std::flush;
+    return true;
 }
 
 int run (const Options& options)
@@ -207,18 +291,21 @@ int run (const Options& options)
         return 1;
     }
     plugin->prepareToPlay (sampleRate, blockSize);
+    bool ok = true;
     {
         std::unique_ptr<AudioThread> audio;
-        if (options.render)
-            audio = std::make_unique<AudioThread> (*plugin, options.mode == "cycles");
+        if (options.render || options.mode == "big")
+            audio = std::make_unique<AudioThread> (*plugin, options.mode != "idle" || options.playing);
 
         if (options.mode == "cycles")
             cycles (*plugin, options);
+        else if (options.mode == "big")
+            ok = big (*plugin, options);
         else
             idle (*plugin, options);
     }
     plugin->releaseResources();
-    return 0;
+    return ok ? 0 : 1;
 }
 } // namespace
 
@@ -233,7 +320,8 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (args, options))
     {
-        std::cerr << "usage: hovrel-editor-check cycles N | idle SECONDS [--scale S] [--render] [--watch PID]\n";
+        std::cerr << "usage: hovrel-editor-check cycles N | idle SECONDS | big SECONDS [--scale S] [--render [--playing]] [--page N]"
+                     " [--watch PID]\n";
         return 2;
     }
     return run (options);

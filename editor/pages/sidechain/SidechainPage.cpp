@@ -128,20 +128,11 @@ void SidechainPage::setUpToolbar()
 
 void SidechainPage::setUpCombos()
 {
-    const auto setUp = [this] (ui::LabelledCombo& c, const juce::String& label, const juce::StringArray& items)
-    {
-        c.combo.addItemList (items, 1);
-        ui::styleLabel (c.label, label);
-        c.label.setJustificationType (juce::Justification::centredLeft);
-        addAndMakeVisible (c.combo);
-        addAndMakeVisible (c.label);
-    };
-
-    setUp (rateCombo, "Rate", choices::sidechainLengthNames());
-    rateCombo.attachment = ui::attachCombo (processor.parameters, "scLen", rateCombo.combo);
+    auto& state = processor.parameters;
+    ui::setUpLabelledCombo (*this, rateCombo, state, "Rate", choices::sidechainLengthNames(), "scLen");
     rateCombo.combo.setTooltip ("Rate: how long one cycle of the shape is, synced to the song (1/16 .. 2 bars, triplets)");
 
-    setUp (gridCombo, "Grid", { "1/4 cycle", "1/8 cycle", "1/16 cycle", "1/32 cycle" });
+    ui::setUpLabelledCombo (*this, gridCombo, state, "Grid", { "1/4 cycle", "1/8 cycle", "1/16 cycle", "1/32 cycle" }, nullptr);
     gridCombo.combo.setSelectedItemIndex (2, juce::dontSendNotification);
     gridCombo.combo.onChange = [this]
     {

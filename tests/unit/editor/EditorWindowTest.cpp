@@ -7,6 +7,7 @@
 
 #include "EditorMouse.h"
 #include "GestureRecorder.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,38 @@ struct EditorFixture : ::testing::Test
 };
 
 bool isShown (const juce::Component& c) { return c.isVisible(); }
+
+// Puts the window on screen and counts the paints of one view's area through a transparent
+// child laid over it.
+struct PaintProbe : juce::Component
+{
+    PaintProbe (juce::Component& window, juce::Component& view) : watched (view)
+    {
+        setInterceptsMouseClicks (false, false);
+        view.addAndMakeVisible (*this);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    void paint (juce::Graphics&) override { ++paints; }
+    void cover() { setBounds (watched.getLocalBounds()); }
+
+    // Pumps until the paints stop arriving (at least 150 ms: the peer paints on its own timer)
+    // and gives their count since the last look.
+    int settle()
+    {
+        testpump::pump (150);
+        for (int before = -1, rounds = 0; before != paints && rounds < 20; ++rounds)
+        {
+            before = paints;
+            testpump::pump (50);
+        }
+        return std::exchange (paints, 0);
+    }
+
+    juce::Component& watched;
+    int paints = 0;
+};
 } // namespace
 
 TEST_F (EditorFixture, TabsSwitchPagesAndHiddenThingsStayHidden)
@@ -287,27 +320,45 @@ TEST_F (EditorFixture, TimerRefreshesWhatDependsOnWhatChanged)
 
 TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGridForTheRest)
 {
+    auto& page = editor.patternPage;
+    PaintProbe probe { editor, page.hitGrid };
+    const auto settle = [&] { return probe.settle(); };
+
     processor.setParam ("pattern", 3.0f);
     ticks (1);
     editor.showPage (1);
-    const int refreshes = editor.patternPage.count (Hook::refreshHook);
-    const int grids = editor.patternPage.count (Hook::hitGridHook);
+    probe.cover();
+    ticks (ui::RefreshTracker::commitEveryTicks + 1);  // past the undo commit of the changes above
+    settle();
+
+    // A refresh re-reads the lock groups: a toggle set apart from its lock tells whether one ran.
+    const auto toggleApart = [&] { page.patternLock.setToggleState (! processor.locks[1], juce::dontSendNotification); };
+    const auto refreshed = [&] { return page.patternLock.getToggleState() == processor.locks[1]; };
+
+    toggleApart();
+    ticks (1);
+    EXPECT_EQ (settle(), 0) << "an idle tick paints nothing";
 
     processor.setParam ("dropGap", 1.0f);
     ticks (1);
-    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes);
-    EXPECT_EQ (editor.patternPage.count (Hook::hitGridHook), grids + 1);
+    EXPECT_FALSE (refreshed());
+    EXPECT_GT (settle(), 0) << "the drop gap repaints the grid";
 
     processor.setParam ("length", 4.0f);
     ticks (1);
-    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes + 1);
+    EXPECT_TRUE (refreshed());
+    EXPECT_TRUE (page.pageButtons[1].isVisible()) << "16 bars: two bar pages";
 
-    // While the host plays the page is repainted every tick; a stop repaints the curve editor.
+    // While the host plays the page is repainted every tick, without a refresh. (The window's
+    // own timer runs while the loop is pumped: it stops playing before the paints are counted.)
+    toggleApart();
+    settle();
     processor.isPlaying = true;
     ticks (1);
     processor.isPlaying = false;
-    ticks (1);
-    EXPECT_EQ (editor.patternPage.count (Hook::refreshHook), refreshes + 1);
+    EXPECT_GT (settle(), 0);
+    EXPECT_FALSE (refreshed());
+    editor.removeFromDesktop();
 }
 
 TEST_F (EditorFixture, UndoCommitsEveryTwelfthTickAndNeverWithAButtonHeld)
@@ -470,4 +521,51 @@ TEST (EditorWindow, ClosingTheEditorLeavesTheProcessorWorking)
     EXPECT_TRUE (isLaneOn (processor, 0));
     processor.setParam ("masterOn", 0.0f);
     EXPECT_FALSE (isLaneOn (processor, 0));
+}
+
+TEST_F (EditorFixture, PatternPageLocksRefreshTheBuildPageToggles)
+{
+    editor.showPage (1);
+    const std::pair<juce::ToggleButton*, juce::ToggleButton*> pairs[] = {
+        { &editor.patternPage.patternLock, &editor.patternLockToggle },
+        { &editor.patternPage.lengthLock, &editor.lengthLockToggle },
+    };
+    for (auto [pageLock, buildLock] : pairs)
+    {
+        editortest::press (*pageLock);
+        EXPECT_TRUE (buildLock->getToggleState()) << pageLock->getName();
+        editortest::press (*pageLock);
+        EXPECT_FALSE (buildLock->getToggleState()) << pageLock->getName();
+    }
+    EXPECT_FALSE (processor.locks[0] || processor.locks[1]);
+}
+
+TEST_F (EditorFixture, PatternPageRateLaneRepaintsWhenItsLaneLfoMovesAndNotOtherwise)
+{
+    auto& page = editor.patternPage;
+    PaintProbe probe { editor, page.rateLane };
+    editor.showPage (1);
+    probe.cover();
+    ticks (ui::RefreshTracker::commitEveryTicks + 1);  // past the undo commit of the changes above
+    probe.settle();
+
+    ticks (3);
+    EXPECT_EQ (probe.settle(), 0) << "idle ticks paint nothing";
+
+    // The host moves the hit-rate lane's LFO depth: the lane shows another rate.
+    param ("lfo_hitRate_depth").setValueNotifyingHost (0.9f);
+    ticks (1);
+    EXPECT_GT (probe.settle(), 0);
+
+    // Playing: the lane's play head strip only, and nothing when the head stays in its column.
+    processor.isPlaying = true;
+    processor.buildBeat = 3.0;
+    ticks (1);
+    EXPECT_GT (probe.settle(), 0);
+    ticks (1);
+    EXPECT_EQ (probe.settle(), 0);
+    processor.isPlaying = false;
+    ticks (1);
+    EXPECT_GT (probe.settle(), 0) << "the stop takes the play head away";
+    editor.removeFromDesktop();
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "editor/pages/common/CurvePointEditor.h"
+#include "engine/LaneCurves.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <memory>
+
+class LofterisAudioProcessor;
+
+// The strip that shows and edits the hit-rate lane (lane 13), whose value picks the spacing of
+// the hits while the rate pattern is in force. It draws the rate in force across the build with
+// its scale, bar lines, resulting hits and play head. Three tools edit it: POINTS (a point line
+// through a CurvePointEditor), DRAW (freehand into the 1024 values) and STEP (one flat value per
+// beat). The expand box top right, or a double click, asks the owner for the big editor.
+// Message thread only.
+class RateLane : public juce::Component
+{
+public:
+    explicit RateLane (LofterisAudioProcessor& processor);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+    // The DRAW and STEP tools' write into the lane at a mouse position.
+    void drawSamples (juce::Point<float> position);
+
+    // Lane area, in component coordinates: (8, 22, W - 16, H - 28), never negative.
+    juce::Rectangle<float> laneArea() const;
+    bool isInExpandBox (juce::Point<float> position) const;
+
+    // The play head's bounds while the host plays, empty otherwise.
+    juce::Rectangle<int> playheadBounds() const;
+    // Repaints unless what the strip draws from is what the last paint drew from.
+    void repaintIfInputsChanged();
+
+    enum Tool
+    {
+        points = 0,
+        draw = 1,
+        step = 2
+    };
+    int mode = points;
+    std::function<void()> onOpen;
+
+    static constexpr int lane = 13;
+    static constexpr juce::uint32 blue = 0xff60a5fa;
+    static constexpr float laneLeftEdge = 8.0f, laneTopEdge = 22.0f;
+
+private:
+    float valueUnderMouse (float y) const;
+    bool hitSync() const;
+    int beatsOfBuild() const;
+    void writeValue (int index, float value);
+    void writeStep (float f, float value);
+    void writeStroke (juce::Point<float> position);
+    void paintScale (juce::Graphics& g, double bpm, bool sync) const;
+    void paintTitle (juce::Graphics& g, bool drawn) const;
+    void paintExpandBox (juce::Graphics& g) const;
+    void paintNotInUse (juce::Graphics& g) const;
+    std::optional<juce::Rectangle<float>> playheadArea() const;
+    std::uint64_t shownInputsKey() const;
+
+    LofterisAudioProcessor& processor;
+    juce::Point<float> lastPos;
+
+public:
+    CurvePointEditor pointEditor;
+
+private:
+    bool editing = false;
+    bool pressUsable = false;  // the current press landed on a lane with an area to draw in
+    // The lane copy each paint reads, made once: a paint allocates no 60 kB block.
+    std::unique_ptr<LaneCurves> laneCopy = std::make_unique<LaneCurves>();
+    std::uint64_t paintedInputsKey = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RateLane)
+};

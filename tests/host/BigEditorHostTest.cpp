@@ -1,0 +1,124 @@
+#include "editor/EditorLayout.h"
+#include "tools/hostkit/EditorHost.h"
+#include "tools/hostkit/PatternPageTargets.h"
+#include "tools/hostkit/PluginLoader.h"
+#include "tools/hostkit/X11Display.h"
+#include "tools/hostkit/XTestInput.h"
+
+#include <gtest/gtest.h>
+// The big hit-pattern editor opened in the built module by real clicks (XTest): the PATTERN tab,
+// then the hit-rate lane's expand box. The window is a top-level window of the host's process;
+// closing the plug-in's editor takes it away.
+namespace
+{
+constexpr double bigEditorTestRate = 48000.0;
+constexpr int bigEditorTestBlock = 256;
+constexpr int patternTabIndex = 1;
+
+// The big window as it opens on a 2560 x 1600 screen without a window manager: 1500 x 900,
+// centred, its content filling it. Points of its top row of buttons, in the window.
+const juce::Rectangle<int> bigWindowArea { 530, 350, 1500, 900 };
+const juce::Point<int> clearButtonCentre { 425, 56 }, zoomInCentre { 1462, 56 }, zoomOutCentre { 1430, 56 };
+
+bool screenSizeIsTheTestDisplays()
+{
+    const auto screen = hostkit::screenSize();
+    return screen.getWidth() == 2560 && screen.getHeight() == 1600;
+}
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock chunk;
+    plugin.getStateInformation (chunk);
+    return chunk;
+}
+
+bool clickAt (juce::Point<int> p)
+{
+    const bool sent = hostkit::xtest::click (p.x, p.y);
+    hostkit::pumpMessages (150);
+    return sent;
+}
+} // namespace
+
+TEST (BigEditorHost, ExpandBoxOpensOneWindowThatClosesWithTheEditor)
+{
+    ASSERT_TRUE (hostkit::xtest::available()) << "no XTest on this display";
+    hostkit::StderrCapture capture;
+    {
+        juce::String error;
+        auto plugin = hostkit::load (hostkit::builtBundle(), bigEditorTestRate, bigEditorTestBlock, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        plugin->prepareToPlay (bigEditorTestRate, bigEditorTestBlock);
+
+        // The host's and the module's display connections keep a window each once an editor
+        // has been open: the count after a first open and close is the one to return to.
+        {
+            hostkit::EditorWindow first (*plugin, 1.0f);
+            hostkit::pumpMessages (100);
+        }
+        hostkit::pumpMessages (100);
+        const int afterClose = hostkit::countTopLevelWindows();
+        ASSERT_GE (afterClose, 0) << "no display";
+
+        int withEditor = -1;
+        {
+            hostkit::EditorWindow window (*plugin, 1.0f);
+            ASSERT_TRUE (window.isOpen());
+            hostkit::pumpMessages (300);
+            withEditor = hostkit::countTopLevelWindows();
+            // From here until the editor closes: the tab, the big window's opening, painting, ticks
+            // and use. (Closing an embedded view leaves the host's side naming windows that have
+            // gone, a stream of BadWindow errors with or without the big window.)
+            const int errorsBefore = hostkit::x11::errorCount();
+
+            const auto size = window.hostSize();
+            const auto layout = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {});
+            const auto origin = window.viewScreenPosition();
+            const auto tab = origin + layout.tabs[patternTabIndex].getCentre();
+            ASSERT_TRUE (hostkit::xtest::click (tab.x, tab.y));
+            hostkit::pumpMessages (200);
+
+            const auto box = origin + hostkit::patternExpandBoxCentre (layout.fullPage);
+            ASSERT_TRUE (hostkit::xtest::click (box.x, box.y));
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == withEditor + 1; }, 3000))
+                << "the click at " << box.toString() << " left " << hostkit::countTopLevelWindows() << " top-level windows, "
+                << withEditor << " before";
+            hostkit::pumpMessages (300);  // it paints and ticks
+
+            // Used as a user would, on the host's loop: zoom in and out, clear the hits, drag
+            // the corner to make it smaller.
+            const auto bigOrigin = bigWindowArea.getPosition();
+            ASSERT_TRUE (screenSizeIsTheTestDisplays()) << "the window's place assumes a 2560 x 1600 screen";
+            const auto before = stateOf (*plugin);
+            EXPECT_TRUE (clickAt (bigOrigin + zoomInCentre));
+            EXPECT_TRUE (clickAt (bigOrigin + zoomInCentre));
+            EXPECT_TRUE (clickAt (bigOrigin + zoomOutCentre));
+            EXPECT_EQ (stateOf (*plugin), before) << "zooming edits nothing";
+            EXPECT_TRUE (clickAt (bigOrigin + clearButtonCentre));
+            EXPECT_NE (stateOf (*plugin), before) << "CLEAR did not reach the processor";
+            const auto corner = bigWindowArea.getBottomRight() - juce::Point<int> (4, 4);
+            EXPECT_TRUE (hostkit::xtest::movePointer (corner.x, corner.y));
+            EXPECT_TRUE (hostkit::xtest::pressButton (1));
+            hostkit::pumpMessages (50);
+            for (int step = 1; step <= 5; ++step)
+            {
+                EXPECT_TRUE (hostkit::xtest::movePointer (corner.x - 60 * step, corner.y - 40 * step));
+                hostkit::pumpMessages (30);
+            }
+            EXPECT_TRUE (hostkit::xtest::releaseButton (1));
+            hostkit::pumpMessages (200);
+            EXPECT_EQ (hostkit::countTopLevelWindows(), withEditor + 1);
+            EXPECT_EQ (hostkit::x11::errorCount(), errorsBefore) << "X errors while the big window opened and ran";
+        }
+        // The editor closed with the window open: the window went with it.
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == afterClose; }, 3000))
+            << hostkit::countTopLevelWindows() << " top-level windows after closing, " << afterClose << " expected";
+        std::printf ("top-level windows of the process: %d with the editor, %d with the big editor, %d after closing\n",
+                     withEditor, withEditor + 1, hostkit::countTopLevelWindows());
+        plugin->releaseResources();
+    }
+    // The instance is gone; the module is released when the process ends.
+    const auto assertions = hostkit::loggedAssertions (capture.finish());
+    EXPECT_TRUE (assertions.isEmpty()) << assertions.joinIntoString ("\n");
+}
