@@ -217,6 +217,9 @@ void LofterisAudioProcessorEditor::setUpBuildControls()
         curveEditor.repaint();
     };
 
+    midiDragButton.setTooltip ("Drag onto a MIDI track in your DAW: the pattern of this build length becomes MIDI notes "
+                               "(C3). Then switch MIDI Only on and the notes play the plugin. ONE LONG HIT (pad) = one "
+                               "long note");
     curveEditor.addChildComponent (midiDragButton);
     curveEditor.midiDragSlot = &midiDragButton;
 

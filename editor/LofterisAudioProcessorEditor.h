@@ -12,6 +12,7 @@
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
+#include "editor/pages/pattern/DragMidiButton.h"
 #include "editor/pages/lfo/LfoPage.h"
 #include "editor/pages/pattern/PatternPage.h"
 #include "editor/pages/sidechain/SidechainPage.h"
@@ -109,7 +110,7 @@ public:
     ui::LabelledCombo& startCombo = combos[ui::EditorLayout::start];
     juce::ToggleButton previewToggle, glideToggle, patternLockToggle, lengthLockToggle, tailToggle, midiOnlyToggle;
     std::unique_ptr<ui::Apvts::ButtonAttachment> tailAttachment, midiOnlyAttachment;
-    ui::StandInPanel midiDragButton { "midiDragButton" };
+    DragMidiButton midiDragButton { processor, true, "DRAG PATTERN TO YOUR MIDI" };
     // Parallel to laneKnobs; an entry is empty for a knob without a lane switch.
     std::vector<std::unique_ptr<juce::ToggleButton>> laneSwitches;
     std::unique_ptr<ui::Apvts::ButtonAttachment> previewAttachment, glideAttachment;

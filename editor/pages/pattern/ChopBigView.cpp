@@ -71,6 +71,7 @@ void ChopBigView::setUpControls()
     gridBox.addItemList (bigViewGridNames, 1);
     gridBox.setSelectedId (sixteenthGridId, juce::dontSendNotification);
     roll.grid = gridBeats[sixteenthGridId - 1];
+    seqEditor.grid = gridBeats[sixteenthGridId - 1];
 
     useRateButton.setClickingTogglesState (true);
     resetButton.setTooltip ("Forget the drawn notes: back to the pattern as it comes");
@@ -101,6 +102,7 @@ void ChopBigView::setUpCallbacks()
     gridBox.onChange = [this] {
         const int i = juce::jlimit (0, numGridChoices - 1, gridBox.getSelectedItemIndex());
         roll.grid = gridBeats[i];
+        seqEditor.grid = gridBeats[i];
         roll.repaint();
     };
     useRateButton.onClick = [this] {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/ParameterBinding.h"
-#include "editor/StandInPanel.h"
 #include "editor/pages/pattern/GateRoll.h"
+#include "editor/pages/pattern/SeqEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,8 +40,8 @@ public:
     LofterisAudioProcessor& processor;
     GateRoll roll { processor };
     juce::Viewport viewport;
-    // Holds the sequencer editor's place until that editor exists; always hidden.
-    ui::StandInPanel seqEditor { "seqEditor" };
+    // The sequencer strip's roll: built and laid out, always hidden.
+    SeqEditor seqEditor { processor };
     juce::TextButton useRateButton { "USE RATE PATTERN" }, resetButton { "RESET TO PATTERN" }, clearButton { "CLEAR" },
         fillButton { "FILL" }, zoomInButton { "+" }, zoomOutButton { "-" }, stepsButton { "STEPS" }, midiButton { "MIDI" };
     juce::ToggleButton seqOnToggle { "Rhythm On" };

@@ -31,8 +31,10 @@ PatternPage::PatternPage (LofterisAudioProcessor& p) : hitGrid (p), processor (p
 {
     addAndMakeVisible (hitGrid);
     addAndMakeVisible (rateLane);
+    setUpSeqRollAndDrag();
 
     setUpSwing();
+    setUpSeqSection();
     auto& state = processor.parameters;
     ui::setUpLabelledCombo (*this, patternCombo, state, "Pattern", choices::hitPatternNames(), "pattern");
     ui::setUpLabelledCombo (*this, lengthCombo, state, "Length", choices::lengthNames(), "length");
@@ -45,6 +47,7 @@ PatternPage::PatternPage (LofterisAudioProcessor& p) : hitGrid (p), processor (p
     };
 
     setUpRateKnobs();
+    setUpSeqStepsAndOn();
     setUpActionButtons();
     setUpEnvelopeKnobs();
     setUpRateTools();
@@ -57,6 +60,8 @@ PatternPage::~PatternPage()
     // At once, not through the message queue: the window's timer stops and it lets go of the
     // borrowed look before the editor's look goes.
     bigWindow.reset();
+    chooser.reset();
+    captureTimer.stopTimer();  // an armed capture stays armed in the processor
 }
 
 void PatternPage::setUpSwing()
@@ -113,6 +118,7 @@ void PatternPage::setUpActionButtons()
     {
         processor.setOneLongHit();
         hitGrid.repaint();
+        seqEditor.repaint();
     };
 
     fillAllButton.setTooltip ("Fill the whole build with hits at the paint grid");
@@ -266,9 +272,11 @@ void PatternPage::refresh()
     }
 
     useRateButton.setToggleState (params.pattern == choices::ratePatternIndex, juce::dontSendNotification);
+    refreshSeqMode();
     refreshRateKnobTexts();
     hitGrid.repaint();
     rateLane.repaint();
+    seqEditor.repaint();
 }
 
 void PatternPage::showPatternMenu (juce::Component* target)

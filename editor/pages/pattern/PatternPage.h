@@ -1,8 +1,11 @@
 #pragma once
 
 #include "editor/KnobKit.h"
+#include "editor/TimedCallback.h"
+#include "editor/pages/pattern/DragMidiButton.h"
 #include "editor/pages/pattern/HitGrid.h"
 #include "editor/pages/pattern/RateLane.h"
+#include "editor/pages/pattern/SeqEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +19,9 @@ class ChopBigWindow;
 
 // The page behind the PATTERN tab: the pattern and length with their locks, the paint grid,
 // swing, the pattern actions, the hit envelope (PATTERN panel), the hit grid with its bar pages
-// (HITS) and the hit-rate lane with its tools (RATE PATTERN). It keeps no model: every control
+// (HITS) and the hit-rate lane with its tools (RATE PATTERN). It also builds, wires and lays out
+// a sequencer section (the step sequencer and melody roll, its mode, presets, MIDI capture,
+// import, conversion and drag-out) and keeps all of it hidden. It keeps no model: every control
 // reads or writes the processor, and refresh() re-reads what changed elsewhere. Message thread.
 class PatternPage : public juce::Component
 {
@@ -34,6 +39,15 @@ public:
     // Opens the big hit-pattern editor, or brings the open one to the front.
     void openBig();
     void drawHitEnvelope (juce::Graphics& g) const;
+
+    // The sequencer section. setSeqMode switches the face (0 steps, 1 melody) and the sequencer
+    // on; shiftSequence moves the steps or the melody one step (delta -1 or +1); refreshSeqMode
+    // re-reads the section from the processor and hides it again.
+    void setSeqMode (int mode);
+    void shiftSequence (int delta);
+    void refreshSeqMode();
+    // The capture timer's tick: shows the recording and takes a finished capture as the melody.
+    void pollCapture();
 
     // While the host plays (and once when it stops) the editor's timer repaints the strips the
     // play heads left and reached, and the hit-rate lane when what it draws from changed: the
@@ -64,6 +78,8 @@ private:
 
 public:
     RateLane rateLane;
+    SeqEditor seqEditor { processor };
+    DragMidiButton dragMidi { processor, false, "DRAG MIDI" };
 
     ui::LabelledCombo patternCombo, lengthCombo, gridCombo;
     juce::Slider swingSlider;
@@ -95,6 +111,26 @@ public:
     // The big hit-pattern editor while it is open; the page deletes it before anything else.
     std::unique_ptr<ChopBigWindow> bigWindow;
 
+    // The sequencer section's other controls; all of them stay hidden.
+    ui::LabelledCombo seqPresetCombo, barsCombo;
+    juce::TextButton stepsButton { "STEPS" }, midiButton { "MIDI" }, shiftLeftButton { "<" }, shiftRightButton { ">" },
+        importButton { "IMPORT" }, bigButton { "BIG" }, captureButton { "CAPTURE" }, patternFromMidiButton { "PATTERN = MIDI" },
+        midiFromPatternButton { "MIDI = PATTERN" };
+    ui::LabelledKnob seqLenKnob;
+    juce::ToggleButton seqOnToggle { "On" };
+    std::unique_ptr<ui::Apvts::ButtonAttachment> seqOnAttachment;
+    static constexpr int numSeqSectionComponents = 18;
+    std::array<juce::Component*, numSeqSectionComponents> seqSectionComponents();
+
+    // Opens the IMPORT chooser and calls done with the chosen file (none when cancelled) once it
+    // closes. The default launches it asynchronously (zenity, kdialog or JUCE's own window);
+    // tests answer it themselves.
+    std::function<void (juce::FileChooser&, std::function<void (const juce::File& chosen)> done)> launchChooser;
+    // Declared after the components, so both go before them: the chooser (closing it) and the
+    // capture timer (stopping it).
+    std::unique_ptr<juce::FileChooser> chooser;
+    ui::TimedCallback captureTimer;
+
     juce::Rectangle<int> patternPanel, hitsPanel, ratePanel, seqPanel;
 
 private:
@@ -118,6 +154,18 @@ private:
     void layOutHitsPanel();
     void layOutRatePanel();
     void refreshOpenBigWindow();
+
+    void setUpSeqRollAndDrag();
+    void setUpSeqSection();
+    void setUpSeqStepsAndOn();
+    void setUpMidiButtons();
+    void seqPresetChanged();
+    void melodyBarsChanged();
+    void hideSeqSection();
+    void layOutSeqSection();
+    void captureClicked();
+    void importClicked();
+    void importChosen (const juce::File& file);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatternPage)
 };

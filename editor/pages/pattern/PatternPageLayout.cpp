@@ -26,6 +26,7 @@ void PatternPage::resized()
     layOutPatternPanel();
     layOutHitsPanel();
     layOutRatePanel();
+    layOutSeqSection();
 }
 
 void PatternPage::layOutPatternPanel()
