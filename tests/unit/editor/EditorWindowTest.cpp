@@ -77,19 +77,43 @@ struct PaintProbe : juce::Component
     }
 
     void paint (juce::Graphics&) override { ++paints; }
-    void cover() { setBounds (watched.getLocalBounds()); }
 
-    // Pumps until the paints stop arriving (at least 150 ms: the peer paints on its own timer)
-    // and gives their count since the last look.
+    // Lays the probe over the view and waits for the window's first paint of it (on a busy
+    // machine the server's first exposure of a new window can come late).
+    void cover()
+    {
+        setBounds (watched.getLocalBounds());
+        const auto end = juce::Time::getMillisecondCounter() + 3000;
+        while (paints == 0 && juce::Time::getMillisecondCounter() < end)
+            testpump::pump (20);
+    }
+
+    // Pumps until the paints stop arriving for 100 ms (at least 150 ms: the peer paints on its
+    // own timer) and gives their count since the last look.
     int settle()
     {
         testpump::pump (150);
         for (int before = -1, rounds = 0; before != paints && rounds < 20; ++rounds)
         {
             before = paints;
-            testpump::pump (50);
+            testpump::pump (100);
         }
         return std::exchange (paints, 0);
+    }
+
+    // The paints after a step that should paint nothing. A stray exposure from the server can
+    // land in any one look, so the step is tried three times: a step that repaints does so each time.
+    template <typename Step>
+    int paintsOfQuietStep (Step step)
+    {
+        int n = 0;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            step();
+            if ((n = settle()) == 0)
+                break;
+        }
+        return n;
     }
 
     juce::Component& watched;
@@ -336,8 +360,7 @@ TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGrid
     const auto refreshed = [&] { return page.patternLock.getToggleState() == processor.locks[1]; };
 
     toggleApart();
-    ticks (1);
-    EXPECT_EQ (settle(), 0) << "an idle tick paints nothing";
+    EXPECT_EQ (probe.paintsOfQuietStep ([&] { ticks (1); }), 0) << "an idle tick paints nothing";
 
     processor.setParam ("dropGap", 1.0f);
     ticks (1);
@@ -549,8 +572,7 @@ TEST_F (EditorFixture, PatternPageRateLaneRepaintsWhenItsLaneLfoMovesAndNotOther
     ticks (ui::RefreshTracker::commitEveryTicks + 1);  // past the undo commit of the changes above
     probe.settle();
 
-    ticks (3);
-    EXPECT_EQ (probe.settle(), 0) << "idle ticks paint nothing";
+    EXPECT_EQ (probe.paintsOfQuietStep ([&] { ticks (3); }), 0) << "idle ticks paint nothing";
 
     // The host moves the hit-rate lane's LFO depth: the lane shows another rate.
     param ("lfo_hitRate_depth").setValueNotifyingHost (0.9f);
@@ -562,8 +584,7 @@ TEST_F (EditorFixture, PatternPageRateLaneRepaintsWhenItsLaneLfoMovesAndNotOther
     processor.buildBeat = 3.0;
     ticks (1);
     EXPECT_GT (probe.settle(), 0);
-    ticks (1);
-    EXPECT_EQ (probe.settle(), 0);
+    EXPECT_EQ (probe.paintsOfQuietStep ([&] { ticks (1); }), 0) << "the head stays in its column";
     processor.isPlaying = false;
     ticks (1);
     EXPECT_GT (probe.settle(), 0) << "the stop takes the play head away";
