@@ -131,4 +131,25 @@ void percentText (juce::Slider& s, float scale, const juce::String& suffix, cons
     };
     s.updateText();
 }
+
+std::optional<double> readShownNumber (const juce::String& typed)
+{
+    constexpr juce::juce_wchar minusSign = 0x2212;
+    auto rest = typed.trim();
+    bool negative = false;
+    while (rest.isNotEmpty() && ! juce::CharacterFunctions::isDigit (rest[0]) && rest[0] != '.')
+    {
+        negative = negative || rest[0] == '-' || rest[0] == minusSign;
+        rest = rest.substring (1).trimStart();
+    }
+
+    const auto digits = rest.initialSectionContainingOnly ("0123456789.");
+    if (! digits.containsAnyOf ("0123456789"))
+        return std::nullopt;
+
+    double value = digits.getDoubleValue();
+    if (rest.substring (digits.length()).trimStart().startsWithIgnoreCase ("k"))
+        value *= 1000.0;
+    return negative ? -value : value;
+}
 } // namespace ui

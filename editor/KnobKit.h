@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace ui
 {
@@ -73,4 +74,9 @@ void makeBarKnob (juce::Slider& s, juce::Colour fill);
 // Value text and typed-text parsing: "%" shows v × 100 as a whole number, any other suffix
 // shows v × scale with one decimal and the suffix; prefix goes in front.
 void percentText (juce::Slider& s, float scale, const juce::String& suffix, const juce::String& prefix = {});
+// Reads a value typed in the form a knob shows it ("+50%", "-30%", "\u00b124 st", "2.5 kHz",
+// "-6.0 dB"): signs and symbols in front are skipped except a minus, and a "k" right after the
+// number multiplies it by 1000. Empty when the text holds no number, so the caller can keep the
+// value it had.
+std::optional<double> readShownNumber (const juce::String& typed);
 } // namespace ui

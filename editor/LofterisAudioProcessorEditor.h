@@ -12,9 +12,13 @@
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"
-#include "editor/pages/pattern/DragMidiButton.h"
+#include "editor/pages/energy/DjAnimation.h"
+#include "editor/pages/fx/FxSetupPage.h"
 #include "editor/pages/lfo/LfoPage.h"
+#include "editor/pages/mod/ModPage.h"
+#include "editor/pages/pattern/DragMidiButton.h"
 #include "editor/pages/pattern/PatternPage.h"
+#include "editor/pages/setup/SetupPage.h"
 #include "editor/pages/sidechain/SidechainPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -91,13 +95,13 @@ public:
     LaneBar laneBar { processor };
     CurveEditor curveEditor { processor };
     DragOutButton dragOutButton { processor };
-    ui::StandInPanel djAnimation { "djAnimation" };
+    DjAnimation djAnimation;
     LfoPage lfoPage { processor };
-    ui::StandInPanel modPage { "modPage" };
+    ModPage modPage { processor };
     PatternPage patternPage { processor };
-    ui::StandInPanel fxPage { "fxPage" };
+    FxSetupPage fxPage { processor };
     SidechainPage sidechainPage { processor };
-    ui::StandInPanel setupPage { "setupPage" };
+    SetupPage setupPage { processor };
 
     // The BUILD page's own controls, in the order of EditorLayout::Combo.
     std::array<ui::LabelledCombo, ui::EditorLayout::numCombos> combos;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CPU use of an open, idle editor (transport stopped, nobody touching it) of the built module
+# CPU use of an open, idle editor (nobody touching it; transport stopped, then playing) of the built module
 # under Xvfb, as a percentage of one core: the host process (editor, its timer and painting) and
 # the X server that takes the painting, each over SECONDS without the editor and SECONDS with it
 # open; the difference is the editor's. Figures on a busy machine vary by a few tenths of a
@@ -26,6 +26,9 @@ measure() {
 measure --scale 1
 measure --scale 2
 measure --scale 1 --render
+# The BUILD page (its energy animation) while the host plays, at both scales.
+measure --scale 1 --render --playing
+measure --scale 2 --render --playing
 # The PATTERN page, stopped and while the host plays (its play heads move).
 measure --scale 1 --render --page 1
 measure --scale 1 --render --playing --page 1

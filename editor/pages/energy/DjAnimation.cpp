@@ -1,0 +1,65 @@
+#include "editor/pages/energy/DjAnimation.h"
+
+#include "editor/Fonts.h"
+#include "editor/Theme.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double smoothingRate = 6.0;  // per second: a time constant of about 1/6 s
+constexpr double idleBeatsPerSecond = 0.9;
+} // namespace
+
+DjAnimation::DjAnimation()
+{
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+}
+
+void DjAnimation::setState (float target, double beat, bool isPlaying, double dt)
+{
+    const double step = std::isfinite (dt) ? juce::jmax (dt, 0.0) : 0.0;
+    if (std::isfinite (target))
+        energy += (target - energy) * (float) juce::jmin (smoothingRate * step, 1.0);
+    time += step;
+    playing = isPlaying;
+    const double b = std::isfinite (beat) ? beat : 0.0;
+    phase = playing ? b - std::floor (b) : std::fmod (time * idleBeatsPerSecond, 1.0);
+
+    restingSteps = resting() ? restingSteps + 1 : 0;
+    if (restingSteps % restingFrameEvery == 0 || restingSteps == 1)
+        repaint();
+}
+
+juce::String DjAnimation::energyText (float e)
+{
+    return "ENERGY " + juce::String (juce::roundToInt (e * 100.0f)) + "%";
+}
+
+void DjAnimation::paint (juce::Graphics& g)
+{
+    const int width = getWidth(), height = getHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    const auto w = (float) width, h = (float) height;
+
+    stillLayers.prepare (width, height, g.getInternalContext().getPhysicalPixelScaleFactor(), ui::uiThemeIndex);
+    stillLayers.drawBackdrop (g);
+
+    const auto frame = dj::makeFrame (w, h, energy, phase, time, playing);
+    dj::paintBeams (g, frame, paths);
+    dj::paintFigure (g, frame, paths);
+    dj::paintHeadphones (g, frame, paths);
+    dj::paintDeck (g, frame);
+    if (energy < restingEnergy)
+        stillLayers.drawRestingCrowd (g);
+    else
+        dj::paintCrowd (g, frame);
+    stillLayers.drawCorners (g);
+
+    g.setColour (ui::currentTheme()[4]);
+    g.setFont (ui::uiFont (10.0f, juce::Font::bold));
+    g.drawText (energyText (energy), 8, 5, juce::jmax (width - 16, 0),
+                juce::jmax (height - 10, 0), juce::Justification::topLeft, true);
+}

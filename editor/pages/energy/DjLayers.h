@@ -1,0 +1,55 @@
+#pragma once
+
+#include "editor/pages/energy/DjScene.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <functional>
+
+// The parts of the energy animation that do not move, drawn once per size, display scale and
+// theme at the display's own resolution and copied onto each frame: the backdrop gradient, the
+// four corner pieces that round off whatever each frame draws over it (the window's colour
+// outside the rounded outline), and the crowd at rest. Message thread.
+namespace dj
+{
+class Layers
+{
+public:
+    // Redraws the layers when the key changed; otherwise does nothing.
+    void prepare (int width, int height, float scale, int theme);
+
+    void drawBackdrop (juce::Graphics& g) const;
+    void drawCorners (juce::Graphics& g) const;
+    void drawRestingCrowd (juce::Graphics& g) const;
+
+    int redraws() const noexcept { return redrawCount; }
+
+private:
+    struct Key
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        int theme = -1;
+        bool operator== (const Key&) const = default;
+    };
+
+    // An image of physical pixels whose top-left corner sits at `origin` (physical pixels).
+    struct Piece
+    {
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+
+    void redraw();
+    Piece makePiece (juce::Rectangle<int> physical, bool opaque,
+                     const std::function<void (juce::Graphics&)>& paintInComponentUnits) const;
+    void draw (juce::Graphics& g, const Piece& piece) const;
+
+    Key key;
+    Piece backdrop, restingCrowd;
+    std::array<Piece, 4> corners;
+    juce::Path scratch;
+    int redrawCount = 0;
+};
+} // namespace dj
