@@ -62,5 +62,8 @@ void defaultState (benchmark::State& state) { processBlocks (state, false); }
 void heaviestBuild (benchmark::State& state) { processBlocks (state, true); }
 } // namespace
 
-BENCHMARK (defaultState)->Args ({ 48000, 512 })->Args ({ 96000, 32 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (heaviestBuild)->Args ({ 48000, 512 })->Args ({ 96000, 32 })->Unit (benchmark::kMicrosecond);
+// Rate and block size: the common host settings, then the other rates at 512 and short blocks.
+BENCHMARK (defaultState)->Args ({ 48000, 512 })->Args ({ 44100, 512 })->Args ({ 96000, 512 })->Args ({ 192000, 512 })
+    ->Args ({ 48000, 32 })->Args ({ 96000, 32 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (heaviestBuild)->Args ({ 48000, 512 })->Args ({ 44100, 512 })->Args ({ 96000, 512 })->Args ({ 192000, 512 })
+    ->Args ({ 48000, 32 })->Args ({ 96000, 32 })->Unit (benchmark::kMicrosecond);

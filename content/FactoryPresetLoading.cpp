@@ -1,6 +1,7 @@
 #include "content/FactoryPresetConversion.h"
 #include "content/FactoryPresets.h"
 #include "engine/ChopPatterns.h"
+#include "processor/GuardedXml.h"
 #include "processor/LaneStore.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/StateReader.h"
@@ -41,7 +42,7 @@ std::unique_ptr<juce::XmlElement> embeddedPresetFor (const FactoryPreset& preset
         const auto* data = BinaryData::getNamedResource (resource, size);
         if (data == nullptr || size <= 0)
             return {};
-        auto xml = juce::parseXML (juce::String::fromUTF8 (data, size));
+        auto xml = parseGuardedXml (data, (size_t) size, xml_limits::state);
         return xml != nullptr && isStateElement (*xml) ? std::move (xml) : nullptr;
     }
     return {};

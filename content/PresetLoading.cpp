@@ -97,7 +97,7 @@ bool LofterisAudioProcessor::loadPreset (int index)
         // A preset file that cannot be read as a state (gone, not a regular file, too large,
         // not XML, another root) is refused before anything changes, so unsaved edits keep
         // their dirty mark.
-        userState = readUserXml (entry.file);
+        userState = readUserXml (entry.file, xml_limits::state);
         if (userState == nullptr || ! userState->getTagName().equalsIgnoreCase (stateRootTag))
             return false;
     }

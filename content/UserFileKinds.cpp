@@ -86,7 +86,7 @@ bool LofterisAudioProcessor::loadLine (int lane, const juce::File& file)
     if (! juce::isPositiveAndBelow (lane, numLanes))
         return false;
 
-    const auto xml = readUserXml (file);
+    const auto xml = readUserXml (file, xml_limits::userFile);
     if (xml == nullptr || ! xml->hasAttribute ("values"))
         return false;
 
@@ -118,7 +118,7 @@ bool LofterisAudioProcessor::savePattern (const juce::String& name)
 
 bool LofterisAudioProcessor::loadPattern (const juce::File& file)
 {
-    const auto xml = readUserXml (file);
+    const auto xml = readUserXml (file, xml_limits::userFile);
     if (xml == nullptr || ! holdsAny (*xml, { "pattern", "length", "seqOn" }))
         return false;
 
@@ -156,7 +156,7 @@ bool LofterisAudioProcessor::saveChops (const juce::String& name)
 
 bool LofterisAudioProcessor::loadChops (const juce::File& file)
 {
-    const auto xml = readUserXml (file);
+    const auto xml = readUserXml (file, xml_limits::userFile);
     if (xml == nullptr || ! holdsAny (*xml, { "tapeStop" }))
         return false;
 
@@ -188,7 +188,7 @@ bool LofterisAudioProcessor::saveShaper (const juce::String& name)
 
 bool LofterisAudioProcessor::loadShaper (const juce::File& file)
 {
-    const auto xml = readUserXml (file);
+    const auto xml = readUserXml (file, xml_limits::userFile);
     if (xml == nullptr || ! holdsAny (*xml, { "depth0", "depth1", "depth2", "multi", "len", "low", "high" }))
         return false;
 

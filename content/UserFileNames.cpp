@@ -13,12 +13,19 @@ bool isControl (juce::juce_wchar c)
     return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
 }
 
+// Marks, embeddings, overrides and isolates that change the order in which the rest of a name
+// is shown: "evil\u202Egnp.xml" would show as "evilxml.png".
+bool isDirectionControl (juce::juce_wchar c)
+{
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
 juce::String withoutDroppedCharacters (const juce::String& text)
 {
     juce::String kept;
     kept.preallocateBytes (text.getNumBytesAsUTF8());
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (const auto c = *p; ! isControl (c) && ! juce::String (illegalCharacters).containsChar (c))
+        if (const auto c = *p; ! isControl (c) && ! isDirectionControl (c) && ! juce::String (illegalCharacters).containsChar (c))
             kept += juce::String::charToString (c);
     return kept;
 }

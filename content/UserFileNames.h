@@ -7,7 +7,8 @@
 
 // The name cleaned for use as one file or folder name, without the extension:
 // - surrounding white space trimmed;
-// - the characters that juce::File::createLegalFileName removes, and control characters, dropped;
+// - the characters that juce::File::createLegalFileName removes, control characters and Unicode
+//   direction controls (marks, embeddings, overrides, isolates) dropped;
 // - leading "~" dropped (JUCE takes "~name" as an absolute path, "~" as the home folder);
 // - cut to 128 characters, and to what fits Linux's 255-byte names in UTF-8 together with
 //   `extension`, a "(2)" that a numbered sibling may add and the "_temp" name that the safe

@@ -77,43 +77,7 @@ juce::Array<juce::File> listUserFiles (const juce::String& subFolder)
     return files;
 }
 
-std::unique_ptr<juce::XmlElement> readUserXml (const juce::File& file)
+std::unique_ptr<juce::XmlElement> readUserXml (const juce::File& file, const XmlLimits& limits)
 {
-    if (! juce::File::isAbsolutePath (file.getFullPathName()))
-        return {};
-
-    // A stat before the open: opening a pipe blocks until someone writes into it.
-    std::error_code error;
-    const auto path = pathOf (file);
-    if (! std::filesystem::is_regular_file (std::filesystem::status (path, error)))
-        return {};
-    const auto size = std::filesystem::file_size (path, error);
-    if (error || size > (std::uintmax_t) maxUserFileBytes)
-        return {};
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return {};
-
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, maxUserFileBytes + 1);
-    if ((juce::int64) bytes.getSize() > maxUserFileBytes)
-        return {};
-
-    const auto* text = static_cast<const char*> (bytes.getData());
-    const auto length = (int) bytes.getSize();
-    if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
-        return {};
-
-    // The parser hands back what it read of a cut file, so the text must also end by closing
-    // its root element.
-    const auto content = juce::String::fromUTF8 (text, length);
-    juce::XmlDocument document (content);
-    auto element = document.getDocumentElement();
-    if (element == nullptr || document.getLastParseError().isNotEmpty())
-        return nullptr;
-    const auto ending = content.trimEnd();
-    const bool closed = ending.endsWith ("</" + element->getTagName() + ">")
-                        || (element->getNumChildElements() == 0 && ending.endsWith ("/>"));
-    return closed ? std::move (element) : nullptr;
+    return readGuardedXmlFile (file, { limits.maxDepth, limits.maxNodes, std::min (limits.maxBytes, maxUserFileBytes) });
 }

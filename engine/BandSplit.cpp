@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
 constexpr float minLow = 30.0f;
@@ -42,9 +46,25 @@ void BandSplit::prepare (double rate)
 
 void BandSplit::reset() noexcept
 {
+    clearStates();
+    active = false;
+}
+
+void BandSplit::clearStates() noexcept
+{
     for (auto* f : { &bandSplitLow, &bandSplitHigh, &bandAllpass })
         f->reset();
-    active = false;
+    lowStates = highStates = allpassStates = States {};
+}
+
+// The framework's coefficients for a cutoff, with its mixture of float and double steps.
+BandSplit::Coefficients BandSplit::coefficientsFor (float cutoff) const noexcept
+{
+    Coefficients c;
+    c.g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    c.r2 = (float) std::sqrt (2.0);
+    c.h = (float) (1.0 / (1.0 + c.r2 * c.g + c.g * c.g));
+    return c;
 }
 
 void BandSplit::setCrossovers (float low, float high) noexcept
@@ -59,12 +79,14 @@ void BandSplit::setCrossovers (float low, float high) noexcept
     if (std::abs (low - lowCrossover) > changeThreshold)
     {
         bandSplitLow.setCutoffFrequency (low);
+        lowCoefficients = coefficientsFor (low);
         lowCrossover = low;
     }
     if (std::abs (high - highCrossover) > changeThreshold)
     {
         bandSplitHigh.setCutoffFrequency (high);
         bandAllpass.setCutoffFrequency (high);
+        highCoefficients = coefficientsFor (high);
         highCrossover = high;
     }
 }
@@ -72,11 +94,88 @@ void BandSplit::setCrossovers (float low, float high) noexcept
 void BandSplit::setActive (bool splitOn) noexcept
 {
     if (splitOn && ! active)
-        for (auto* f : { &bandSplitLow, &bandSplitHigh, &bandAllpass })
-            f->reset();
+        clearStates();
     active = splitOn;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+namespace
+{
+struct SplitRegisters
+{
+    __m128 g, h, r2, damping;   // damping = r2 + g
+
+    explicit SplitRegisters (float gain, float hScale, float r2Value) noexcept
+        : g (_mm_set1_ps (gain)), h (_mm_set1_ps (hScale)), r2 (_mm_set1_ps (r2Value)),
+          damping (_mm_set1_ps (r2Value + gain))
+    {
+    }
+};
+
+// One two-pole state-variable step: the high-pass, band-pass and low-pass outputs, states moved on.
+struct SvfStep
+{
+    __m128 high, band, low;
+};
+
+inline SvfStep svfStep (const SplitRegisters& c, __m128 x, float* s1, float* s2) noexcept
+{
+    const __m128 a = _mm_load_ps (s1), b = _mm_load_ps (s2);
+    SvfStep y;
+    y.high = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (c.damping, a)), b), c.h);
+    const __m128 gh = _mm_mul_ps (c.g, y.high);
+    y.band = _mm_add_ps (gh, a);
+    _mm_store_ps (s1, _mm_add_ps (gh, y.band));
+    const __m128 gb = _mm_mul_ps (c.g, y.band);
+    y.low = _mm_add_ps (gb, b);
+    _mm_store_ps (s2, _mm_add_ps (gb, y.low));
+    return y;
+}
+
+// juce::dsp::LinkwitzRileyFilter::processSample (channel, x, low, high), both lanes.
+inline void crossoverStep (const SplitRegisters& c, __m128 x, float* s1, float* s2, float* s3, float* s4, __m128& low,
+                           __m128& high) noexcept
+{
+    const SvfStep first = svfStep (c, x, s1, s2);
+    const SvfStep second = svfStep (c, first.low, s3, s4);
+    low = second.low;
+    high = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (first.low, _mm_mul_ps (c.r2, first.band)), first.high), second.low);
+}
+
+// juce::dsp::LinkwitzRileyFilter::processSample (channel, x) of the all-pass type, both lanes.
+inline __m128 allpassStep (const SplitRegisters& c, __m128 x, float* s1, float* s2) noexcept
+{
+    const SvfStep y = svfStep (c, x, s1, s2);
+    return _mm_add_ps (_mm_sub_ps (y.low, _mm_mul_ps (c.r2, y.band)), y.high);
+}
+
+} // namespace
+
+// Audio thread: both channels through the three filters side by side. A mono output runs its
+// one channel in both lanes and keeps the left.
+Bands BandSplit::split (Frame x, bool stereo) noexcept
+{
+    const SplitRegisters lowRegisters (lowCoefficients.g, lowCoefficients.h, lowCoefficients.r2);
+    const SplitRegisters highRegisters (highCoefficients.g, highCoefficients.h, highCoefficients.r2);
+    const __m128 in = _mm_setr_ps (x.left, stereo ? x.right : x.left, 0.0f, 0.0f);
+
+    __m128 low, upper, mid, high;
+    crossoverStep (lowRegisters, in, lowStates.s1, lowStates.s2, lowStates.s3, lowStates.s4, low, upper);
+    crossoverStep (highRegisters, upper, highStates.s1, highStates.s2, highStates.s3, highStates.s4, mid, high);
+    low = allpassStep (highRegisters, low, allpassStates.s1, allpassStates.s2);
+
+    alignas (16) float l[4], m[4], h[4];
+    _mm_store_ps (l, low);
+    _mm_store_ps (m, mid);
+    _mm_store_ps (h, high);
+    Bands b;
+    b.low = { l[0], stereo ? l[1] : 0.0f };
+    b.mid = { m[0], stereo ? m[1] : 0.0f };
+    b.high = { h[0], stereo ? h[1] : 0.0f };
+    b.full = { b.low.left + b.mid.left + b.high.left, b.low.right + b.mid.right + b.high.right };
+    return b;
+}
+#else
 // Audio thread: three Linkwitz-Riley steps per channel.
 Bands BandSplit::split (Frame x, bool stereo) noexcept
 {
@@ -93,3 +192,4 @@ Bands BandSplit::split (Frame x, bool stereo) noexcept
     b.full = { b.low.left + b.mid.left + b.high.left, b.low.right + b.mid.right + b.high.right };
     return b;
 }
+#endif

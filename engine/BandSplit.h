@@ -54,6 +54,22 @@ struct BandSplit
     Bands split (Frame x, bool stereo) noexcept;
 
 private:
+    // The three filters' arithmetic (juce::dsp::LinkwitzRileyFilter's, step for step) on both
+    // channels at once: lane 0 left, lane 1 right. The framework's filters above keep the cutoffs.
+    struct Coefficients
+    {
+        float g = 0.0f, h = 0.0f, r2 = 0.0f;
+    };
+    struct alignas (16) States
+    {
+        float s1[4] {}, s2[4] {}, s3[4] {}, s4[4] {};
+    };
+
     double sampleRate = 44100.0;
     bool active = false;
+    Coefficients lowCoefficients, highCoefficients;
+    States lowStates, highStates, allpassStates;
+
+    Coefficients coefficientsFor (float cutoff) const noexcept;
+    void clearStates() noexcept;
 };

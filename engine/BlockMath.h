@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
-// Exponential and natural logarithm in straight-line float arithmetic (the Cephes expf and logf
+// Exponential, natural logarithm and tanh in straight-line float arithmetic (the Cephes expf and logf
 // polynomials, within about 2 ulp of the library's), so that a loop calling them over a block
 // runs four samples at a time where the library's would be a call per sample.
 namespace blockmath
@@ -52,6 +53,20 @@ inline float log (float x) noexcept
     y += -0.5f * z;
     const float result = m + y + ln2High * e;
     return x == std::numeric_limits<float>::infinity() ? x : result;
+}
+
+// tanh x within a few ulp: the odd series near 0, else 1 - 2 / (e^2|x| + 1) with the sign of x.
+// Not a number stays not a number; the infinities give +-1.
+inline float tanh (float x) noexcept
+{
+    const float a = std::abs (x);
+    if (a < 0.125f)
+    {
+        const float x2 = x * x;
+        return x + x * x2 * (-0.333333333f + x2 * (0.133333333f + x2 * -0.0539682540f));
+    }
+    const float e = exp (std::min (2.0f * a, 88.0f));
+    return std::copysign (1.0f - 2.0f / (e + 1.0f), x);
 }
 
 // The smoother's next `n` values (a juce::SmoothedValue or one with the same members); a settled

@@ -75,16 +75,29 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
     jassert (n <= maxBlock);
     float targets[maxBlock];
 
+    // A reduction this small is a gain within a rounding step of 1: it counts as none.
+    if (reductionDb < settledReductionDb)
+        reductionDb = 0.0f;
+
     if (block.on)
     {
         float levels[maxBlock];   // mean square, offset so that silence has a logarithm
         float p = power;
+        float loudest = 0.0f;
         for (int i = 0; i < n; ++i)
         {
             p += ((left[i] * left[i] + right[i] * right[i]) * 0.5f - p) * powerCoef;
             levels[i] = p + silentPower;
+            loudest = std::max (loudest, levels[i]);
         }
         power = p;
+
+        // Nothing over the knee and no reduction to let go of: every gain is exactly 1.
+        if (reductionDb == 0.0f && loudest <= kneePower)
+        {
+            std::fill (gains, gains + n, 1.0f);
+            return;
+        }
 
         // Below the knee there is nothing to reduce: compared in power. The logarithm of every
         // sample is taken and the ones below the knee set aside, so the pass has no branch.
@@ -99,6 +112,11 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
             const float curve = overDb > halfKneeDb ? above : (overDb > -halfKneeDb ? inKnee : 0.0f);
             targets[i] = levels[i] > kneePower ? curve : 0.0f;
         }
+    }
+    else if (reductionDb == 0.0f)
+    {
+        std::fill (gains, gains + n, 1.0f);
+        return;
     }
     else
     {

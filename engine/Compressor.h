@@ -16,6 +16,7 @@ struct Compressor
 {
     static constexpr float halfKneeDb = 3.0f;
     static constexpr float silentPower = 1.0e-12f;
+    static constexpr float settledReductionDb = 1.0e-6f;   // a gain 1 - 1.2e-7: one rounding step
     static constexpr float silenceDb = 100.0f;
     static constexpr int maxBlock = 32;
 

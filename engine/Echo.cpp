@@ -1,5 +1,6 @@
 #include "engine/Echo.h"
 
+#include "engine/BlockMath.h"
 #include "engine/UnitRange.h"
 
 #include <algorithm>
@@ -107,17 +108,75 @@ void Echo::reset() noexcept
         states[0] = states[1] = 0.0f;
     tapeWowPhase = 0.0;
     echoMixPrev = 0.0f;
+    resting = true;   // the line is silent
+    quietSamples = 0;
 }
 
 // Audio thread: no allocation, no locks.
 void Echo::process (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
                     float* reverbRight, const EchoSettings& settings) noexcept
 {
+    if (isResting (settings))
+    {
+        rest (main.numSamples, settings);
+        return;
+    }
+    resting = false;
+
+    const bool sendSilent = echoMixPrev == 0.0f && settings.sendGain == 0.0f;
+    const int firstWrite = echoWrite;
     const double delay = std::clamp (settings.delaySamples, 1.0, maxDelay());
     if (settings.type != echoType::tape && main.numSamples <= maxChunk && delay >= main.numSamples + 1.0)
         processInPasses (main, sendLeft, sendRight, reverbLeft, reverbRight, settings, delay);
     else
         processBySample (main, sendLeft, sendRight, reverbLeft, reverbRight, settings);
+    followTail (firstWrite, main.numSamples, sendSilent);
+}
+
+// Resting: the repeats are below the tail floor and the send adds nothing, so the main signal and
+// the reverb send pass at a dry gain of exactly 1. Only the write index and the tape wobble move on.
+void Echo::rest (int numSamples, const EchoSettings& settings) noexcept
+{
+    const auto length = (int) echoLeft.size();
+    if (length > 0)
+        echoWrite = (int) (((int64_t) echoWrite + numSamples) % length);
+    if (settings.type == echoType::tape)
+    {
+        tapeWowPhase += numSamples * (tapeWowHz / sampleRate);
+        tapeWowPhase -= std::floor (tapeWowPhase);
+    }
+    echoMixPrev = 0.0f;
+}
+
+void Echo::followTail (int firstWrite, int numSamples, bool sendSilent) noexcept
+{
+    if (! sendSilent)
+    {
+        quietSamples = 0;
+        return;
+    }
+
+    const auto length = (int) echoLeft.size();
+    // Not a number counts as loud: it would never die away.
+    bool loud = false;
+    const auto isLoud = [] (float v) noexcept { return ! (std::abs (v) < tailFloor); };
+    for (const auto* line : { &echoLeft, &echoRight })
+    {
+        const float* const data = line->data();
+        const int first = std::min (numSamples, length - firstWrite);
+        for (int i = 0; i < first; ++i)
+            loud |= isLoud (data[firstWrite + i]);
+        for (int i = 0; i < numSamples - first; ++i)
+            loud |= isLoud (data[i]);
+    }
+    quietSamples = loud ? 0 : quietSamples + numSamples;
+    if (quietSamples < length)
+        return;
+
+    // Every sample of the line is below the floor: the filters' states go with them.
+    resting = true;
+    for (auto* states : { echoToneState, echoFilterState, echoLowCut, echoHighCut })
+        states[0] = states[1] = 0.0f;
 }
 
 // A steady delay longer than the block: every read lies behind the samples the block writes (or,
@@ -137,15 +196,18 @@ void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float
     int write = echoWrite;
     if (write - delay >= 0.0 && write + n < length)
     {
-        // Neither the reads nor the write index wrap within the block: the same steps without
-        // the checks for the line's ends.
+        // Neither the reads nor the write index wrap within the block: the delay is whole
+        // samples plus the same fraction for every read, so the reads are one interpolation
+        // over consecutive frames.
+        const double position = write - delay;
+        const int first = (int) position;
+        const auto fraction = (float) (position - first);
+        const float* __restrict fromLeft = lineLeft + first;
+        const float* __restrict fromRight = lineRight + first;
         for (int i = 0; i < n; ++i)
         {
-            const double position = (write + i) - delay;
-            const int i0 = (int) position;
-            const auto fraction = (float) (position - i0);
-            repeatLeft[i] = lineLeft[i0] + (lineLeft[i0 + 1] - lineLeft[i0]) * fraction;
-            repeatRight[i] = lineRight[i0] + (lineRight[i0 + 1] - lineRight[i0]) * fraction;
+            repeatLeft[i] = fromLeft[i] + (fromLeft[i + 1] - fromLeft[i]) * fraction;
+            repeatRight[i] = fromRight[i] + (fromRight[i + 1] - fromRight[i]) * fraction;
         }
         write += n;
     }
@@ -280,6 +342,18 @@ void Echo::processBySample (StereoBlock main, const float* sendLeft, const float
                  lineRight[i0] + (lineRight[i1] - lineRight[i0]) * fraction };
     };
 
+    // The wobble's sine at each sample's phase, rotated on from the block's first: exact up to
+    // rounding over a block, where a sine per sample would cost a call.
+    const double wowStep = tapeWowHz / sampleRate;
+    double wowSine = 0.0, wowCosine = 1.0, stepSine = 0.0, stepCosine = 1.0;
+    if (s.type == echoType::tape)
+    {
+        wowSine = std::sin (twoPi * (wowPhase + wowStep));
+        wowCosine = std::cos (twoPi * (wowPhase + wowStep));
+        stepSine = std::sin (twoPi * wowStep);
+        stepCosine = std::cos (twoPi * wowStep);
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const float sendGain = mixPrev + (s.sendGain - mixPrev) * (float) (i + 1) / (float) n;
@@ -287,11 +361,14 @@ void Echo::processBySample (StereoBlock main, const float* sendLeft, const float
         double d = delay;
         if (s.type == echoType::tape)
         {
-            wowPhase += tapeWowHz / sampleRate;
+            wowPhase += wowStep;
             if (wowPhase >= 1.0)
                 wowPhase -= 1.0;
             // The wobble may stretch a delay that already sits at the line's end: limit it after.
-            d = std::clamp (d * (1.0 + tapeWowDepth * std::sin (twoPi * wowPhase)), 1.0, longest);
+            d = std::clamp (d * (1.0 + tapeWowDepth * wowSine), 1.0, longest);
+            const double sine = wowSine * stepCosine + wowCosine * stepSine;
+            wowCosine = wowCosine * stepCosine - wowSine * stepSine;
+            wowSine = sine;
         }
         const Frame repeat = read (d);
 
@@ -312,7 +389,7 @@ void Echo::processBySample (StereoBlock main, const float* sendLeft, const float
             if (s.type == echoType::filtered)
                 x -= lowPass (filtered[ch], x, s.filteredCoef);
             else if (s.type == echoType::tape)
-                x = std::tanh (tapeDrive * x) / tapeDrive;
+                x = blockmath::tanh (tapeDrive * x) / tapeDrive;
 
             float w = input[ch] * sendGain + x * s.feedback;
             if (s.lowCutCoef > 0.0f)

@@ -3,6 +3,7 @@
 #include "engine/EngineParams.h"
 #include "engine/StereoBlock.h"
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -63,7 +64,10 @@ struct EchoSettings
 };
 
 // A tempo-synced echo of up to 4 s. Its output feeds the main signal and the reverb send.
-// It runs whatever its amount, so repeats die away at the feedback in force.
+// It runs whatever its amount, so repeats die away at the feedback in force. Once the send has
+// been silent and nothing above the tail floor has been written for a whole line length, the
+// echo rests: its output would be that floor at most, so it only keeps its clocks until the send
+// opens again.
 struct Echo
 {
     static constexpr double lineSeconds = 4.0;
@@ -91,10 +95,20 @@ struct Echo
     // The largest read distance in samples: the line length - 4.
     double maxDelay() const noexcept { return (double) echoLeft.size() - 4.0; }
 
+    // Below this a repeat is inaudible (-120 dBFS).
+    static constexpr float tailFloor = 1.0e-6f;
+    // True while resting: a block with a silent send leaves its inputs as they are.
+    bool isResting (const EchoSettings& settings) const noexcept { return resting && settings.sendGain == 0.0f; }
+
 private:
     static constexpr int maxChunk = 32;   // the longest block that runs in passes
     double sampleRate = 44100.0;
+    bool resting = true;          // see isResting
+    int64_t quietSamples = 0;     // samples since the send was open or a write reached the tail floor
 
+    void rest (int numSamples, const EchoSettings& settings) noexcept;
+    // After a processed block: counts towards resting while the send is silent and the writes quiet.
+    void followTail (int firstWrite, int numSamples, bool sendSilent) noexcept;
     void processInPasses (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
                           float* reverbRight, const EchoSettings& settings, double delay) noexcept;
     void processBySample (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,

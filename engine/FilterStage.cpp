@@ -43,8 +43,9 @@ void FilterStage::reset() noexcept
     filterTopFade.setCurrentAndTargetValue (1.0f);
 }
 
-// The gains first, then each channel through both filters: the channels share no state, so
-// running them one after the other gives the same samples as running them side by side.
+// The gains first, then the filters, then the mix and the fade, each a pass over the chunk. The
+// two channels share no state, so running them side by side gives the same samples as running
+// them one after the other.
 void FilterStage::processChunk (StereoBlock io) noexcept
 {
     const int n = io.numSamples;
@@ -53,18 +54,31 @@ void FilterStage::processChunk (StereoBlock io) noexcept
     blockmath::fillSmoothed (filterMix, mixes, n);
     blockmath::fillSmoothed (filterTopFade, fades, n);
 
-    const auto run = [&] (int ch, float* __restrict samples) noexcept
+    float dryLeft[maxChunk], dryRight[maxChunk];
+    const auto applyDensity = [&] (float* __restrict samples, float* __restrict dry) noexcept
     {
         for (int i = 0; i < n; ++i)
-        {
-            const float x = densities[i] * samples[i];
-            const float y = highPass.process<TptFilter::Type::highPass> (ch, lowPass.process<TptFilter::Type::lowPass> (ch, x));
-            samples[i] = (x + (y - x) * mixes[i]) * fades[i];
-        }
+            samples[i] = dry[i] = densities[i] * samples[i];
     };
-    run (0, io.left);
+    const auto mixAndFade = [&] (float* __restrict samples, const float* __restrict dry) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            samples[i] = (dry[i] + (samples[i] - dry[i]) * mixes[i]) * fades[i];
+    };
+
+    applyDensity (io.left, dryLeft);
     if (io.isStereo())
-        run (1, io.right);
+    {
+        applyDensity (io.right, dryRight);
+        TptFilter::lowThenHighStereo (lowPass, highPass, io.left, io.right, n);
+        mixAndFade (io.right, dryRight);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            io.left[i] = highPass.process<TptFilter::Type::highPass> (0, lowPass.process<TptFilter::Type::lowPass> (0, io.left[i]));
+    }
+    mixAndFade (io.left, dryLeft);
 }
 
 // Audio thread: no allocation, no locks.

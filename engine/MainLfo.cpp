@@ -37,6 +37,45 @@ float MainLfo::valueAt (const MainLfoSettings& settings, int i) const noexcept
     return lfoShape (settings.shape, cycles - whole, (int64_t) whole);
 }
 
+void MainLfo::fill (const MainLfoSettings& settings, double sampleRate, int first, int n, float* values) noexcept
+{
+    constexpr int sineShape = 0;
+    if (settings.shape != sineShape || n < 2 || ! (phase >= 0.0 && phase < 1.0))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            values[i] = valueAt (settings, first + i);
+            advance (settings, sampleRate);
+        }
+        return;
+    }
+
+    constexpr double twoPi = 6.283185307179586;
+    double cycles = phase;
+    double step = 0.0;
+    if (settings.synced)
+    {
+        cycles = (settings.position + first * settings.beatsPerSample) * settings.cyclesPerBeat;
+        cycles -= std::floor (cycles);
+        step = twoPi * settings.beatsPerSample * settings.cyclesPerBeat;
+    }
+    else
+    {
+        step = twoPi * (settings.freeHz / sampleRate);
+    }
+
+    double cosine = std::cos (twoPi * cycles), sine = std::sin (twoPi * cycles);
+    const double stepCosine = std::cos (step), stepSine = std::sin (step);
+    for (int i = 0; i < n; ++i)
+    {
+        values[i] = (float) (0.5 * cosine + 0.5);
+        const double c = cosine * stepCosine - sine * stepSine;
+        sine = sine * stepCosine + cosine * stepSine;
+        cosine = c;
+        advance (settings, sampleRate);
+    }
+}
+
 void MainLfo::wrapPhase() noexcept
 {
     const double whole = std::floor (phase);

@@ -30,6 +30,11 @@ struct MainLfo
 {
     // Value 0..1 at sample i of the sub-block.
     float valueAt (const MainLfoSettings& settings, int i) const noexcept;
+    // Values 0..1 at samples first .. first + n - 1 of the sub-block, moving the free-running
+    // phase on by n samples: valueAt and advance sample by sample. The sine shape rotates its
+    // cosine from the first sample's, exact up to rounding, in place of a cosine per sample.
+    void fill (const MainLfoSettings& settings, double sampleRate, int first, int n, float* values) noexcept;
+
     // Moves the free-running phase on by one sample; a synced LFO has no phase of its own.
     void advance (const MainLfoSettings& settings, double sampleRate) noexcept
     {

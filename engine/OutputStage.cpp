@@ -178,11 +178,15 @@ void OutputStage::processChunk (float* left, float* right, int first, int n, con
 
     const float depth = settings.lfo.depth;
     const bool lfoActs = settings.lfoMode != MainLfoMode::none;
-    if (lfoActs || ! settings.lfo.synced)   // a synced LFO that acts on nothing has nothing to step
+    if (lfoActs)
+    {
+        mainLfo.fill (settings.lfo, sampleRate, first, n, lfoValues);
+    }
+    else if (! settings.lfo.synced)   // a synced LFO that acts on nothing has nothing to step
     {
         for (int i = 0; i < n; ++i)
         {
-            lfoValues[i] = lfoActs ? mainLfo.valueAt (settings.lfo, first + i) : 1.0f;
+            lfoValues[i] = 1.0f;
             mainLfo.advance (settings.lfo, sampleRate);
         }
     }

@@ -17,6 +17,8 @@ constexpr ReverbType reverbTypes[] = {
     { 0.3f, 0.3f, 0.7f, 1.25f },    // Slap Room
 };
 constexpr float wetScale = 0.3f;
+// Longer than the tank's longest comb and its all-passes in series (about 70 ms).
+constexpr double tankPathSeconds = 0.1;
 
 bool sameParameters (const ReverbTank::Parameters& a, const ReverbTank::Parameters& b) noexcept
 {
@@ -66,6 +68,7 @@ void ReverbStage::prepare (double sampleRate)
     reverb.setParameters (idle);
     current = idle;
     reverb.setSampleRate (sampleRate);
+    quietToRest = (int64_t) length + (int64_t) (tankPathSeconds * sampleRate);
     reset();
 }
 
@@ -77,6 +80,23 @@ void ReverbStage::reset() noexcept
     preDelayWrite = 0;
     reverbMixPrev = 0.0f;
     preDelayLive = false;
+    resting = true;   // the lines are silent
+    quietSamples = 0;
+}
+
+void ReverbStage::followTail (const float* wetLeft, const float* wetRight, int numSamples, bool sendSilent) noexcept
+{
+    if (! sendSilent)
+    {
+        quietSamples = 0;
+        return;
+    }
+    // Not a number counts as loud: it would never die away.
+    bool loud = false;
+    for (int i = 0; i < numSamples; ++i)
+        loud |= ! (std::abs (wetLeft[i]) < tailFloor) || ! (std::abs (wetRight[i]) < tailFloor);
+    quietSamples = loud ? 0 : quietSamples + numSamples;
+    resting = quietSamples >= quietToRest;
 }
 
 void ReverbStage::applyParameters (const ReverbTank::Parameters& p) noexcept
@@ -115,6 +135,15 @@ void ReverbStage::preDelay (float* left, float* right, int n, int delay) noexcep
 void ReverbStage::process (StereoBlock main, float* sendLeft, float* sendRight, const ReverbSettings& s) noexcept
 {
     const int n = main.numSamples;
+    applyParameters (s.reverb);
+    if (isResting (s))
+    {
+        // A silent send has a dry gain of exactly 1 and no tail worth adding: the main signal stays.
+        reverb.skip (n);
+        return;
+    }
+    resting = false;
+    const bool sendSilent = reverbMixPrev == 0.0f && s.sendGain == 0.0f;
     {
         // Locals and restricted sends: the ramp's ends stay in registers and the loop runs four
         // samples at a time.
@@ -136,8 +165,8 @@ void ReverbStage::process (StereoBlock main, float* sendLeft, float* sendRight, 
     else
         preDelayLive = false;
 
-    applyParameters (s.reverb);
     reverb.processStereo (sendLeft, sendRight, n);
+    followTail (sendLeft, sendRight, n, sendSilent);
 
     // Restricted: the sends are the stage's own buffers, never the main signal.
     float* __restrict mainLeft = main.left;

@@ -9,6 +9,10 @@
 #if defined(__SSE2__) || defined(_M_X64)
  #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+ #include <immintrin.h>
+ #define HOVREL_COMBS_AVX 1
+#endif
 
 namespace
 {
@@ -88,6 +92,56 @@ Vec undenormalised (Vec v) noexcept
     v -= undenormalOffset;
     return v;
 }
+
+#if HOVREL_COMBS_AVX
+// The comb steps with eight lanes to a register, on processors that have them: the same
+// arithmetic per lane, and the channel sums added in the same order as the four-lane form
+// (the two halves of a channel, then the framework's SSE2 horizontal sum), so the same samples.
+__attribute__ ((target ("avx"))) void combStepsEightWide (float (*rows)[ReverbTank::numLanes], int n, const float* damps,
+                                                         const float* feedbacks, const float* input, float* combLast,
+                                                         float* outLeft, float* outRight) noexcept
+{
+    static_assert (ReverbTank::numLanes == 16);
+    const __m256 offset = _mm256_set1_ps (undenormalOffset);
+    __m256 lastLeft = _mm256_loadu_ps (combLast), lastRight = _mm256_loadu_ps (combLast + 8);
+    for (int i = 0; i < n; ++i)
+    {
+        const __m256 keep = _mm256_set1_ps (damps[i]);
+        const __m256 pass = _mm256_set1_ps (1.0f - damps[i]);
+        const __m256 feedbackLevel = _mm256_set1_ps (feedbacks[i]);
+        const __m256 in = _mm256_set1_ps (input[i]);
+        float* const row = rows[i];
+
+        const __m256 left = _mm256_loadu_ps (row), right = _mm256_loadu_ps (row + 8);
+        lastLeft = _mm256_add_ps (_mm256_mul_ps (left, pass), _mm256_mul_ps (lastLeft, keep));
+        lastLeft = _mm256_sub_ps (_mm256_add_ps (lastLeft, offset), offset);
+        lastRight = _mm256_add_ps (_mm256_mul_ps (right, pass), _mm256_mul_ps (lastRight, keep));
+        lastRight = _mm256_sub_ps (_mm256_add_ps (lastRight, offset), offset);
+        const __m256 writeLeft = _mm256_add_ps (in, _mm256_mul_ps (lastLeft, feedbackLevel));
+        const __m256 writeRight = _mm256_add_ps (in, _mm256_mul_ps (lastRight, feedbackLevel));
+        _mm256_storeu_ps (row, _mm256_sub_ps (_mm256_add_ps (writeLeft, offset), offset));
+        _mm256_storeu_ps (row + 8, _mm256_sub_ps (_mm256_add_ps (writeRight, offset), offset));
+
+        // Each channel: its two halves added, then the framework's SSE2 horizontal sum.
+        __m128 sumLeft = _mm_add_ps (_mm256_castps256_ps128 (left), _mm256_extractf128_ps (left, 1));
+        __m128 sumRight = _mm_add_ps (_mm256_castps256_ps128 (right), _mm256_extractf128_ps (right, 1));
+        sumLeft = _mm_add_ps (_mm_shuffle_ps (sumLeft, sumLeft, 0x4e), sumLeft);
+        sumRight = _mm_add_ps (_mm_shuffle_ps (sumRight, sumRight, 0x4e), sumRight);
+        sumLeft = _mm_add_ps (sumLeft, _mm_shuffle_ps (sumLeft, sumLeft, 0xb1));
+        sumRight = _mm_add_ps (sumRight, _mm_shuffle_ps (sumRight, sumRight, 0xb1));
+        outLeft[i] = _mm_cvtss_f32 (sumLeft);
+        outRight[i] = _mm_cvtss_f32 (sumRight);
+    }
+    _mm256_storeu_ps (combLast, lastLeft);
+    _mm256_storeu_ps (combLast + 8, lastRight);
+}
+
+bool hasEightWideFloats() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx");
+    return has;
+}
+#endif
 } // namespace
 
 ReverbTank::ReverbTank()
@@ -157,6 +211,12 @@ void ReverbTank::reset() noexcept
     for (auto& line : allPasses)
         std::fill (line.buffer.begin(), line.buffer.end(), 0.0f);
     combLast.fill (0.0f);
+}
+
+void ReverbTank::skip (int numSamples) noexcept
+{
+    for (auto* smoother : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        smoother->skip (numSamples);
 }
 
 // Audio thread: no allocation, no locks.
@@ -229,6 +289,15 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
     blockmath::fillSmoothed (damping, damps.data(), n);
     blockmath::fillSmoothed (feedback, feedbacks.data(), n);
 
+#if HOVREL_COMBS_AVX
+    if (hasEightWideFloats())
+    {
+        combStepsEightWide (lanes, n, damps.data(), feedbacks.data(), input, combLast.data(), outLeft, outRight);
+        writeBack (lanes, writeRows, inPlace, n, padded);
+        return;
+    }
+#endif
+
     Vec last[numVecs];
     for (int v = 0; v < numVecs; ++v)
         last[v] = Vec::fromRawArray (combLast.data() + (size_t) v * Vec::SIMDNumElements);
@@ -264,6 +333,14 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
     for (int v = 0; v < numVecs; ++v)
         last[v].copyToRawArray (combLast.data() + (size_t) v * Vec::SIMDNumElements);
 
+    writeBack (lanes, writeRows, inPlace, n, padded);
+}
+
+// The rows of the steps back into the lines: in place, or through each lane's linear copy where
+// its line wraps.
+void ReverbTank::writeBack (float (*lanes)[numLanes], float* const* writeRows, const bool* inPlace, int n,
+                            int padded) noexcept
+{
     transpose ([&] (int r) { return static_cast<const float*> (lanes[r]); }, [&] (int c) { return writeRows[c]; }, padded,
                numLanes);
     for (int k = 0; k < numLanes; ++k)
@@ -271,7 +348,7 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
         auto& line = combs[(size_t) k];
         if (! inPlace[k])
             forEachRun (line, n, [&] (float* buffer, int first, int count)
-                        { std::copy (linear[k] + first, linear[k] + first + count, buffer); });
+                        { std::copy (writeRows[k] + first, writeRows[k] + first + count, buffer); });
         advance (line, n);
     }
 }

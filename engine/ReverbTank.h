@@ -31,6 +31,9 @@ struct ReverbTank
     // Clears the lines; no allocation.
     void reset() noexcept;
 
+    // Audio thread: moves the smoothed gains and coefficients on by a block that is not rendered.
+    void skip (int numSamples) noexcept;
+
     // Audio thread: the wet signal of `left` + `right` added to them at the dry gain, in place.
     void processStereo (float* left, float* right, int numSamples) noexcept;
 
@@ -52,5 +55,6 @@ private:
 
     void processChunk (float* left, float* right, int n) noexcept;
     void runCombs (const float* input, float* outLeft, float* outRight, int n) noexcept;
+    void writeBack (float (*lanes)[numLanes], float* const* writeRows, const bool* inPlace, int n, int padded) noexcept;
     static void runAllPass (Line& line, float* io, int n) noexcept;
 };

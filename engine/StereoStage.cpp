@@ -166,6 +166,8 @@ void StereoStage::splitFreePiece (StereoBlock io, const StereoSettings& s) noexc
 
     if (! widens && ! narrows)
     {
+        if (echo.isResting (s.echo) && reverb.isResting (s.reverb))
+            return;   // nothing reads the sends
         const auto n = (size_t) io.numSamples;
         const float* right = io.isStereo() ? io.right : io.left;
         std::copy (io.left, io.left + n, echoSendLeft.begin());

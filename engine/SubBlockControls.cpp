@@ -97,6 +97,8 @@ float gateAmount (const EngineParams& params, const LaneCurves& lanes, double fr
 
 double wrapIntoBuild (double beat, double buildLength) noexcept
 {
+    if (beat >= 0.0 && beat < buildLength)
+        return beat;   // already inside: what the remainder would give, without the division
     if (! std::isfinite (beat))
         return 0.0;
     double p = std::fmod (beat, buildLength);

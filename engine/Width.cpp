@@ -18,6 +18,8 @@ void Width::prepare (double rate)
     const auto length = (size_t) (int) (rate * lineSeconds) + lineExtra;
     widthLeft.assign (length, 0.0f);
     widthRight.assign (length, 0.0f);
+    stepSine = std::sin (twoPi * chorusHz / sampleRate);
+    stepCosine = std::cos (twoPi * chorusHz / sampleRate);
     reset();
 }
 
@@ -29,6 +31,28 @@ void Width::reset() noexcept
     chorusPhase = 0.0;
     haasAmount = 0.0f;
     lineLive = false;
+    rotationsLeft = 0;
+}
+
+void Width::advanceChorus() noexcept
+{
+    chorusPhase += chorusHz / sampleRate;
+    if (chorusPhase >= 1.0)
+        chorusPhase -= 1.0;
+
+    if (rotationsLeft == 0)
+    {
+        phaseSine = std::sin (twoPi * chorusPhase);
+        phaseCosine = std::cos (twoPi * chorusPhase);
+        rotationsLeft = resyncSamples;
+    }
+    else
+    {
+        const double sine = phaseSine * stepCosine + phaseCosine * stepSine;
+        phaseCosine = phaseCosine * stepCosine - phaseSine * stepSine;
+        phaseSine = sine;
+    }
+    --rotationsLeft;
 }
 
 void Width::beginDelayType() noexcept
@@ -59,10 +83,7 @@ Frame Width::process (int type, Frame s, float wPlus) noexcept
 {
     widthLeft[(size_t) widthWrite] = s.left;
     widthRight[(size_t) widthWrite] = s.right;
-    chorusPhase += chorusHz / sampleRate;
-    if (chorusPhase >= 1.0)
-        chorusPhase -= 1.0;
-    const double phi = twoPi * chorusPhase;
+    advanceChorus();
 
     Frame out = s;
     switch (type)
@@ -74,15 +95,15 @@ Frame Width::process (int type, Frame s, float wPlus) noexcept
         case widthType::chorus:
         {
             const float m = 0.7f * wPlus;
-            const auto swing = 3.5 * std::sin (phi);
+            const auto swing = 3.5 * phaseSine;
             out.left = (readWidthDelay (widthLeft, 9.0 + swing) * m + s.left) / (1.0f + 0.35f * m);
             out.right = (readWidthDelay (widthRight, 9.0 - swing) * m + s.right) / (1.0f + 0.35f * m);
             break;
         }
         case widthType::dimension:
         {
-            const float d = (readWidthDelay (widthLeft, 14.0 + 2.0 * std::cos (phi))
-                             + readWidthDelay (widthRight, 17.0 - 2.0 * std::sin (phi)))
+            const float d = (readWidthDelay (widthLeft, 14.0 + 2.0 * phaseCosine)
+                             + readWidthDelay (widthRight, 17.0 - 2.0 * phaseSine))
                           / 2.0f * 0.55f * wPlus;
             out.left = s.left + d;
             out.right = s.right - d;

@@ -46,8 +46,16 @@ struct Width
     float readWidthDelay (const std::vector<float>& line, double ms) const noexcept;
 
 private:
+    // The chorus phase's sine and cosine, rotated on by a fixed step each sample and worked out
+    // afresh every `resyncSamples`, so they stay the library's values up to rounding.
+    static constexpr int resyncSamples = 32;
+
     double sampleRate = 44100.0;
     bool lineLive = false;
+    double phaseSine = 0.0, phaseCosine = 1.0, stepSine = 0.0, stepCosine = 1.0;
+    int rotationsLeft = 0;
+
+    void advanceChorus() noexcept;
 };
 
 // Mid/side widening: the side grows by 1 + 1.5 wPlus.

@@ -3,6 +3,7 @@
 #include "processor/ShortMidiMessage.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -16,6 +17,22 @@ double gridOffset (const ParamRef& offset) noexcept
 {
     constexpr int last = (int) std::size (choices::gridOffsetBeats) - 1;
     return choices::gridOffsetBeats[std::clamp (truncated (offset), 0, last)];
+}
+
+// One lane's values out of the store. Relaxed loads are plain loads that the compiler neither
+// merges nor unrolls, so each step spells out eight of them to keep the loop's own counting small.
+template <size_t... k>
+void copyLaneStep (const std::atomic<float>* from, float* to, std::index_sequence<k...>) noexcept
+{
+    ((to[k] = from[k].load (std::memory_order_relaxed)), ...);
+}
+
+void copyLaneFromStore (const std::atomic<float>* from, float* to) noexcept
+{
+    constexpr size_t perStep = 8;
+    static_assert (LaneCurves::laneSize % perStep == 0);
+    for (size_t i = 0; i < (size_t) LaneCurves::laneSize; i += perStep)
+        copyLaneStep (from + i, to + i, std::make_index_sequence<perStep> {});
 }
 } // namespace
 
@@ -34,6 +51,16 @@ void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     // Audio thread: no allocation, no waiting.
     juce::ScopedNoDenormals noDenormals;
+
+    // A host that calls before prepareToPlay gets silence: the engine's delay lines and
+    // filters have no memory yet. A block without channels has nowhere to render to. (A block
+    // of no samples runs as any other: the transport and its MIDI events are followed, and
+    // every segment it renders is empty.)
+    if (! preparedForPlay.load (std::memory_order_acquire) || buffer.getNumChannels() == 0)
+    {
+        buffer.clear();
+        return;
+    }
 
     BlockContext block;
     block.numSamples = buffer.getNumSamples();
@@ -143,8 +170,7 @@ void LofterisAudioProcessor::refreshEngineLanes() noexcept
             continue;
 
         copiedLaneEdits[lane] = edits;
-        for (int i = 0; i < laneSize; ++i)
-            engineLanes.values[lane][i] = lanes[lane][i].load (std::memory_order_relaxed);
+        copyLaneFromStore (lanes[lane], engineLanes.values[lane]);
     }
     engineLanes.masterOn = masterOn.isOn();
 

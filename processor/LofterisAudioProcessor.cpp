@@ -52,6 +52,8 @@ LofterisAudioProcessor::LofterisAudioProcessor()
 
     selectBuiltinSample (0, 0);
     markClean();
+
+    controllerMoves.bind (*this, parameters);
 }
 
 LofterisAudioProcessor::~LofterisAudioProcessor() = default;
@@ -119,6 +121,8 @@ void LofterisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     if (engine.lookAheadLength() != getLatencySamples())
         setLatencySamples (engine.lookAheadLength());
+
+    preparedForPlay.store (true, std::memory_order_release);
 }
 
 void LofterisAudioProcessor::releaseResources() {}

@@ -6,6 +6,7 @@
 #include "engine/PatternRecords.h"
 #include "engine/RenderEngine.h"
 #include "engine/SampleData.h"
+#include "processor/ControllerMoves.h"
 #include "processor/HostPosition.h"
 #include "processor/ParamRef.h"
 #include "processor/ShortMidiMessage.h"
@@ -323,6 +324,7 @@ public:
     // MIDI learn and melody capture
     std::atomic<int> ccMap[128];
     std::atomic<int> learnTarget { -1 };
+    ControllerMoves controllerMoves;
     std::array<CapturedEvent, captureCapacity> capture {};
     enum CaptureState { captureIdle = 0, captureArmed = 1, captureRecording = 2, captureDone = 3 };
     std::atomic<int> captureState { captureIdle };
@@ -391,6 +393,7 @@ private:
     int lastPattern = -1;
     bool lastBuildOn = false;
     TransientDetector transientDetector;
+    std::atomic<bool> preparedForPlay { false };  // set by the first prepareToPlay
     bool stopWaiting = false;   // a stop that has not reached the engine yet
     bool resyncWaiting = false; // a start or jump that has not reached the engine yet
 

@@ -144,10 +144,8 @@ void LofterisAudioProcessor::handleController (int controller, int value) noexce
         learnTarget.store (-1);
     }
 
-    const int index = ccMap[controller].load();
-    const auto& list = getParameters();
-    if (index >= 0 && index < list.size())
-        list.getUnchecked (index)->setValueNotifyingHost ((float) value / 127.0f);
+    // The host and the editor hear of the move from the message thread (ControllerMoves).
+    controllerMoves.move (ccMap[controller].load(), (float) value / 127.0f);
 }
 
 bool LofterisAudioProcessor::isCapturing() const noexcept

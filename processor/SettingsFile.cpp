@@ -1,5 +1,7 @@
 #include "processor/SettingsFile.h"
 
+#include "processor/GuardedXml.h"
+
 namespace
 {
 constexpr const char* currentFamily = "Trevanti";
@@ -35,8 +37,11 @@ std::unique_ptr<juce::XmlElement> loadSettings()
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         file = settingsFile (legacyFamily);
 
+    // Read only as a regular file of at most a megabyte: a pipe at that path would block the
+    // caller and a link to a device would never end. A refused file reads as no settings and
+    // stays on disk until the user changes a setting.
     if (file.existsAsFile())
-        if (auto parsed = juce::parseXML (file))
+        if (auto parsed = readGuardedXmlFile (file, xml_limits::settings))
             return parsed;
 
     return std::make_unique<juce::XmlElement> (rootTag);

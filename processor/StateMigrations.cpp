@@ -23,10 +23,12 @@ constexpr float defaultBendRange = 12.0f;
 constexpr float maxBendRange = 48.0f;
 constexpr double holdThreshold = 1e-6;
 
+// The tag is compared ignoring case, as the framework's tag search does, but without its
+// assertion on a tag of other case (a damaged state may well hold one).
 bool hasParamChild (const juce::XmlElement& state, const juce::String& id)
 {
-    for (const auto* child : state.getChildWithTagNameIterator ("PARAM"))
-        if (child->getStringAttribute ("id") == id)
+    for (const auto* child : state.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("PARAM") && child->getStringAttribute ("id") == id)
             return true;
     return false;
 }

@@ -6,6 +6,7 @@
 #include "engine/LaneEvaluation.h"
 #include "engine/UnitRange.h"
 #include "engine/ChoiceLists.h"
+#include "processor/GuardedXml.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/StateMigrations.h"
 #include "processor/TextCodecs.h"
@@ -15,18 +16,19 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <unordered_set>
 
 namespace
 {
 constexpr juce::uint32 chunkMagic = 0x21324356;  // the bytes "VC2!"
 constexpr int chunkHeaderBytes = 8;
 constexpr const char* stateType = "Lofteris";
+constexpr const char* parameterTag = "PARAM";  // the tree's element for one parameter
 constexpr int maxSeqSemitones = 24;
 constexpr double hitEndMargin = 1e-6;
 constexpr int maxHitBars = 32;              // the longest build
 constexpr int firstSteadyPattern = 19;      // patterns 19..24 play flat velocities
 constexpr std::size_t maxMelodyNotes = maxPatternHits;
-constexpr double minNoteLength = 1.0 / 32.0;
 constexpr int maxCurveShape = 28;
 constexpr int maxTheme = 5;
 constexpr int numSidechainPoints = LaneCurves::sidechainShapeSize;
@@ -43,14 +45,8 @@ std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInB
     if (juce::ByteOrder::littleEndianInt (bytes) != chunkMagic || length < 1)
         return {};
 
-    const auto textBytes = (int) std::min<juce::uint32> ((juce::uint32) (sizeInBytes - chunkHeaderBytes), length);
-    const auto* text = bytes + chunkHeaderBytes;
-
-    // Text that is not UTF-8 is as broken as a wrong header (and the framework asserts on it).
-    if (! juce::CharPointer_UTF8::isValidString (text, textBytes))
-        return {};
-
-    return juce::parseXML (juce::String::fromUTF8 (text, textBytes));
+    const auto textBytes = std::min<juce::uint32> ((juce::uint32) (sizeInBytes - chunkHeaderBytes), length);
+    return parseGuardedXml (bytes + chunkHeaderBytes, textBytes, xml_limits::state);
 }
 
 void storeLaneValue (LofterisAudioProcessor& p, int lane, int index, float value)
@@ -60,28 +56,39 @@ void storeLaneValue (LofterisAudioProcessor& p, int lane, int index, float value
 }
 
 //==============================================================================
-// The parameter tree takes the element's children only: its attributes are the model's, and
-// left in the tree they would come back, stale, in every later state.
+// The parameter tree takes one child per parameter it holds, with the id and the value only:
+// the element's attributes are the model's, and anything else (unknown elements, text, a
+// second child for the same id, foreign attributes) would come back in every later state and
+// weigh on every undo commit. The first child of an id is the one the tree would have used.
 void replaceParameters (LofterisAudioProcessor& p, const juce::XmlElement& parameterCopy)
 {
     juce::XmlElement tree (stateType);
+    std::unordered_set<const juce::RangedAudioParameter*> taken;
     for (const auto* child : parameterCopy.getChildIterator())
-        tree.addChildElement (new juce::XmlElement (*child));
-
-    // A value that is not finite becomes the parameter's default and one outside its range is
-    // clamped, so the tree never holds a value that its parameter refused.
-    for (auto* child : tree.getChildIterator())
     {
-        auto* param = p.parameters.getParameter (child->getStringAttribute ("id"));
-        if (param == nullptr || ! child->hasAttribute ("value"))
+        if (child->isTextElement())
+            continue;
+        const auto id = child->getStringAttribute ("id");
+        const auto* param = p.parameters.getParameter (id);
+        if (param == nullptr || ! taken.insert (param).second)
             continue;
 
-        const double value = child->getStringAttribute ("value").getDoubleValue();
+        auto* kept = tree.createNewChildElement (parameterTag);
+        kept->setAttribute ("id", id);
+        if (! child->hasAttribute ("value"))
+            continue;
+
+        // A value that is not finite becomes the parameter's default and one outside its range
+        // is clamped, so the tree never holds a value that its parameter refused.
+        const auto text = child->getStringAttribute ("value");
+        const double value = text.getDoubleValue();
         const auto& range = param->getNormalisableRange();
         if (! std::isfinite (value))
-            child->setAttribute ("value", (double) param->convertFrom0to1 (param->getDefaultValue()));
+            kept->setAttribute ("value", (double) param->convertFrom0to1 (param->getDefaultValue()));
         else if (value < range.start || value > range.end)
-            child->setAttribute ("value", juce::jlimit ((double) range.start, (double) range.end, value));
+            kept->setAttribute ("value", juce::jlimit ((double) range.start, (double) range.end, value));
+        else
+            kept->setAttribute ("value", text);
     }
 
     p.parameters.replaceState (juce::ValueTree::fromXml (tree));
@@ -135,7 +142,7 @@ void readNotes (LofterisAudioProcessor& p, const juce::String& text)
     if (melody->notes.size() > maxMelodyNotes)
         melody->notes.resize (maxMelodyNotes);
 
-    const double lastStart = melody->bars * beatsPerBar - minNoteLength;
+    const double lastStart = melody->bars * beatsPerBar - shortestNote;
     for (auto& note : melody->notes)
         note.start = std::clamp (note.start, 0.0, lastStart);
     std::stable_sort (melody->notes.begin(), melody->notes.end(),

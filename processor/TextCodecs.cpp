@@ -15,7 +15,6 @@ namespace
 {
 constexpr int maxChopBars = 32;
 constexpr int minPitch = -24;
-constexpr double minNoteLength = 1.0 / 32.0;
 constexpr double minWrittenHold = 1e-6;
 
 // Splits at every `separator`, keeping empty fields; an empty text gives no field. One pass
@@ -191,7 +190,7 @@ std::shared_ptr<lft::NotePattern> parseNotes (const juce::String& text)
 
         lft::Note note;
         note.start = readNumber (parts[0]);
-        note.length = std::max (readNumber (parts[1]), minNoteLength);
+        note.length = std::max (readNumber (parts[1]), shortestNote);
         note.pitch = readClamped (parts[2], minPitch, maxPitch);
         melody->notes.push_back (note);
     }

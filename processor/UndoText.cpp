@@ -1,3 +1,4 @@
+#include "processor/GuardedXml.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/StateReader.h"
 
@@ -97,7 +98,7 @@ void LofterisAudioProcessor::restoreSnapshot (const juce::String& snapshot)
     const int preset = readStateInt (separator < 0 ? snapshot : snapshot.substring (0, separator));
 
     if (separator >= 0)
-        if (const auto state = juce::parseXML (snapshot.substring (separator + 1)); state != nullptr && isStateElement (*state))
+        if (const auto state = parseGuardedXml (snapshot.substring (separator + 1), xml_limits::state); state != nullptr && isStateElement (*state))
             applyStateXml (*state, true);
 
     currentPreset = std::clamp (preset, 0, std::max ((int) presets.size() - 1, 0));

@@ -201,6 +201,13 @@ TEST_F (EditorHost, FollowsTheHostInsideItsLimitsAndStopsAtThem)
 // the process holds settles instead of growing with every cycle.
 TEST_F (EditorHost, HundredOpenCloseCyclesLeaveNoWindowsAndNoGrowth)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool builtWithAddressSanitizer = true;
+#elif defined(__has_feature)
+    constexpr bool builtWithAddressSanitizer = __has_feature (address_sanitizer);
+#else
+    constexpr bool builtWithAddressSanitizer = false;
+#endif
     constexpr int cycles = 100;
     constexpr std::int64_t allowedGrowth = 4 * 1024 * 1024;
 
@@ -250,7 +257,10 @@ TEST_F (EditorHost, HundredOpenCloseCyclesLeaveNoWindowsAndNoGrowth)
     std::printf ("resident: %.1f MB at cycle 10, %.1f MB at cycle %d\n", (double) residentAt10 / 1048576.0,
                  (double) residentAt100 / 1048576.0, cycles);
     EXPECT_GT (windowsWhileOpen, windowsAfterFirst) << "the host's window never reached the display";
-    EXPECT_LE (residentAt100 - residentAt10, allowedGrowth)
-        << "resident memory grew from " << residentAt10 << " to " << residentAt100 << " bytes";
+    // AddressSanitizer holds freed memory back in its quarantine (256 MB by default), so under
+    // it the resident size grows with every cycle whether or not anything leaks.
+    if (! builtWithAddressSanitizer)
+        EXPECT_LE (residentAt100 - residentAt10, allowedGrowth)
+            << "resident memory grew from " << residentAt10 << " to " << residentAt100 << " bytes";
     EXPECT_TRUE (instance.outputStayedFinite());
 }

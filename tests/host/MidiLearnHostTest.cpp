@@ -1,8 +1,11 @@
 #include "HostChunk.h"
+#include "HostedParameter.h"
 #include "processor/ParameterTable.h"
 #include "tools/hostkit/PluginLoader.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -39,6 +42,22 @@ void playMessage (juce::AudioPluginInstance& plugin, const juce::MidiMessage& me
     hostkit::pumpMessages (30);
 }
 
+// Restores the instance's own state with a MIDI map and any other edit, as a host restores a
+// saved project.
+void restoreWithMidiMap (juce::AudioPluginInstance& plugin, const juce::String& map,
+                         const std::function<void (juce::XmlElement&)>& edit = {})
+{
+    const HostChunk original (chunkOf (plugin));
+    auto state = original.state();
+    ASSERT_NE (state, nullptr);
+    state->setAttribute ("midiMap", map);
+    if (edit)
+        edit (*state);
+    const auto chunk = original.with (*state);
+    plugin.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    hostkit::pumpMessages (50);
+}
+
 const ParamSpec& specOf (const juce::String& id)
 {
     for (const auto& spec : parameterTable())
@@ -54,17 +73,12 @@ TEST (Module, MappedControllerFromTheHostMovesItsParameter)
 {
     auto plugin = loadPrepared();
     ASSERT_NE (plugin, nullptr);
-    const HostChunk original (chunkOf (*plugin));
-    auto state = original.state();
-    ASSERT_NE (state, nullptr);
     const auto& hp = specOf ("hp");
-    state->setAttribute ("midiMap", "74:hp");
-    for (auto* param : state->getChildWithTagNameIterator ("PARAM"))
-        if (param->getStringAttribute ("id") == "hp")
-            param->setAttribute ("value", hp.min);
-
-    plugin->setStateInformation (original.with (*state).getData(), (int) original.with (*state).getSize());
-    hostkit::pumpMessages (50);
+    restoreWithMidiMap (*plugin, "74:hp", [&] (juce::XmlElement& state) {
+        for (auto* param : state.getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == "hp")
+                param->setAttribute ("value", hp.min);
+    });
     const auto restored = chunkOf (*plugin);
     const HostChunk restoredChunk (restored);
     ASSERT_NE (restoredChunk.state(), nullptr);
@@ -96,4 +110,33 @@ TEST (Module, MappedControllerFromTheHostMovesItsParameter)
     ASSERT_NE (again.state(), nullptr);
     EXPECT_EQ (again.state()->getStringAttribute ("midiMap"), "74:hp");
     EXPECT_EQ (again.component, HostChunk (saved).component);
+}
+
+// A mapped controller's move reaches the host: the wrapper tells it from the message thread, so
+// the host's view of the parameter (what it records as automation) follows the controller.
+TEST (Module, HostSeesTheMovesOfAMappedController)
+{
+    auto plugin = loadPrepared();
+    ASSERT_NE (plugin, nullptr);
+    restoreWithMidiMap (*plugin, "74:hp");
+
+    auto* hosted = parameterWithId (*plugin, "hp");
+    ASSERT_NE (hosted, nullptr);
+    struct Seen : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<float> values;
+        void parameterValueChanged (int, float value) override { values.push_back (value); }
+        void parameterGestureChanged (int, bool) override {}
+    } seen;
+    hosted->addListener (&seen);
+
+    for (const int value : { 0, 127, 64 })
+    {
+        seen.values.clear();
+        playMessage (*plugin, juce::MidiMessage::controllerEvent (1, 74, value));
+        ASSERT_FALSE (seen.values.empty()) << "controller value " << value;
+        EXPECT_NEAR (seen.values.back(), (float) value / 127.0f, 1.0e-6f) << "controller value " << value;
+        EXPECT_NEAR (hosted->getValue(), (float) value / 127.0f, 1.0e-6f) << "controller value " << value;
+    }
+    hosted->removeListener (&seen);
 }

@@ -1,8 +1,8 @@
 // hovrel-render-load: loads the built Hovrel.vst3 as a host would, optionally applies a saved state,
-// and renders seconds of a playing build at 48 kHz in blocks of 512. It is the workload that
-// tools/count-instructions.sh runs under callgrind (a 0 s run measures everything but the audio).
+// and renders seconds of a playing build at 48 kHz in blocks of 512 (or --block N). It is the workload
+// that tools/count-instructions.sh runs under callgrind (a 0 s run measures everything but the audio).
 //
-//   hovrel-render-load SECONDS [--state FILE] [--out FILE.wav|FILE.flac]
+//   hovrel-render-load SECONDS [--state FILE] [--block N] [--out FILE.wav|FILE.flac]
 
 #include "tools/hostkit/Render.h"
 
@@ -12,7 +12,8 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
+constexpr int defaultBlockSize = 512;
+constexpr int maxBlockSize = 4096;
 constexpr double bpm = 128.0;
 constexpr double maxSeconds = 600.0;
 
@@ -21,7 +22,16 @@ struct Options
     double seconds = 0.0;
     juce::File state;
     juce::File out;
+    int blockSize = defaultBlockSize;
 };
+
+bool parseBlockSize (const juce::String& text, int& blockSize)
+{
+    if (text.isEmpty() || ! text.containsOnly ("0123456789"))
+        return false;
+    blockSize = text.getIntValue();
+    return blockSize >= 1 && blockSize <= maxBlockSize;
+}
 
 bool parse (const juce::StringArray& args, Options& options)
 {
@@ -34,6 +44,12 @@ bool parse (const juce::StringArray& args, Options& options)
 
     for (int i = 1; i + 1 < args.size(); i += 2)
     {
+        if (args[i] == "--block")
+        {
+            if (! parseBlockSize (args[i + 1], options.blockSize))
+                return false;
+            continue;
+        }
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1]);
         if (args[i] == "--state")     options.state = file;
         else if (args[i] == "--out")  options.out = file;
@@ -55,7 +71,7 @@ bool write (const juce::File& file, const juce::AudioBuffer<float>& audio)
 int run (const Options& options)
 {
     juce::String error;
-    auto plugin = hostkit::load (hostkit::builtBundle(), sampleRate, blockSize, error);
+    auto plugin = hostkit::load (hostkit::builtBundle(), sampleRate, options.blockSize, error);
     if (plugin == nullptr)
     {
         std::cerr << "Cannot load the plug-in: " << error << "\n";
@@ -73,11 +89,11 @@ int run (const Options& options)
         hostkit::loadPluginChunk (*plugin, chunk);
     }
 
-    plugin->prepareToPlay (sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, options.blockSize);
     hostkit::TestPlayHead playHead;
     playHead.bpm = bpm;
     const auto samples = (int) std::lround (options.seconds * sampleRate);
-    const auto audio = hostkit::render (*plugin, &playHead, sampleRate, blockSize, samples);
+    const auto audio = hostkit::render (*plugin, &playHead, sampleRate, options.blockSize, samples);
     plugin->releaseResources();
 
     if (options.out != juce::File() && ! write (options.out, audio))
@@ -101,7 +117,7 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (args, options))
     {
-        std::cerr << "usage: hovrel-render-load SECONDS [--state FILE] [--out FILE.wav|FILE.flac]\n";
+        std::cerr << "usage: hovrel-render-load SECONDS [--state FILE] [--block N] [--out FILE.wav|FILE.flac]\n";
         return 2;
     }
     return run (options);

@@ -26,6 +26,9 @@ TEST (UserFileNames, CleaningKeepsOneSafeNameOrRefuses)
         { "a\\b", "ab" },
         { "x\ny\tz\r", "xyz" },
         { juce::String::fromUTF8 ("bell\x07 \xc2\x85next"), "bell next" },
+        { juce::String::fromUTF8 ("evil\xe2\x80\xaegnp.xml"), "evilgnp.xml" },  // right-to-left override
+        { juce::String::fromUTF8 ("\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x80\x8e\xe2\x80\x8fmix\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9\xd8\x9c"), "mix" },
+        { juce::String::fromUTF8 ("\xe2\x80\xae\xe2\x81\xa7"), "" },
         { "~root", "root" },
         { "~~ ~home", "home" },
         { "a~b", "a~b" },

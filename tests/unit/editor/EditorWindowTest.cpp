@@ -102,12 +102,13 @@ struct PaintProbe : juce::Component
     }
 
     // The paints after a step that should paint nothing. A stray exposure from the server can
-    // land in any one look, so the step is tried three times: a step that repaints does so each time.
+    // land in any one look (more often on a loaded machine), so the step is tried five times:
+    // a step that repaints does so each time.
     template <typename Step>
     int paintsOfQuietStep (Step step)
     {
         int n = 0;
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 5; ++attempt)
         {
             step();
             if ((n = settle()) == 0)

@@ -266,7 +266,8 @@ TEST (StateReader, ParameterValuesThatAreNotFiniteOrOutOfRangeAreCleaned)
     EXPECT_EQ (plain (p, "pitch"), 12.0f);
     const auto written = p.stateXml (false);
     EXPECT_EQ (paramChild (*written, "hp").getDoubleAttribute ("value"), 1.0);
-    EXPECT_EQ (paramChild (*written, "noSuchParameter").getStringAttribute ("value"), "nan");
+    // A child that names no parameter is not taken into the tree, so no later state holds it.
+    EXPECT_EQ (written->getChildByAttribute ("id", "noSuchParameter"), nullptr);
 }
 
 TEST (StateReader, AttributesOfALoadedStateDoNotLingerInLaterStates)

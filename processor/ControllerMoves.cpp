@@ -1,0 +1,71 @@
+#include "processor/ControllerMoves.h"
+
+ControllerMoves::~ControllerMoves()
+{
+    stopTimer();
+}
+
+void ControllerMoves::bind (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameterTree)
+{
+    tree = &parameterTree;
+    targets.clear();
+
+    for (auto* parameter : processor.getParameters())
+    {
+        Target target;
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            target.param = ranged;
+            target.id = ranged->paramID;
+            target.raw = parameterTree.getRawParameterValue (target.id);
+        }
+        targets.push_back (std::move (target));
+    }
+
+    moved = std::make_unique<std::atomic<bool>[]> (targets.size());
+    for (size_t i = 0; i < targets.size(); ++i)
+        moved[i].store (false);
+
+    // A processor made without a message loop (a command-line tool, a benchmark) has no tick;
+    // taking the state still announces every move.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (announceIntervalMs);
+}
+
+void ControllerMoves::move (int index, float normalised) noexcept
+{
+    if (! juce::isPositiveAndBelow (index, (int) targets.size()))
+        return;
+
+    const auto& target = targets[(size_t) index];
+    if (target.param == nullptr || target.raw == nullptr)
+        return;
+
+    // Our parameter classes store the value in an atomic and call no listener from setValue.
+    // The tree's plain value is what the parameter's own notification would have written.
+    target.param->setValue (normalised);
+    target.raw->store (target.param->convertFrom0to1 (target.param->getValue()));
+
+    moved[(size_t) index].store (true, std::memory_order_release);
+    anyMoved.store (true, std::memory_order_release);
+}
+
+void ControllerMoves::announce()
+{
+    if (! anyMoved.exchange (false, std::memory_order_acq_rel))
+        return;
+
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        if (! moved[i].exchange (false, std::memory_order_acq_rel))
+            continue;
+
+        const auto& target = targets[i];
+        target.param->sendValueChangedMessageToListeners (target.param->getValue());
+
+        // The tree's plain value already equals the parameter's, so the tree takes no note of
+        // the notification: its value property, which the saved state is made of, is set here.
+        if (auto child = tree->state.getChildWithProperty ("id", target.id); child.isValid())
+            child.setProperty ("value", target.raw->load(), nullptr);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// Parameter moves made by learnt MIDI controllers. The audio thread stores the new value where
+// the parameter and the render read it, without a lock; the message thread then tells the host
+// (which records the change) and the parameter's listeners (the editor's controls follow) at
+// its next tick, since the framework sends those notifications under its listener locks.
+class ControllerMoves : private juce::Timer
+{
+public:
+    static constexpr int announceIntervalMs = 15;
+
+    ControllerMoves() = default;
+    ~ControllerMoves() override;
+
+    // Message thread, once the parameter tree is complete: one target per parameter of the
+    // processor's list, in its order; starts the announcing tick when a message loop exists.
+    void bind (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree);
+
+    // Audio thread: sets the parameter at `index` of the list to a normalised value (0..1).
+    // An index outside the list does nothing. No allocation, no lock.
+    void move (int index, float normalised) noexcept;
+
+    // Message thread: notifies the host and listeners of every parameter moved since the last
+    // call, with its value now. Called by the tick; a caller may run it sooner.
+    void announce();
+
+private:
+    struct Target
+    {
+        juce::RangedAudioParameter* param = nullptr;
+        std::atomic<float>* raw = nullptr;  // the tree's plain value, which the render reads
+        juce::String id;
+    };
+
+    void timerCallback() override { announce(); }
+
+    juce::AudioProcessorValueTreeState* tree = nullptr;
+    std::vector<Target> targets;
+    std::unique_ptr<std::atomic<bool>[]> moved;
+    std::atomic<bool> anyMoved { false };
+};
