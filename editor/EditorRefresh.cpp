@@ -130,6 +130,8 @@ void LofterisAudioProcessorEditor::refreshAfterStateChange()
     lfoPage.refresh();
     if (patternPage.isVisible())
         patternPage.refresh();
+    if (sidechainPage.isVisible())
+        sidechainPage.refreshMultiband();
 }
 
 void LofterisAudioProcessorEditor::refreshAfterLaneSettings()
@@ -142,6 +144,8 @@ void LofterisAudioProcessorEditor::refreshAfterLaneSettings()
         lfoPage.refresh();
     if (patternPage.isVisible())
         patternPage.rateLane.repaintIfInputsChanged();  // lane LFOs moved by the host
+    if (sidechainPage.isVisible())
+        sidechainPage.refreshMultiband();
 }
 
 void LofterisAudioProcessorEditor::feedEnergyAnimation (const ui::TickActions& a)

@@ -19,6 +19,7 @@
 #include "editor/pages/pattern/DragMidiButton.h"
 #include "editor/pages/pattern/PatternPage.h"
 #include "editor/pages/setup/SetupPage.h"
+#include "editor/pages/sidechain/SidechainPage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -102,7 +103,7 @@ public:
     ModPage modPage { processor };
     PatternPage patternPage { processor };
     FxSetupPage fxPage { processor };
-    ui::StandInPanel sidechainPage { "sidechainPage" };
+    SidechainPage sidechainPage { processor };
     SetupPage setupPage { processor };
 
     // The BUILD page's own controls, in the order of EditorLayout::Combo.
