@@ -46,7 +46,7 @@ struct Category
 
     FactoryPreset operator() (const char* name, int pattern, float pitch, bool glide, float hp, float lp,
                               float reverb, float delay, float volStart, float gate, float width, int dropGap,
-                              int buildShape, int bomberTargets) const
+                              int buildShape, int targetBits) const
     {
         FactoryPreset p;
         p.category = category;
@@ -63,7 +63,7 @@ struct Category
         p.width = width;
         p.dropGap = dropGap;
         p.buildShape = buildShape;
-        p.bomberTargets = bomberTargets;
+        p.bomberTargets = targetBits;
         return p;
     }
 

@@ -178,10 +178,14 @@ TEST_F (BigView, ActionButtonsEditRefreshThenReport)
         EXPECT_TRUE (refreshedFirst) << c.what;
         EXPECT_EQ (processor.hasCustomHits(), c.customAfter) << c.what;
         if (c.hitsAfter >= 0)
+        {
             EXPECT_EQ ((int) processor.currentHitEvents().size(), c.hitsAfter) << c.what;
+        }
         processor.setParam ("pattern", 0.0f);
         if (c.hitsAfter < 0)
+        {
             EXPECT_EQ (processor.currentHitEvents().size(), generated) << c.what;
+        }
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F (GateRollPaint, PlayheadColumnsGiveTheSamePictureAsAFullPaint)
     roll.grid = 0.125;
     roll.setSize (1412, 712);
 
-    for (const auto [from, to] : { std::pair { 40.0, 40.3 }, std::pair { 127.9, 0.2 }, std::pair { 3.0, 90.0 } })
+    for (const auto& [from, to] : { std::pair { 40.0, 40.3 }, std::pair { 127.9, 0.2 }, std::pair { 3.0, 90.0 } })
     {
         processor.buildBeat = from;
         auto image = render (roll);
