@@ -79,5 +79,5 @@ juce::Array<juce::File> listUserFiles (const juce::String& subFolder)
 
 std::unique_ptr<juce::XmlElement> readUserXml (const juce::File& file, const XmlLimits& limits)
 {
-    return readGuardedXmlFile (file, { limits.maxDepth, limits.maxNodes, std::min (limits.maxBytes, maxUserFileBytes) });
+    return readGuardedXmlFile (file, limits);
 }

@@ -23,11 +23,8 @@ bool writeXmlReplacing (const juce::File& file, const juce::XmlElement& xml);
 // The "*.xml" files directly inside userFolder (subFolder), sorted by full path ignoring case.
 juce::Array<juce::File> listUserFiles (const juce::String& subFolder);
 
-// Files of this kind are a few hundred kB at most.
-inline constexpr juce::int64 maxUserFileBytes = 4 * 1024 * 1024;
-
 // The element of a user file or preset file, or null for anything but a regular file (a pipe
-// or a device would block the caller), a file above maxUserFileBytes, text that is not UTF-8,
+// or a device would block the caller), a file above the kind's byte limit, text that is not UTF-8,
 // or text that is not XML within the kind's limits (GuardedXml.h). Links to regular files are
 // followed.
 std::unique_ptr<juce::XmlElement> readUserXml (const juce::File& file, const XmlLimits& limits);

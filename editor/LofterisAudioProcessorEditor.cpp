@@ -116,11 +116,7 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
     };
     lfoPage.onSelectLane = [this] (int lane) { selectLane (lane); };
     // A Lock on the PATTERN page changes the groups the BUILD page's toggles and the preset bar show.
-    patternPage.onLocksChanged = [this]
-    {
-        refreshAll();
-        presetBar.refresh();
-    };
+    patternPage.onLocksChanged = [this] { refreshLockControls(); };
     fxPage.onThemeChanged = [this] { applyThemeChange(); };
 
     setUpBuildControls();
@@ -285,6 +281,7 @@ void LofterisAudioProcessorEditor::refreshLockControls()
     patternLockToggle.setToggleState (processor.locks[lockGroup::patternAndSequence], juce::dontSendNotification);
     lengthLockToggle.setToggleState (processor.locks[lockGroup::length], juce::dontSendNotification);
     sampleSlots.refreshLock();
+    patternPage.refreshLocks();
 }
 
 void LofterisAudioProcessorEditor::selectLane (int lane)

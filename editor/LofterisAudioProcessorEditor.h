@@ -8,7 +8,6 @@
 #include "editor/MidiLearnMenu.h"
 #include "editor/PresetBar.h"
 #include "editor/RefreshTick.h"
-#include "editor/StandInPanel.h"
 #include "editor/build/CurveEditor.h"
 #include "editor/build/LaneBar.h"
 #include "editor/build/SampleSlots.h"

@@ -136,11 +136,12 @@ __attribute__ ((target ("avx"))) void combStepsEightWide (float (*rows)[ReverbTa
     _mm256_storeu_ps (combLast + 8, lastRight);
 }
 
-bool hasEightWideFloats() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("avx");
-    return has;
-}
+// Asked once when the module loads: a function-local static would be initialised on the audio
+// thread's first render, behind the compiler's initialisation guard (a lock).
+const bool processorHasEightWideFloats = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
 #endif
 } // namespace
 
@@ -290,7 +291,7 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
     blockmath::fillSmoothed (feedback, feedbacks.data(), n);
 
 #if HOVREL_COMBS_AVX
-    if (hasEightWideFloats())
+    if (processorHasEightWideFloats)
     {
         combStepsEightWide (lanes, n, damps.data(), feedbacks.data(), input, combLast.data(), outLeft, outRight);
         writeBack (lanes, writeRows, inPlace, n, padded);

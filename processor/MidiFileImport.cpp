@@ -1,4 +1,5 @@
 #include "engine/HitPatterns.h"
+#include "processor/GuardedXml.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ModelConstants.h"
 
@@ -6,7 +7,6 @@
 #include <array>
 #include <bitset>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 
 namespace
@@ -34,32 +34,12 @@ struct FileClip
     std::bitset<128> pitches;
 };
 
-// A stat before the open: opening a pipe blocks until someone writes into it, and a device
-// may never end.
-bool isSmallRegularFile (const juce::File& file)
-{
-    if (! juce::File::isAbsolutePath (file.getFullPathName()))
-        return false;
-    std::error_code error;
-    const std::filesystem::path path (file.getFullPathName().toStdString());
-    if (! std::filesystem::is_regular_file (std::filesystem::status (path, error)))
-        return false;
-    const auto size = std::filesystem::file_size (path, error);
-    return ! error && size <= (std::uintmax_t) maxMidiFileBytes;
-}
-
 std::optional<juce::MidiFile> readMidiFile (const juce::File& file)
 {
-    if (! isSmallRegularFile (file))
-        return {};
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return {};
+    // Only a regular file under the cap: opening a pipe would block, and a device may never end.
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, maxMidiFileBytes + 1);
-    if ((juce::int64) bytes.getSize() > maxMidiFileBytes)
-        return {};  // grew since the stat
+    if (! readBoundedRegularFile (file, maxMidiFileBytes, bytes))
+        return {};
 
     // The framework's note matching searches forward from every note-on, which takes seconds
     // for a file of repeated note-ons without note-offs: notes are paired here instead.

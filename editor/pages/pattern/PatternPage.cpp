@@ -252,11 +252,16 @@ void PatternPage::refreshOpenBigWindow()
         bigWindow->view().refresh();
 }
 
+void PatternPage::refreshLocks()
+{
+    patternLock.setToggleState (processor.locks[patternLockGroup], juce::dontSendNotification);
+    lengthLock.setToggleState (processor.locks[lengthLockGroup], juce::dontSendNotification);
+}
+
 void PatternPage::refresh()
 {
     refreshOpenBigWindow();
-    patternLock.setToggleState (processor.locks[patternLockGroup], juce::dontSendNotification);
-    lengthLock.setToggleState (processor.locks[lengthLockGroup], juce::dontSendNotification);
+    refreshLocks();
 
     EngineParams params;
     processor.snapshotParams (params);

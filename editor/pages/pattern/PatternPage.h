@@ -34,6 +34,8 @@ public:
 
     // Brings the page in line with the processor after a change made elsewhere.
     void refresh();
+    // Sets the page's two Lock toggles from the processor's lock groups.
+    void refreshLocks();
     // The hit menu over target, on the hit grid's paint grid.
     void showPatternMenu (juce::Component* target);
     // Opens the big hit-pattern editor, or brings the open one to the front.

@@ -41,7 +41,7 @@ struct DragOutFixture : ::testing::Test
 
     ui::RevealHandler previousReveal;
 
-    void move (float dx, float dy, int steps = 3) { drag (tile, { 50.0f, 30.0f }, { 50.0f + dx, 30.0f + dy }, steps); }
+    void move (float dx, float dy, int dragSteps = 3) { drag (tile, { 50.0f, 30.0f }, { 50.0f + dx, 30.0f + dy }, dragSteps); }
 };
 } // namespace
 

@@ -15,7 +15,6 @@ using editortest::clickCentre;
 
 namespace
 {
-using Hook = ui::StandInPanel::Hook;
 
 // Restores the process-wide theme and mouse state a test changes.
 struct ProcessWideState

@@ -1,3 +1,4 @@
+#include "../../AssertionLog.h"
 #include "editor/Fonts.h"
 #include "editor/Theme.h"
 #include "editor/pages/energy/DjAnimation.h"
@@ -215,6 +216,7 @@ TEST_F (AnimationFixture, LayersAreDrawnOncePerSizeScaleAndTheme)
 
 TEST_F (AnimationFixture, TinySizesPaintWithoutFault)
 {
+    const editortest::AssertionLog log;
     for (const auto& size : { juce::Point<int> (1, 1), juce::Point<int> (12, 5), juce::Point<int> (220, 6), juce::Point<int> (3, 190) })
     {
         animation.setSize (size.x, size.y);
@@ -225,6 +227,7 @@ TEST_F (AnimationFixture, TinySizesPaintWithoutFault)
             animation.createComponentSnapshot (animation.getLocalBounds(), true, 2.0f);
         }
     }
+    EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("\n");
 }
 
 TEST (DjAnimationFrames, AtRestWithTheTransportStoppedEveryThirdStepRepaints)

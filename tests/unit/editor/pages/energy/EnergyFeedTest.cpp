@@ -42,7 +42,9 @@ TEST (EnergyFeed, TheWindowStepsTheAnimationToTheKnobOrTheBuildsEnergy)
         EXPECT_EQ (animation.playing, c.playing);
         EXPECT_NEAR (animation.time - before, 0.2, 1e-9);
         if (c.playing)
+        {
             EXPECT_NEAR (animation.phase, c.beat - std::floor (c.beat), 1e-9);
+        }
     }
     EXPECT_TRUE (animation.isOpaque());
 }
