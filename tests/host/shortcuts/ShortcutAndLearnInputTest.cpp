@@ -1,4 +1,5 @@
 #include "editor/EditorLayout.h"
+#include "tests/host/HostChunk.h"
 #include "tests/host/HostedParameter.h"
 #include "tools/hostkit/EditorHost.h"
 #include "tools/hostkit/PluginLoader.h"
@@ -21,30 +22,11 @@ constexpr int pastOneUndoCommitMs = 800;
 // labels, margins and rows below take.
 constexpr int plotLeftInCurveEditor = 88, plotTopInCurveEditor = 28, plotSideMargins = 102, plotRowsHeight = 126;
 
-std::unique_ptr<juce::XmlElement> ownStateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock chunk;
-    plugin.getStateInformation (chunk);
-    const auto head = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
-        return {};
-    juce::MemoryBlock component;
-    component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
-    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
-}
-
-juce::MemoryBlock chunkOfPlugin (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock chunk;
-    plugin.getStateInformation (chunk);
-    return chunk;
-}
-
 // Every lane's values as the state holds them.
 juce::StringArray laneTextsOf (juce::AudioPluginInstance& plugin)
 {
     juce::StringArray texts;
-    if (const auto state = ownStateOf (plugin))
+    if (const auto state = HostChunk (chunkOf (plugin)).state())
         for (int i = 0; i < state->getNumAttributes(); ++i)
             if (state->getAttributeName (i).startsWith ("lane_"))
                 texts.add (state->getAttributeValue (i));
@@ -111,7 +93,7 @@ TEST (ShortcutInput, KeysAndTheLearnMenuThroughTheHostWindow)
         // Ctrl + 2..8 arrive as control characters too. A click that adds a point to the line
         // puts it on the grid line nearest the mouse: the coarsest grid (Ctrl+2, five times) and
         // no snapping at all (Ctrl+4) each put the same click's point somewhere else.
-        const auto startState = chunkOfPlugin (*plugin);
+        const auto startState = chunkOf (*plugin);
         const auto startLanes = laneTextsOf (*plugin);
         const auto plot = layout.curveEditor;
         const auto onPlot = origin + plot.getPosition()
@@ -158,7 +140,7 @@ TEST (ShortcutInput, KeysAndTheLearnMenuThroughTheHostWindow)
     }
 
     sendControllerFromHost (*plugin, learnedController, 100);
-    const auto state = ownStateOf (*plugin);
+    const auto state = HostChunk (chunkOf (*plugin)).state();
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getStringAttribute ("midiMap"), "20:out");
     plugin->releaseResources();

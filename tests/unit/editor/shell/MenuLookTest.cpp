@@ -20,11 +20,7 @@ namespace
 constexpr int menuTheme = 2;  // "Rose": an accent far from every default colour
 const juce::Colour defaultMenuBackground (0xff323e44), defaultHighlight (0xff181f22);
 
-bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
-}
+using editortest::near;
 
 // The menu windows on screen, the newest last.
 std::vector<juce::Component*> menuWindows()
