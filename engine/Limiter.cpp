@@ -71,32 +71,48 @@ void Limiter::processChunk (float* left, float* right, int n, const LimiterSetti
         need[i] = (on && peak > ceiling) ? ratio : 1.0f;
     }
 
+    float lowestNeed = 1.0f;
+    for (int i = 0; i < n; ++i)
+        lowestNeed = std::min (lowestNeed, need[i]);
+
     int32_t holding = hold;
     float held = heldGain;
     float g = gain;
     float lowest = minGain;
-    for (int i = 0; i < n; ++i)
+    // Nothing over the ceiling, nothing held and a gain that the release towards 1 no longer moves
+    // (1 itself, or where its steps have become smaller than a rounding step): every step of the
+    // loop below would keep that gain.
+    if (lowestNeed == 1.0f && held == 1.0f && g + (1.0f - g) * releaseCoef == g && n > 0)
     {
-        float wanted = need[i];
-        if (wanted <= held)
-        {
-            held = wanted;
-            holding = lookAheadLength;
-        }
-        else if (holding > 1)
-        {
-            --holding;
-            wanted = held;
-        }
-        else
-        {
-            holding = 0;   // stays at 0 rather than counting down for ever while nothing is limited
-            held = wanted;
-        }
-
-        g += (wanted - g) * (wanted < g ? attackCoef : releaseCoef);
+        holding = lookAheadLength;
         lowest = std::min (lowest, g);
-        need[i] = g;
+        std::fill (need, need + n, g);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            float wanted = need[i];
+            if (wanted <= held)
+            {
+                held = wanted;
+                holding = lookAheadLength;
+            }
+            else if (holding > 1)
+            {
+                --holding;
+                wanted = held;
+            }
+            else
+            {
+                holding = 0;   // stays at 0 rather than counting down for ever while nothing is limited
+                held = wanted;
+            }
+
+            g += (wanted - g) * (wanted < g ? attackCoef : releaseCoef);
+            lowest = std::min (lowest, g);
+            need[i] = g;
+        }
     }
     hold = holding;
     heldGain = held;
