@@ -1,6 +1,7 @@
 #include "engine/ReverbTank.h"
 
 #include "engine/BlockMath.h"
+#include "engine/EightWide.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -91,6 +92,20 @@ Vec undenormalised (Vec v) noexcept
     v += undenormalOffset;
     v -= undenormalOffset;
     return v;
+}
+
+// One stretch of an all-pass line against the same stretch of the signal, both in place.
+HOVREL_EIGHT_WIDE void allPassStretch (float* __restrict buffer, float* __restrict x, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float buffered = buffer[i];
+        float temp = x[i] + buffered * allPassFeedback;
+        temp += undenormalOffset;
+        temp -= undenormalOffset;
+        buffer[i] = temp;
+        x[i] = buffered - x[i];
+    }
 }
 
 #if HOVREL_COMBS_AVX
@@ -357,18 +372,6 @@ void ReverbTank::writeBack (float (*lanes)[numLanes], float* const* writeRows, c
 // One all-pass over a block: no sample of the block reads what the block wrote.
 void ReverbTank::runAllPass (Line& line, float* io, int n) noexcept
 {
-    forEachRun (line, n, [io] (float* __restrict buffer, int first, int count)
-                {
-                    float* __restrict x = io + first;
-                    for (int i = 0; i < count; ++i)
-                    {
-                        const float buffered = buffer[i];
-                        float temp = x[i] + buffered * allPassFeedback;
-                        temp += undenormalOffset;
-                        temp -= undenormalOffset;
-                        buffer[i] = temp;
-                        x[i] = buffered - x[i];
-                    }
-                });
+    forEachRun (line, n, [io] (float* buffer, int first, int count) { allPassStretch (buffer, io + first, count); });
     advance (line, n);
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+// Marks a function of passes over a block that the compiler also builds for processors with eight
+// floats to a register: AVX2 (eight integers too, for the bit work of blockmath's exp and log) and
+// AVX. Neither form uses fused multiply-add, so every sample is the same as the default form's.
+// The dynamic loader picks the processor's form when the module loads, never on the audio thread.
+#if defined(__x86_64__) && defined(__GNUC__)
+ #define HOVREL_EIGHT_WIDE [[gnu::target_clones ("avx2", "avx", "default")]]
+#else
+ #define HOVREL_EIGHT_WIDE
+#endif
