@@ -149,15 +149,18 @@ inline double regionFrame (const SampleVoice& v, double framesFromEdge) noexcept
     return v.direction > 0.0 ? v.startFrame + framesFromEdge : v.endFrame - 1.0 - framesFromEdge;
 }
 
-// How many of the next `available` samples a voice plainly plays: no loop and no decay, its
-// release not begun, every fade and ramp already at 1, and its position (with a frame to spare for
-// the rounding of its steps) inside the region, short of the region's end fades, and inside the
-// sample. Over those samples every check of playVoice's full step passes and the envelope is
-// exactly 1, so a lighter step gives the same samples. 0 when that does not hold for all of them.
+// How many of the next `available` samples a voice plainly plays: no loop, a decay (if any) past
+// the attack, its release not begun, every fade and ramp already at 1, and its position (with a
+// frame to spare for the rounding of its steps) inside the region, short of the region's end fades,
+// and inside the sample. Over those samples every check of playVoice's full step but the decay's
+// end passes and the envelope is exactly 1, so a lighter step gives the same samples. 0 when that
+// does not hold for all of them.
 int steadySamples (const SampleVoice& v, const VoiceCall& c, int available) noexcept
 {
     constexpr double spareFrames = 1.0;
-    if (available <= 0 || c.loops || v.decayCoef < 1.0f)
+    if (available <= 0 || c.loops)
+        return 0;
+    if (v.decayCoef < 1.0f && ! (v.age >= v.attackSamples))
         return 0;
     if (! (v.stopAge - v.age > available + 1.0))
         return 0;
@@ -197,10 +200,21 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
     if (const int steady = steadySamples (v, c, count - i); steady > 0)
     {
         const double shape = 1.0;
-        const auto out = (float) (v.releaseGain * v.gain * shape * v.decayGain);
+        const float level = v.releaseGain * v.gain;
+        const bool decays = v.decayCoef < 1.0f;
         const int end = i + steady;
         for (; i < end; ++i)
         {
+            if (decays)
+            {
+                v.decayGain *= v.decayCoef;
+                if (v.decayGain < decayEndGain)
+                {
+                    v.active = false;
+                    return;
+                }
+            }
+            const auto out = (float) (level * shape * v.decayGain);
             const Frame value = read (0.0);
             if (right != nullptr)
             {
