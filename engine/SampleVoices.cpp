@@ -149,16 +149,17 @@ inline double regionFrame (const SampleVoice& v, double framesFromEdge) noexcept
     return v.direction > 0.0 ? v.startFrame + framesFromEdge : v.endFrame - 1.0 - framesFromEdge;
 }
 
-// How many of the next `available` samples a voice plainly plays: no loop, a decay (if any) past
-// the attack, its release not begun, every fade and ramp already at 1, and its position (with a
-// frame to spare for the rounding of its steps) inside the region, short of the region's end fades,
-// and inside the sample. Over those samples every check of playVoice's full step but the decay's
-// end passes and the envelope is exactly 1, so a lighter step gives the same samples. 0 when that
-// does not hold for all of them.
+// How many of the next `available` samples a voice plainly plays: a decay (if any) past the
+// attack, its release not begun, every fade and ramp already at 1, and its position (with a frame
+// to spare for the rounding of its steps) inside the region, short of the region's end fades (or,
+// looping, of the loop's wrap and of a Repitch voice's crossfade into it), and inside the sample.
+// Over those samples every check of playVoice's full step but the decay's end passes, the loop
+// distance plays no part and the envelope is exactly 1, so a lighter step gives the same samples.
+// 0 when that does not hold for all of them.
 int steadySamples (const SampleVoice& v, const VoiceCall& c, int available) noexcept
 {
     constexpr double spareFrames = 1.0;
-    if (available <= 0 || c.loops)
+    if (available <= 0)
         return 0;
     if (v.decayCoef < 1.0f && ! (v.age >= v.attackSamples))
         return 0;
@@ -177,8 +178,17 @@ int steadySamples (const SampleVoice& v, const VoiceCall& c, int available) noex
     const double fewestLeft = v.direction > 0.0 ? v.endFrame - 1.0 - highest : lowest - v.startFrame;
     if (! (fewestLeft > 0.0))
         return 0;
-    if (v.fadeOut && ! (fewestLeft * c.endFadeScale >= 1.0))
+    if (c.loops)
+    {
+        const double mostIn = v.direction > 0.0 ? highest - v.startFrame : v.endFrame - 1.0 - lowest;
+        const double firstLoopEffect = v.mode == 0 ? c.region - c.loopFade : c.region;
+        if (! (mostIn < firstLoopEffect))
+            return 0;
+    }
+    else if (v.fadeOut && ! (fewestLeft * c.endFadeScale >= 1.0))
+    {
         return 0;
+    }
     if (c.tailScale > 0.0 && ! (fewestLeft * c.tailScale >= 1.0))
         return 0;
     return available;
