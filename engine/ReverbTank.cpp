@@ -60,13 +60,14 @@ void advance (Line& line, int n) noexcept
         line.index -= line.size;
 }
 
-// dstRow (c)[r] = srcRow (r)[c] for `rows` x `cols`, both multiples of 4. The rows are pointers
-// (into a comb's own line, or into a scratch copy where the line wraps), so unaligned.
+// dstRow (c)[r] = srcRow (r)[c] for rows [firstRow, rows) x columns [firstCol, cols), the counts
+// multiples of 4. The rows are pointers (into a comb's own line, or into a scratch copy where the
+// line wraps), so unaligned.
 template <typename SrcRow, typename DstRow>
-void transpose (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
+void transposeFourWide (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols, int firstRow = 0, int firstCol = 0) noexcept
 {
-    for (int r = 0; r < rows; r += 4)
-        for (int c = 0; c < cols; c += 4)
+    for (int r = firstRow; r < rows; r += 4)
+        for (int c = firstCol; c < cols; c += 4)
         {
 #if defined(__SSE2__) || defined(_M_X64)
             __m128 row0 = _mm_loadu_ps (srcRow (r + 0) + c);
@@ -85,6 +86,43 @@ void transpose (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
 #endif
         }
 }
+
+
+#if HOVREL_COMBS_AVX
+// The same transpose in blocks of 8 x 8 where both counts allow (the rest four wide): fewer
+// shuffles per sample moved.
+template <typename SrcRow, typename DstRow>
+__attribute__ ((target ("avx"))) void transposeEightWide (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
+{
+    const int rows8 = rows & ~7, cols8 = cols & ~7;
+    for (int r = 0; r < rows8; r += 8)
+        for (int c = 0; c < cols8; c += 8)
+        {
+            __m256 in[8], pairs[8], quads[8];
+            for (int k = 0; k < 8; ++k)
+                in[k] = _mm256_loadu_ps (srcRow (r + k) + c);
+            for (int k = 0; k < 8; k += 2)
+            {
+                pairs[k] = _mm256_unpacklo_ps (in[k], in[k + 1]);
+                pairs[k + 1] = _mm256_unpackhi_ps (in[k], in[k + 1]);
+            }
+            for (int k = 0; k < 8; k += 4)
+            {
+                quads[k] = _mm256_shuffle_ps (pairs[k], pairs[k + 2], _MM_SHUFFLE (1, 0, 1, 0));
+                quads[k + 1] = _mm256_shuffle_ps (pairs[k], pairs[k + 2], _MM_SHUFFLE (3, 2, 3, 2));
+                quads[k + 2] = _mm256_shuffle_ps (pairs[k + 1], pairs[k + 3], _MM_SHUFFLE (1, 0, 1, 0));
+                quads[k + 3] = _mm256_shuffle_ps (pairs[k + 1], pairs[k + 3], _MM_SHUFFLE (3, 2, 3, 2));
+            }
+            for (int k = 0; k < 4; ++k)
+            {
+                _mm256_storeu_ps (dstRow (c + k) + r, _mm256_permute2f128_ps (quads[k], quads[k + 4], 0x20));
+                _mm256_storeu_ps (dstRow (c + k + 4) + r, _mm256_permute2f128_ps (quads[k], quads[k + 4], 0x31));
+            }
+        }
+    transposeFourWide (srcRow, dstRow, rows, cols, 0, cols8);
+    transposeFourWide (srcRow, dstRow, rows, cols8, rows8, 0);
+}
+#endif
 
 
 Vec undenormalised (Vec v) noexcept
@@ -158,6 +196,20 @@ const bool processorHasEightWideFloats = [] {
     return __builtin_cpu_supports ("avx") != 0;
 }();
 #endif
+
+// The transposes of the comb lanes, eight wide where the processor has it.
+template <typename SrcRow, typename DstRow>
+void transpose (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
+{
+#if HOVREL_COMBS_AVX
+    if (processorHasEightWideFloats)
+    {
+        transposeEightWide (srcRow, dstRow, rows, cols);
+        return;
+    }
+#endif
+    transposeFourWide (srcRow, dstRow, rows, cols);
+}
 } // namespace
 
 ReverbTank::ReverbTank()
