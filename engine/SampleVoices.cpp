@@ -149,6 +149,20 @@ inline double regionFrame (const SampleVoice& v, double framesFromEdge) noexcept
     return v.direction > 0.0 ? v.startFrame + framesFromEdge : v.endFrame - 1.0 - framesFromEdge;
 }
 
+// Adds a voice's frame at gain `out` to output sample i; a mono output takes the mean.
+inline void addFrame (float* left, float* right, int i, Frame value, float out) noexcept
+{
+    if (right != nullptr)
+    {
+        left[i] += out * value.left;
+        right[i] += out * value.right;
+    }
+    else
+    {
+        left[i] += (value.left + value.right) * 0.5f * out;
+    }
+}
+
 // How many of the next `available` samples a voice plainly plays: a decay (if any) past the
 // attack, its release not begun, every fade and ramp already at 1, and its position (with a frame
 // to spare for the rounding of its steps) inside the region, short of the region's end fades (or,
@@ -225,16 +239,7 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
                 }
             }
             const auto out = (float) (level * shape * v.decayGain);
-            const Frame value = read (0.0);
-            if (right != nullptr)
-            {
-                left[i] += out * value.left;
-                right[i] += out * value.right;
-            }
-            else
-            {
-                left[i] += (value.left + value.right) * 0.5f * out;
-            }
+            addFrame (left, right, i, read (0.0), out);
             v.position += c.step;
             v.age += 1.0;
         }
@@ -286,15 +291,7 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
 
         const Frame value = read (loopDistance);
         const auto out = (float) (v.releaseGain * v.gain * shape * v.decayGain);
-        if (right != nullptr)
-        {
-            left[i] += out * value.left;
-            right[i] += out * value.right;
-        }
-        else
-        {
-            left[i] += (value.left + value.right) * 0.5f * out;
-        }
+        addFrame (left, right, i, value, out);
 
         v.position += c.step;
         v.age += 1.0;

@@ -28,10 +28,11 @@ Frame* lowestSwitchedBand (Bands& b, const BandSwitches& on) noexcept
 }
 
 // The mid/side width of a block without a band split, in place and into the four sends (echo
-// left, right, reverb left, right): widen's and narrow's arithmetic spelt out in floats with the
-// side scaled by `sideScale`, and for widening the full signal's x - x + the widened selection.
-// Restricted: the sends are the stage's own buffers, never the samples.
-HOVREL_EIGHT_WIDE void widenIntoSends (float* __restrict left, float* __restrict right, float* const (&sends)[4], int n,
+// left, right, reverb left, right): widen's (`widening`) or narrow's arithmetic spelt out in floats
+// with the side scaled by `sideScale`, and for widening the full signal's x - x + the widened
+// selection. Restricted: the sends are the stage's own buffers, never the samples.
+template <bool widening>
+HOVREL_EIGHT_WIDE void widthIntoSends (float* __restrict left, float* __restrict right, float* const (&sends)[4], int n,
                                        float sideScale) noexcept
 {
     float* __restrict echoLeft = sends[0];
@@ -43,25 +44,10 @@ HOVREL_EIGHT_WIDE void widenIntoSends (float* __restrict left, float* __restrict
         const float l = left[i], r = right[i];
         const float mid = (l + r) * 0.5f;
         const float side = (l - r) * 0.5f * sideScale;
-        echoLeft[i] = reverbLeft[i] = left[i] = (l - l) + (mid + side);
-        echoRight[i] = reverbRight[i] = right[i] = (r - r) + (mid - side);
-    }
-}
-
-HOVREL_EIGHT_WIDE void narrowIntoSends (float* __restrict left, float* __restrict right, float* const (&sends)[4], int n,
-                                        float sideScale) noexcept
-{
-    float* __restrict echoLeft = sends[0];
-    float* __restrict echoRight = sends[1];
-    float* __restrict reverbLeft = sends[2];
-    float* __restrict reverbRight = sends[3];
-    for (int i = 0; i < n; ++i)
-    {
-        const float l = left[i], r = right[i];
-        const float mid = (l + r) * 0.5f;
-        const float side = (l - r) * 0.5f * sideScale;
-        echoLeft[i] = reverbLeft[i] = left[i] = mid + side;
-        echoRight[i] = reverbRight[i] = right[i] = mid - side;
+        const float newLeft = widening ? (l - l) + (mid + side) : mid + side;
+        const float newRight = widening ? (r - r) + (mid - side) : mid - side;
+        echoLeft[i] = reverbLeft[i] = left[i] = newLeft;
+        echoRight[i] = reverbRight[i] = right[i] = newRight;
     }
 }
 } // namespace
@@ -218,9 +204,9 @@ void StereoStage::splitFreePiece (StereoBlock io, const StereoSettings& s) noexc
 
     float* const sends[] = { echoSendLeft.data(), echoSendRight.data(), reverbSendLeft.data(), reverbSendRight.data() };
     if (widens)
-        widenIntoSends (io.left, io.right, sends, io.numSamples, 1.0f + 1.5f * wPlus);
+        widthIntoSends<true> (io.left, io.right, sends, io.numSamples, 1.0f + 1.5f * wPlus);
     else
-        narrowIntoSends (io.left, io.right, sends, io.numSamples, 1.0f - wMinus);
+        widthIntoSends<false> (io.left, io.right, sends, io.numSamples, 1.0f - wMinus);
 }
 
 void StereoStage::processFrame (StereoBlock io, int i, const StereoSettings& s) noexcept

@@ -26,6 +26,24 @@ juce::Reverb::Parameters settingsNumber (int n)
     p.freezeMode = n == 5 ? 1.0f : 0.0f;
     return p;
 }
+
+// A low-pass and a high-pass of each kind at 48 kHz, stereo.
+struct SweepFilters
+{
+    juce::dsp::StateVariableTPTFilter<float> juceLow, juceHigh;
+    TptFilter low, high;
+
+    SweepFilters()
+    {
+        constexpr double rate = 48000.0;
+        juceLow.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        juceHigh.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        for (auto* f : { &juceLow, &juceHigh })
+            f->prepare ({ rate, 512, 2 });
+        low.prepare (rate);
+        high.prepare (rate);
+    }
+};
 } // namespace
 
 TEST (ReverbTank, MatchesJuceReverbWithinRounding)
@@ -70,15 +88,8 @@ TEST (ReverbTank, MatchesJuceReverbWithinRounding)
 
 TEST (TptFilter, MatchesJuceStateVariableFilterExactly)
 {
-    constexpr double rate = 48000.0;
-    juce::dsp::StateVariableTPTFilter<float> juceLow, juceHigh;
-    juceLow.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    juceHigh.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    for (auto* f : { &juceLow, &juceHigh })
-        f->prepare ({ rate, 512, 2 });
-    TptFilter low, high;
-    low.prepare (rate);
-    high.prepare (rate);
+    SweepFilters filters;
+    auto& [juceLow, juceHigh, low, high] = filters;
 
     juce::Random random (3);
     for (int block = 0; block < 200; ++block)
@@ -105,15 +116,8 @@ TEST (TptFilter, MatchesJuceStateVariableFilterExactly)
 // the longest it takes in one go, and across cutoff changes.
 TEST (TptFilter, StereoLowThenHighMatchesJuceFiltersInSeries)
 {
-    constexpr double rate = 48000.0;
-    juce::dsp::StateVariableTPTFilter<float> juceLow, juceHigh;
-    juceLow.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    juceHigh.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    for (auto* f : { &juceLow, &juceHigh })
-        f->prepare ({ rate, 512, 2 });
-    TptFilter low, high;
-    low.prepare (rate);
-    high.prepare (rate);
+    SweepFilters filters;
+    auto& [juceLow, juceHigh, low, high] = filters;
 
     juce::Random random (5);
     for (int block = 0; block < 120; ++block)
