@@ -132,6 +132,28 @@ Vec undenormalised (Vec v) noexcept
     return v;
 }
 
+// The tank's input: the channels' sum at the input gain.
+HOVREL_EIGHT_WIDE void mixToInput (const float* __restrict left, const float* __restrict right, float* __restrict input,
+                                   int n, float gain) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        input[i] = (left[i] + right[i]) * gain;
+}
+
+// The wet outputs at their two gains (the width) added to the samples at the dry gain, in place.
+HOVREL_EIGHT_WIDE void mixWetAndDry (float* __restrict left, float* __restrict right, const float* __restrict wetLeft,
+                                     const float* __restrict wetRight, const float* __restrict drys,
+                                     const float* __restrict wets1, const float* __restrict wets2, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = wetLeft[i], r = wetRight[i];
+        const float leftIn = left[i], rightIn = right[i];
+        left[i] = l * wets1[i] + r * wets2[i] + leftIn * drys[i];
+        right[i] = r * wets1[i] + l * wets2[i] + rightIn * drys[i];
+    }
+}
+
 // One stretch of an all-pass line against the same stretch of the signal, both in place.
 HOVREL_EIGHT_WIDE void allPassStretch (float* __restrict buffer, float* __restrict x, int count) noexcept
 {
@@ -297,9 +319,7 @@ void ReverbTank::processStereo (float* left, float* right, int numSamples) noexc
 void ReverbTank::processChunk (float* left, float* right, int n) noexcept
 {
     std::array<float, maxBlock> input, outLeft, outRight;
-    const float gain = inputGain;   // a local: the samples cannot be taken for it
-    for (int i = 0; i < n; ++i)
-        input[(size_t) i] = (left[i] + right[i]) * gain;
+    mixToInput (left, right, input.data(), n, inputGain);
 
     runCombs (input.data(), outLeft.data(), outRight.data(), n);
 
@@ -313,15 +333,7 @@ void ReverbTank::processChunk (float* left, float* right, int n) noexcept
     blockmath::fillSmoothed (dryGain, drys.data(), n);
     blockmath::fillSmoothed (wetGain1, wets1.data(), n);
     blockmath::fillSmoothed (wetGain2, wets2.data(), n);
-    for (int i = 0; i < n; ++i)
-    {
-        const float dry = drys[(size_t) i];
-        const float wet1 = wets1[(size_t) i];
-        const float wet2 = wets2[(size_t) i];
-        const float l = outLeft[(size_t) i], r = outRight[(size_t) i];
-        left[i] = l * wet1 + r * wet2 + left[i] * dry;
-        right[i] = r * wet1 + l * wet2 + right[i] * dry;
-    }
+    mixWetAndDry (left, right, outLeft.data(), outRight.data(), drys.data(), wets1.data(), wets2.data(), n);
 }
 
 // The sixteen combs one sample step at a time, all lanes together. Each lane reads the sample
