@@ -55,6 +55,17 @@ float gateAmount (const EngineParams& params, const LaneCurves& lanes, double fr
 // Gain that evens out the level of sparse and dense hit patterns: 2 x clamp(spacing^0.4, 0.35, 1.25).
 float densityGainTarget (std::span<const lft::Hit> hits, double position) noexcept;
 
+// densityGainTarget that keeps the gain of the last spacing: a spacing holds for many sub-blocks,
+// and its power is the costly part. Gives the same values.
+struct DensityGainMemo
+{
+    float targetFor (std::span<const lft::Hit> hits, double position) noexcept;
+
+private:
+    double spacing = -1.0; // beats; none yet
+    float gain = 2.0f;
+};
+
 // `beat` folded into 0 <= position < buildLength; a position that is not a number is 0.
 double wrapIntoBuild (double beat, double buildLength) noexcept;
 

@@ -131,6 +131,30 @@ TEST (SubBlockControls, DensityGainFollowsHitSpacing)
     EXPECT_FLOAT_EQ (densityGainTarget ({}, 3.0), 2.0f);
 }
 
+// The engine keeps the last spacing's gain; it must give what the plain function gives, hit list
+// after hit list, position after position, with spacings that come back and lists that empty.
+TEST (SubBlockControls, DensityGainMemoGivesThePlainTargets)
+{
+    std::vector<lft::Hit> mixed;
+    for (const double length : { 0.5, 0.5, 0.25, 0.25, 0.25, 0.25, 1.0, 0.5, 0.0, -1.0, 2.0, 0.5 })
+        mixed.push_back ({ mixed.empty() ? 0.5 : mixed.back().beat + std::max (mixed.back().length, 0.125), length, 1.0f, 0.0 });
+    const auto even = evenHits (0.25, 32.0);
+    const std::vector<lft::Hit> none;
+
+    DensityGainMemo memo;
+    int checked = 0;
+    const std::vector<lft::Hit>* lists[] = { &mixed, &even, &none, &mixed, &mixed };
+    for (const auto* hits : lists)
+        for (double position = 0.0; position < 8.0; position += 0.0625)
+        {
+            AllocationGuard guard ("density gain memo");
+            const float plain = densityGainTarget (*hits, position);
+            EXPECT_EQ (memo.targetFor (*hits, position), plain) << position;
+            ++checked;
+        }
+    EXPECT_EQ (checked, 5 * 128);
+}
+
 TEST (HitSyncedGate, RestartsFromSilenceAtEveryHit)
 {
     constexpr double rate = 48000.0;
