@@ -16,6 +16,11 @@ struct LaneLfo
     float rateTo = 5.0f / 9.0f;
     float curve = 0.0f;          // bend of the rate glide, -1..1
 
+    static constexpr float inactiveDepth = 0.001f; // this depth and less changes nothing
+
+    // True when `apply` can change a value: the LFO is on and deeper than inactiveDepth.
+    bool acts() const noexcept { return on && depth > inactiveDepth; }
+
     double cyclesPerBeat (float rateValue, double bpm) const;
     float valueAt (double beat, double bpm, double buildBeats) const;
     float apply (int lane, float value, double beat, double bpm, double buildBeats) const;

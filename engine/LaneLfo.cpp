@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr float inactiveDepth = 0.001f;
-
 // floor(phase) as a cycle index, held inside the 64-bit range.
 int64_t cycleIndex (double wholeCycles) noexcept
 {
@@ -51,7 +49,7 @@ float LaneLfo::valueAt (double beat, double bpm, double buildBeats) const
 
 float LaneLfo::apply (int lane, float value, double beat, double bpm, double buildBeats) const
 {
-    if (! on || ! (depth > inactiveDepth))
+    if (! acts())
         return value;
 
     const float l = valueAt (beat, bpm, buildBeats);
