@@ -22,6 +22,17 @@ bool acts (const ModLfo& lfo) noexcept
 }
 } // namespace
 
+double ModLfoPhases::freeHz (int k, float rateValue) noexcept
+{
+    const auto i = (size_t) k;
+    if (rateValue != hzRates[i])
+    {
+        hzRates[i] = rateValue;
+        hz[i] = lfoHz (rateValue);
+    }
+    return hz[i];
+}
+
 Modulation evaluateModulation (const EngineParams& params, double position, int numSamples, double sampleRate,
                                ModLfoPhases& phases) noexcept
 {
@@ -42,7 +53,7 @@ Modulation evaluateModulation (const EngineParams& params, double position, int 
         else
         {
             auto& phase = phases.cycles[(size_t) k];
-            phase += lfoHz (rate) * numSamples / sampleRate;
+            phase += phases.freeHz (k, rate) * numSamples / sampleRate;
             if (phase > phaseWrapLimit)
                 phase -= std::floor (phase);
             cycles = phase;

@@ -5,6 +5,7 @@
 #include "engine/PatternRecords.h"
 
 #include <array>
+#include <limits>
 #include <span>
 
 // The targets of the three modulation LFOs.
@@ -31,6 +32,14 @@ struct ModLfoPhases
 {
     std::array<double, EngineParams::numModLfos> cycles {};
     void reset() noexcept { cycles.fill (0.0); }
+
+    // lfoHz of LFO k's free rate value, kept with the value it was worked out from (a power).
+    double freeHz (int k, float rateValue) noexcept;
+
+private:
+    using Rates = std::array<float, EngineParams::numModLfos>;
+    Rates hzRates = [] { Rates none; none.fill (std::numeric_limits<float>::quiet_NaN()); return none; }();
+    std::array<double, EngineParams::numModLfos> hz {};
 };
 
 // Evaluates the modulation LFOs once for a sub-block of `numSamples` at build position `position`.

@@ -1,4 +1,5 @@
 #include "engine/HitSyncedGate.h"
+#include "engine/LfoShapes.h"
 #include "engine/SubBlockControls.h"
 #include "tests/support/AllocationGuard.h"
 
@@ -153,6 +154,27 @@ TEST (SubBlockControls, DensityGainMemoGivesThePlainTargets)
             ++checked;
         }
     EXPECT_EQ (checked, 5 * 128);
+}
+
+// A free modulation LFO moves on by its rate's Hz each sub-block, also when the rate changes
+// from one sub-block to the next and comes back (the Hz of the last rate is kept).
+TEST (Modulation, FreeRatesFollowEveryRateChange)
+{
+    EngineParams params;
+    params.mod[1] = { true, false, 4, modTarget::hp, 0.5f, 1.0f }; // Saw Up: the value is the phase
+    ModLfoPhases phases;
+    constexpr double rate = 48000.0;
+    constexpr int samples = 32;
+
+    double expected = 0.0;
+    for (const float value : { 0.5f, 0.5f, 0.25f, 0.5f, 0.5f, 0.9f, 0.0f, 0.0f, 0.25f })
+    {
+        params.mod[1].rate = value;
+        const auto modulation = evaluateModulation (params, 1.0, samples, rate, phases);
+        expected += lfoHz (value) * samples / rate;
+        EXPECT_EQ (phases.cycles[1], expected) << value;
+        EXPECT_NEAR (modulation.sums[modTarget::hp], (float) (expected - std::floor (expected)), 1.0e-6f) << value;
+    }
 }
 
 TEST (HitSyncedGate, RestartsFromSilenceAtEveryHit)
