@@ -52,6 +52,8 @@ struct BandSplit
 
     // Splits both channels of x; with a mono output (`stereo` false) only the left.
     Bands split (Frame x, bool stereo) noexcept;
+    // The same for numFrames frames in a row into out[0..numFrames); `right` null for mono.
+    void splitBlock (const float* left, const float* right, int numFrames, Bands* out) noexcept;
 
 private:
     // The three filters' arithmetic (juce::dsp::LinkwitzRileyFilter's, step for step) on both
