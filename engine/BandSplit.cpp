@@ -17,21 +17,6 @@ constexpr double maxCutoffRatio = 0.45;
 constexpr float changeThreshold = 0.5f;
 } // namespace
 
-bool allBandsOn (const BandSwitches& on) noexcept { return on[0] && on[1] && on[2]; }
-
-float bandSelection (float low, float mid, float high, const BandSwitches& on, bool splitOn, float full) noexcept
-{
-    if (! splitOn || allBandsOn (on))
-        return full;
-    return (on[0] ? low : 0.0f) + (on[1] ? mid : 0.0f) + (on[2] ? high : 0.0f);
-}
-
-Frame bandSelection (const Bands& b, const BandSwitches& on, bool splitOn) noexcept
-{
-    return { bandSelection (b.low.left, b.mid.left, b.high.left, on, splitOn, b.full.left),
-             bandSelection (b.low.right, b.mid.right, b.high.right, on, splitOn, b.full.right) };
-}
-
 void BandSplit::prepare (double rate)
 {
     sampleRate = rate;
