@@ -410,34 +410,47 @@ void LofterisAudioProcessorEditor::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     g.fillAll (theme[0]);
 
-    g.setColour (juce::Colours::white);
-    g.setFont (ui::brandFont (17.0f));
-    g.drawText ("HOVREL", 18, 0, w - 36, juce::jmin (h, titleRegionHeight) - 24, juce::Justification::centredLeft, true);
+    // Most repaints while the host plays are small (live rings, the play head): what lies
+    // outside the clip is not drawn at all.
+    if (g.clipRegionIntersects ({ 0, 0, w, juce::jmin (h, titleRegionHeight) }))
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (ui::brandFont (17.0f));
+        g.drawText ("HOVREL", 18, 0, w - 36, juce::jmin (h, titleRegionHeight) - 24, juce::Justification::centredLeft, true);
 
-    const juce::Rectangle<int> logoRow (18, 31, 160, logoHeight);
-    if (logo.isValid())
-        g.drawImageWithin (logo, 18, 31, logo.getWidth() * logoHeight / juce::jmax (1, logo.getHeight()), logoHeight,
-                           juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
+        const juce::Rectangle<int> logoRow (18, 31, 160, logoHeight);
+        if (logo.isValid())
+            g.drawImageWithin (logo, 18, 31, logo.getWidth() * logoHeight / juce::jmax (1, logo.getHeight()), logoHeight,
+                               juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
 
-    g.setColour (theme[3]);
-    g.setFont (ui::uiFont (10.0f, juce::Font::bold));
-    auto tempo = juce::String (juce::roundToInt (processor.hostBpm.load())) + " BPM";
-    if (processor.isPlaying.load())
-        tempo << " >";
-    g.drawText (tempo, logoRow, juce::Justification::centredRight, true);
+        g.setColour (theme[3]);
+        g.setFont (ui::uiFont (10.0f, juce::Font::bold));
+        auto tempo = juce::String (juce::roundToInt (processor.hostBpm.load())) + " BPM";
+        if (processor.isPlaying.load())
+            tempo << " >";
+        g.drawText (tempo, logoRow, juce::Justification::centredRight, true);
+    }
 
-    paintMeter (g, compKnob.getBounds(), "COMP " + juce::String (compKnob.getValue(), 0) + " dB", compHold.held, compWarnDb);
-    paintMeter (g, ceilingKnob.getBounds(), "LIMIT " + juce::String (ceilingKnob.getValue(), 1) + " dB", limitHold.held,
-                limitWarnDb);
+    if (g.clipRegionIntersects (meterBounds (compKnob.getBounds())))
+        paintMeter (g, compKnob.getBounds(), "COMP " + juce::String (compKnob.getValue(), 0) + " dB", compHold.held, compWarnDb);
+    if (g.clipRegionIntersects (meterBounds (ceilingKnob.getBounds())))
+        paintMeter (g, ceilingKnob.getBounds(), "LIMIT " + juce::String (ceilingKnob.getValue(), 1) + " dB", limitHold.held,
+                    limitWarnDb);
 
     // The timer repaints the title and the meters when what they show changes; the bottom rows (BOMBER
     // panel, the current knob's box) are drawn only when the clip reaches them.
     const juce::Rectangle<int> bottomRows (0, bomberArea.getY() - 3, w, bomberArea.getHeight() + 6);
     if ((currentPage == 0 || currentPage == 2) && g.clipRegionIntersects (bottomRows))
     {
-        paintBomberPanel (g);
+        if (g.clipRegionIntersects (bomberArea.expanded (1)))
+            paintBomberPanel (g);
         paintCurrentKnobBox (g);
     }
+}
+
+juce::Rectangle<int> LofterisAudioProcessorEditor::meterBounds (juce::Rectangle<int> knob) const
+{
+    return { knob.getRight() + 4, metersArea.getY(), meterTextWidth, metersArea.getHeight() };
 }
 
 void LofterisAudioProcessorEditor::paintMeter (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& text,
@@ -501,6 +514,8 @@ void LofterisAudioProcessorEditor::paintCurrentKnobBox (juce::Graphics& g) const
         const auto knob = k->slider.getBounds();
         r = r.isEmpty() ? knob : knob.isEmpty() ? r : r.getUnion (knob);
         const auto box = juce::Rectangle<int> (r.getX() - 2, r.getY() - 3, r.getWidth() + 4, r.getHeight() + 6).toFloat();
+        if (! g.clipRegionIntersects (box.expanded (1.0f).getSmallestIntegerContainer()))
+            continue;
         const auto colour = ui::laneColour (k->lane);
         g.setColour (colour.withAlpha ((juce::uint8) 0x1a));
         g.fillRoundedRectangle (box, 6.0f);

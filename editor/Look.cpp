@@ -10,6 +10,13 @@ constexpr float barCorner = 4.0f;
 constexpr float barMaxTextHeight = 12.5f;
 constexpr float smallKnobRadius = 14.0f;
 constexpr float liveAlpha = 217.0f / 255.0f;
+constexpr float liveDotRadius = 3.0f;
+constexpr float liveArcWidth = 2.0f;
+// The dot's radius, a pixel of antialiasing and a pixel to spare for rounding.
+constexpr float liveRingMargin = liveDotRadius + 2.0f;
+// Steps along an arc when bounding it: at the largest knobs a chord this short stays within a
+// tenth of a pixel of the arc.
+constexpr float liveBoundsStepRadians = 0.2f;
 
 void setColours (Look& look, std::initializer_list<std::pair<int, juce::Colour>> colours)
 {
@@ -55,6 +62,40 @@ KnobGeometry knobGeometry (int width, int height)
     const float radius = (float) juce::jmin (width, height) * 0.5f - 4.0f;
     const bool small = radius < smallKnobRadius;
     return { radius, small ? 2.2f : 3.0f, small ? 5.0f : 7.0f, small ? radius - 4.0f : radius - 6.0f };
+}
+
+float LiveRingPlace::angleOf (float value) const noexcept
+{
+    return startAngle + juce::jlimit (0.0f, 1.0f, value) * (endAngle - startAngle);
+}
+
+juce::Rectangle<int> LiveRingPlace::bounds() const
+{
+    const float r = radius + liveRingMargin;
+    return juce::Rectangle<float> (centre.x - r, centre.y - r, r * 2.0f, r * 2.0f).getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> LiveRingPlace::change (float from, float to) const
+{
+    const float a = angleOf (juce::jmin (from, to)), b = angleOf (juce::jmax (from, to));
+    const auto at = [this] (float angle) { return pointOnCircle (centre.x, centre.y, radius, angle); };
+    juce::Rectangle<float> area (at (a), at (b));
+    for (float angle = a + liveBoundsStepRadians; angle < b; angle += liveBoundsStepRadians)
+        area = area.getUnion (juce::Rectangle<float> (at (angle), at (angle)));
+    return area.expanded (liveRingMargin).getSmallestIntegerContainer();
+}
+
+float LiveRingPlace::travel (float from, float to) const noexcept
+{
+    return std::abs (angleOf (to) - angleOf (from)) * radius;
+}
+
+LiveRingPlace liveRingPlace (juce::Slider& knob)
+{
+    const auto box = knob.getLookAndFeel().getSliderLayout (knob).sliderBounds;
+    const auto rotary = knob.getRotaryParameters();
+    return { box.toFloat().getCentre(), knobGeometry (box.getWidth(), box.getHeight()).liveRadius,
+             rotary.startAngleRadians, rotary.endAngleRadians };
 }
 
 void applyTheme (Look& look)
@@ -161,9 +202,9 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
                                                           : rotaryStartAngle;
         const auto liveColour = juce::Colours::white.withAlpha (liveAlpha);
         g.setColour (liveColour);
-        strokeArc (g, cx, cy, geo.liveRadius, juce::jmin (liveAngle, base), juce::jmax (liveAngle, base), 2.0f);
+        strokeArc (g, cx, cy, geo.liveRadius, juce::jmin (liveAngle, base), juce::jmax (liveAngle, base), liveArcWidth);
         const auto dot = pointOnCircle (cx, cy, geo.liveRadius, liveAngle);
-        g.fillEllipse (dot.x - 3.0f, dot.y - 3.0f, 6.0f, 6.0f);
+        g.fillEllipse (dot.x - liveDotRadius, dot.y - liveDotRadius, liveDotRadius * 2.0f, liveDotRadius * 2.0f);
     }
 
     if (props.contains ("off"))
