@@ -21,6 +21,20 @@ constexpr int minWidth = 1200, minHeight = 760, maxWidth = 1920, maxHeight = 130
 constexpr int startWidth = 1280, startHeight = 800;
 constexpr int logoHeight = 26;
 constexpr int titleRegionHeight = 58;
+
+// Narrows a paint to one part of the window while it lives; false when the clip misses the part.
+// The renderer bounds a shape's work by the clip's bounding box, which for the scattered small
+// repaints of a playing host (live rings, meters, the play head) can span the whole window.
+class ClippedTo
+{
+public:
+    ClippedTo (juce::Graphics& g, juce::Rectangle<int> part) : state (g), hit (g.reduceClipRegion (part)) {}
+    explicit operator bool() const noexcept { return hit; }
+
+private:
+    juce::Graphics::ScopedSaveState state;
+    bool hit;
+};
 constexpr std::uint32_t topKnobArgb = 0xffd8dde6;
 constexpr std::uint32_t bomberArgb = 0xff3fd1ff;
 constexpr float compWarnDb = 8.0f, limitWarnDb = 3.0f;
@@ -431,9 +445,9 @@ void LofterisAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawText (tempo, logoRow, juce::Justification::centredRight, true);
     }
 
-    if (g.clipRegionIntersects (meterBounds (compKnob.getBounds())))
+    if (const ClippedTo meter { g, meterBounds (compKnob.getBounds()) })
         paintMeter (g, compKnob.getBounds(), "COMP " + juce::String (compKnob.getValue(), 0) + " dB", compHold.held, compWarnDb);
-    if (g.clipRegionIntersects (meterBounds (ceilingKnob.getBounds())))
+    if (const ClippedTo meter { g, meterBounds (ceilingKnob.getBounds()) })
         paintMeter (g, ceilingKnob.getBounds(), "LIMIT " + juce::String (ceilingKnob.getValue(), 1) + " dB", limitHold.held,
                     limitWarnDb);
 
@@ -442,7 +456,7 @@ void LofterisAudioProcessorEditor::paint (juce::Graphics& g)
     const juce::Rectangle<int> bottomRows (0, bomberArea.getY() - 3, w, bomberArea.getHeight() + 6);
     if ((currentPage == 0 || currentPage == 2) && g.clipRegionIntersects (bottomRows))
     {
-        if (g.clipRegionIntersects (bomberArea.expanded (1)))
+        if (const ClippedTo panel { g, bomberArea.expanded (1) })
             paintBomberPanel (g);
         paintCurrentKnobBox (g);
     }
@@ -514,7 +528,8 @@ void LofterisAudioProcessorEditor::paintCurrentKnobBox (juce::Graphics& g) const
         const auto knob = k->slider.getBounds();
         r = r.isEmpty() ? knob : knob.isEmpty() ? r : r.getUnion (knob);
         const auto box = juce::Rectangle<int> (r.getX() - 2, r.getY() - 3, r.getWidth() + 4, r.getHeight() + 6).toFloat();
-        if (! g.clipRegionIntersects (box.expanded (1.0f).getSmallestIntegerContainer()))
+        const ClippedTo boxOnly { g, box.expanded (1.0f).getSmallestIntegerContainer() };
+        if (! boxOnly)
             continue;
         const auto colour = ui::laneColour (k->lane);
         g.setColour (colour.withAlpha ((juce::uint8) 0x1a));

@@ -38,6 +38,8 @@ int CurveEditor::shownLane() const noexcept
 
 CurveEditor::CurveEditor (LofterisAudioProcessor& p) : processor (p)
 {
+    // Its corners are painted in the window's colour, so the window need not paint under it.
+    setOpaque (true);
     buildControls();
 }
 
@@ -250,11 +252,14 @@ void CurveEditor::repaintPlayhead()
     const int pw = (int) plotWidth();
     const int h = getHeight();
 
+    juce::Rectangle<int> strip;
     if (x < lastPlayheadX)
-        repaint (76, 0, pw + 24, h);
+        strip = { 76, 0, pw + 24, h };
     else if (h <= 0)
-        repaint (x - 12, 0, 24, h);
+        strip = { x - 12, 0, 24, h };
     else
-        repaint (lastPlayheadX - 12, 0, x - lastPlayheadX + 24, h);
+        strip = { lastPlayheadX - 12, 0, x - lastPlayheadX + 24, h };
+    stillLayer.movingPartRepainted (strip);
+    repaint (strip);
     lastPlayheadX = x;
 }

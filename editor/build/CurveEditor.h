@@ -4,6 +4,7 @@
 #include "processor/LofterisAudioProcessor.h"
 
 #include "editor/Fonts.h"
+#include "editor/build/StillLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,6 +94,7 @@ public:
     double getLengthBeats() const noexcept { return lengthBeats; }
     double getGapBeats() const noexcept { return gapBeats; }
     int getLastPlayheadX() const noexcept { return lastPlayheadX; }
+    const StillLayer& getStillLayer() const noexcept { return stillLayer; }
     const std::vector<lft::Hit>& getHits() const noexcept { return hits; }
 
     // The controls, in the order of the control bar.
@@ -143,6 +145,7 @@ private:
     int lastInsertIndex = -1;
     double lastInsertTime = 0.0;
     int lastPlayheadX = 0;
+    StillLayer stillLayer { true };
     bool showShapes = false;
     std::vector<CurvePoint> points, pointsAtPress;
     std::vector<int> selection;
@@ -185,7 +188,9 @@ private:
     void hitsDrag (float x);
     void reloadHits();
 
-    // Painting, layer by layer (CurveEditorPaint*.cpp).
+    // Painting, layer by layer (CurveEditorPaint*.cpp); everything but the play head and the
+    // shapes panel, in order.
+    void paintUnderPlayhead (juce::Graphics& g, const PaintContext& c);
     void paintGrid (juce::Graphics& g, const PaintContext& c) const;
     void paintGuides (juce::Graphics& g, const PaintContext& c) const;
     void paintBuildEnd (juce::Graphics& g, const PaintContext& c) const;
