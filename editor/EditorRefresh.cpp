@@ -223,17 +223,23 @@ void LofterisAudioProcessorEditor::repaintMovingParts (const ui::TickActions& a)
             patternPage.repaintPlayheads();
     }
 
-    // The tempo text and the meters change apart: a meter's move repaints the meters only.
+    // The tempo text and each meter change apart, and a meter's move repaints that meter alone
+    // (not the knob beside it).
     const auto shown = titleStripNow();
     if (titleStripShown == shown)
         return;
-    if (! titleStripShown.has_value() || titleStripShown->bpm != shown.bpm || titleStripShown->playing != shown.playing)
+    const bool first = ! titleStripShown.has_value();
+    const auto before = titleStripShown.value_or (shown);
+    titleStripShown = shown;
+    if (first || before.bpm != shown.bpm || before.playing != shown.playing)
     {
         const int px = presetBar.getX();
         repaint (juce::jmin (px, 0), 0, juce::jmax (px, 0), juce::jmin (getHeight(), titleRegionHeight));
     }
-    titleStripShown = shown;
-    repaint (metersArea);
+    if (first || before.compTenthsDb != shown.compTenthsDb || before.compHeldTenths != shown.compHeldTenths)
+        repaint (meterBounds (compKnob.getBounds()));
+    if (first || before.ceilingTenthsDb != shown.ceilingTenthsDb || before.limitHeldTenths != shown.limitHeldTenths)
+        repaint (meterBounds (ceilingKnob.getBounds()));
 }
 
 ui::TitleStripShown LofterisAudioProcessorEditor::titleStripNow() const

@@ -426,7 +426,9 @@ void LofterisAudioProcessorEditor::paint (juce::Graphics& g)
 
     // Most repaints while the host plays are small (live rings, the play head): what lies
     // outside the clip is not drawn at all.
-    if (g.clipRegionIntersects ({ 0, 0, w, juce::jmin (h, titleRegionHeight) }))
+    // The title strip left of the preset bar, as the timer repaints it when the tempo shows
+    // another text.
+    if (const ClippedTo title { g, { 0, 0, juce::jmax (presetBar.getX(), 0), juce::jmin (h, titleRegionHeight) } })
     {
         g.setColour (juce::Colours::white);
         g.setFont (ui::brandFont (17.0f));

@@ -158,23 +158,15 @@ juce::Font Look::getComboBoxFont (juce::ComboBox&)
     return uiFont (13.0f);
 }
 
-void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                             float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+void drawKnobFace (juce::Graphics& g, juce::Rectangle<int> box, float sliderPos, float rotaryStartAngle,
+                   float rotaryEndAngle, juce::Slider& slider)
 {
-    const auto& props = slider.getProperties();
-    if (props.contains ("bar"))
-    {
-        drawBarKnob (g, x, y, width, height, sliderPos, slider);
-        return;
-    }
-
     const auto& theme = currentTheme();
     const auto fill = slider.findColour (juce::Slider::rotarySliderFillColourId);
-    const auto geo = knobGeometry (width, height);
-    const float cx = (float) x + (float) width * 0.5f;
-    const float cy = (float) y + (float) height * 0.5f;
-    const float span = rotaryEndAngle - rotaryStartAngle;
-    const float angle = rotaryStartAngle + sliderPos * span;
+    const auto geo = knobGeometry (box.getWidth(), box.getHeight());
+    const float cx = (float) box.getX() + (float) box.getWidth() * 0.5f;
+    const float cy = (float) box.getY() + (float) box.getHeight() * 0.5f;
+    const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
 
     g.setColour (theme[2]);
     strokeArc (g, cx, cy, geo.radius, rotaryStartAngle, rotaryEndAngle, geo.lineWidth);
@@ -193,24 +185,46 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     const auto pointer = pointOnCircle (cx, cy, 0.68f * bodyRadius, angle);
     g.setColour (fill);
     g.fillEllipse (pointer.x - 2.5f, pointer.y - 2.5f, 5.0f, 5.0f);
+}
 
-    if (props.contains ("live"))
+void drawLiveRing (juce::Graphics& g, juce::Rectangle<int> box, float rotaryStartAngle, float rotaryEndAngle,
+                   const juce::NamedValueSet& props)
+{
+    const auto* live = props.getVarPointer ("live");
+    if (live == nullptr)
+        return;
+    const auto geo = knobGeometry (box.getWidth(), box.getHeight());
+    const float cx = (float) box.getX() + (float) box.getWidth() * 0.5f;
+    const float cy = (float) box.getY() + (float) box.getHeight() * 0.5f;
+    const float v = juce::jlimit (0.0f, 1.0f, (float) (double) *live);
+    const float liveAngle = rotaryStartAngle + v * (rotaryEndAngle - rotaryStartAngle);
+    const float base = props.contains ("liveBipolar") ? (rotaryStartAngle + rotaryEndAngle) * 0.5f : rotaryStartAngle;
+    g.setColour (juce::Colours::white.withAlpha (liveAlpha));
+    strokeArc (g, cx, cy, geo.liveRadius, juce::jmin (liveAngle, base), juce::jmax (liveAngle, base), liveArcWidth);
+    const auto dot = pointOnCircle (cx, cy, geo.liveRadius, liveAngle);
+    g.fillEllipse (dot.x - liveDotRadius, dot.y - liveDotRadius, liveDotRadius * 2.0f, liveDotRadius * 2.0f);
+}
+
+void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                             float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto& props = slider.getProperties();
+    if (props.contains ("bar"))
     {
-        const float v = juce::jlimit (0.0f, 1.0f, (float) (double) props["live"]);
-        const float liveAngle = rotaryStartAngle + v * span;
-        const float base = props.contains ("liveBipolar") ? (rotaryStartAngle + rotaryEndAngle) * 0.5f
-                                                          : rotaryStartAngle;
-        const auto liveColour = juce::Colours::white.withAlpha (liveAlpha);
-        g.setColour (liveColour);
-        strokeArc (g, cx, cy, geo.liveRadius, juce::jmin (liveAngle, base), juce::jmax (liveAngle, base), liveArcWidth);
-        const auto dot = pointOnCircle (cx, cy, geo.liveRadius, liveAngle);
-        g.fillEllipse (dot.x - liveDotRadius, dot.y - liveDotRadius, liveDotRadius * 2.0f, liveDotRadius * 2.0f);
+        drawBarKnob (g, x, y, width, height, sliderPos, slider);
+        return;
     }
+
+    const juce::Rectangle<int> box (x, y, width, height);
+    drawKnobFace (g, box, sliderPos, rotaryStartAngle, rotaryEndAngle, slider);
+    drawLiveRing (g, box, rotaryStartAngle, rotaryEndAngle, props);
 
     if (props.contains ("off"))
     {
-        const float veil = geo.radius + 4.0f;
-        g.setColour (theme[0].withAlpha ((juce::uint8) 140));
+        const float cx = (float) x + (float) width * 0.5f;
+        const float cy = (float) y + (float) height * 0.5f;
+        const float veil = knobGeometry (width, height).radius + 4.0f;
+        g.setColour (currentTheme()[0].withAlpha ((juce::uint8) 140));
         g.fillEllipse (cx - veil, cy - veil, veil * 2.0f, veil * 2.0f);
     }
 }

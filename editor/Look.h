@@ -38,6 +38,15 @@ struct KnobGeometry
 };
 KnobGeometry knobGeometry (int width, int height);
 
+// The two parts of a rotary knob that drawRotarySlider draws under the off veil, in box (the
+// slider's layout bounds): the face (track, value arc, body and pointer), which moves only with
+// the knob's value, and the live ring from the slider's "live" property, which moves with the
+// sound while the host plays.
+void drawKnobFace (juce::Graphics&, juce::Rectangle<int> box, float sliderPos, float rotaryStartAngle,
+                   float rotaryEndAngle, juce::Slider&);
+void drawLiveRing (juce::Graphics&, juce::Rectangle<int> box, float rotaryStartAngle, float rotaryEndAngle,
+                   const juce::NamedValueSet& sliderProperties);
+
 // Where a rotary knob draws its live ring, in the slider's own coordinates: the ring's centre
 // and radius and the angles of values 0 and 1.
 struct LiveRingPlace

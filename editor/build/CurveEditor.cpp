@@ -250,15 +250,16 @@ void CurveEditor::repaintPlayhead()
         r = 0.0;
     const int x = juce::roundToInt (plotLeft + r / length * plotWidth());
     const int pw = (int) plotWidth();
-    const int h = getHeight();
+    // From the top of the current lane's dot at the plot's top to the line's end under the hit
+    // row: the control bar above stays out of it.
+    const int top = (int) plotTop - playheadDotReach;
+    const int h = juce::jmax (0, (int) std::ceil (plotBottom()) + hitRowsHeight + 1 - top);
 
     juce::Rectangle<int> strip;
     if (x < lastPlayheadX)
-        strip = { 76, 0, pw + 24, h };
-    else if (h <= 0)
-        strip = { x - 12, 0, 24, h };
+        strip = { 76, top, pw + 24, h };
     else
-        strip = { lastPlayheadX - 12, 0, x - lastPlayheadX + 24, h };
+        strip = { lastPlayheadX - 12, top, x - lastPlayheadX + 24, h };
     stillLayer.movingPartRepainted (strip);
     repaint (strip);
     lastPlayheadX = x;

@@ -123,6 +123,8 @@ private:
     static constexpr int lastIndex = LaneCurves::laneSize - 1;
     static constexpr int numChopRows = LofterisAudioProcessor::numChopRows;
     static constexpr int shortDecay = 8;  // the chop kind that is always a segment of its own, one step long
+    static constexpr int hitRowsHeight = 89;  // the chop rows and the hit row under the plot, where the play head runs on
+    static constexpr int playheadDotReach = 10;  // the current lane's dot on the play head, its radius and a pixel
 
     int shownLane() const noexcept;
     // How far the mouse is from where a press began, in whole pixels.

@@ -76,7 +76,7 @@ void CurveEditor::paint (juce::Graphics& g)
     c.ph = plotHeight();
     c.right = plotLeft + c.pw;
     c.bottom = plotBottom();
-    c.hitBottom = c.bottom + 89.0f;
+    c.hitBottom = c.bottom + (float) hitRowsHeight;
     c.length = lengthBeats > 0.0 ? lengthBeats : 4.0;
     c.gap = gapBeats;
     c.drop = c.length - c.gap;

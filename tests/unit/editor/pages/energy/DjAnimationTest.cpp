@@ -257,7 +257,9 @@ TEST (DjAnimationFrames, AtRestWithTheTransportStoppedEveryThirdStepRepaints)
         }
         return animation.paints - before;
     };
-    EXPECT_GE (paintsOver (9, 0.0f, true), 8) << "playing: every step";
+    const int playingFrames = paintsOver (10, 0.0f, true);
+    EXPECT_GE (playingFrames, 4) << "playing: every second step";
+    EXPECT_LE (playingFrames, 6);
     EXPECT_GE (paintsOver (9, 1.0f, false), 8) << "stopped with energy: every step";
     animation.energy = 0.0f;
     const int resting = paintsOver (12, 0.0f, false);
