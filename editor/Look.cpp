@@ -78,11 +78,18 @@ juce::Rectangle<int> LiveRingPlace::bounds() const
 juce::Rectangle<int> LiveRingPlace::change (float from, float to) const
 {
     const float a = angleOf (juce::jmin (from, to)), b = angleOf (juce::jmax (from, to));
-    const auto at = [this] (float angle) { return pointOnCircle (centre.x, centre.y, radius, angle); };
-    juce::Rectangle<float> area (at (a), at (b));
+    // Points, not rectangles: a union skips empty rectangles.
+    auto low = pointOnCircle (centre.x, centre.y, radius, a), high = low;
+    const auto take = [&] (float angle)
+    {
+        const auto p = pointOnCircle (centre.x, centre.y, radius, angle);
+        low = { juce::jmin (low.x, p.x), juce::jmin (low.y, p.y) };
+        high = { juce::jmax (high.x, p.x), juce::jmax (high.y, p.y) };
+    };
     for (float angle = a + liveBoundsStepRadians; angle < b; angle += liveBoundsStepRadians)
-        area = area.getUnion (juce::Rectangle<float> (at (angle), at (angle)));
-    return area.expanded (liveRingMargin).getSmallestIntegerContainer();
+        take (angle);
+    take (b);
+    return juce::Rectangle<float> (low, high).expanded (liveRingMargin).getSmallestIntegerContainer();
 }
 
 float LiveRingPlace::travel (float from, float to) const noexcept

@@ -240,7 +240,7 @@ void CurveEditor::changed()
         onChange();
 }
 
-void CurveEditor::repaintPlayhead()
+juce::Rectangle<int> CurveEditor::repaintPlayhead()
 {
     const double length = lengthBeats > 0.0 ? lengthBeats : 1.0;
     double r = std::fmod (processor.buildBeat.load(), length);
@@ -263,4 +263,5 @@ void CurveEditor::repaintPlayhead()
     stillLayer.movingPartRepainted (strip);
     repaint (strip);
     lastPlayheadX = x;
+    return strip;
 }

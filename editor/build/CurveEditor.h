@@ -53,7 +53,8 @@ public:
     void stepGrid (int delta);
     void selectAllPoints();
     void deleteSelectedPoints();
-    void repaintPlayhead();
+    // Repaints the strip the play head moved through since the last call; gives the strip.
+    juce::Rectangle<int> repaintPlayhead();
     void stepShape (int delta);
 
     // The hit and chop rows' editing and the menus that open from the curve editor.
