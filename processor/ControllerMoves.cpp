@@ -1,5 +1,7 @@
 #include "processor/ControllerMoves.h"
 
+#include <algorithm>
+
 ControllerMoves::~ControllerMoves()
 {
     stopTimer();
@@ -65,7 +67,46 @@ void ControllerMoves::announce()
 
         // The tree's plain value already equals the parameter's, so the tree takes no note of
         // the notification: its value property, which the saved state is made of, is set here.
+        const juce::ScopedLock lock (treeLock);
         if (auto child = tree->state.getChildWithProperty ("id", target.id); child.isValid())
             child.setProperty ("value", target.raw->load(), nullptr);
     }
+}
+
+void ControllerMoves::addUnannounced (std::vector<size_t>& positions) const
+{
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        const bool listed = std::find (positions.begin(), positions.end(), i) != positions.end();
+        if (! listed && moved[i].load (std::memory_order_acquire))
+            positions.push_back (i);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> ControllerMoves::copyStateXml (juce::AudioProcessorValueTreeState& parameterTree)
+{
+    const bool announcesHere = juce::MessageManager::getInstanceWithoutCreating() == nullptr
+                               || juce::MessageManager::existsAndIsCurrentThread();
+    if (announcesHere)
+    {
+        announce();
+        return parameterTree.copyState().createXml();
+    }
+
+    // A move the tick announces while the copy is taken is in the list from before the copy or
+    // in the copy itself; a move made meanwhile is in the list from after it.
+    std::vector<size_t> pending;
+    addUnannounced (pending);
+    std::unique_ptr<juce::XmlElement> state;
+    {
+        const juce::ScopedLock lock (treeLock);
+        state = parameterTree.copyState().createXml();
+    }
+    addUnannounced (pending);
+
+    // Written as the tree writes its values, so the text is the one an announced move gives.
+    for (const auto i : pending)
+        if (auto* child = state->getChildByAttribute ("id", targets[i].id))
+            child->setAttribute ("value", juce::var (targets[i].raw->load()).toString());
+    return state;
 }

@@ -30,6 +30,13 @@ public:
     // call, with its value now. Called by the tick; a caller may run it sooner.
     void announce();
 
+    // Any thread but the audio thread: the parameter tree as XML (bound or not yet), holding
+    // every value a move has set. On the message thread (or in a process without a message loop) the moves are
+    // announced first. Elsewhere nothing is announced, since the host's and the editor's
+    // listeners and the tree belong to the message thread: the moved values are written into
+    // the copy, and the tick announces them later.
+    std::unique_ptr<juce::XmlElement> copyStateXml (juce::AudioProcessorValueTreeState& parameterTree);
+
 private:
     struct Target
     {
@@ -39,9 +46,15 @@ private:
     };
 
     void timerCallback() override { announce(); }
+    // Adds the list positions of the parameters moved and not yet announced that `positions`
+    // lacks.
+    void addUnannounced (std::vector<size_t>& positions) const;
 
     juce::AudioProcessorValueTreeState* tree = nullptr;
     std::vector<Target> targets;
     std::unique_ptr<std::atomic<bool>[]> moved;
     std::atomic<bool> anyMoved { false };
+    // Held while announce writes a value into the tree and while a copy of the tree is taken,
+    // so that a copy made on another thread never reads the tree as it changes.
+    juce::CriticalSection treeLock;
 };

@@ -32,36 +32,53 @@ LaneLfoClipboard& laneLfoClipboard()
     return clipboard;
 }
 
-void setFlag (ParamRef& ref, bool on)
+// One field of a lane's LFO to write, with its parameter's range.
+struct LaneLfoFieldValue
 {
-    ref.set (on ? 1.0f : 0.0f);
-}
+    LaneLfoField field;
+    float value, lowest, highest;
+};
 
-// A value that is not finite leaves the field as it was. The glitch lane's handles have no
-// parameter to clamp for them, so every value is held to its parameter's range here.
-void setClamped (ParamRef& ref, float value, float lowest, float highest)
+// Writes one field of a lane's LFO, held to its range; true when it wrote. A value that is not
+// finite leaves the field as it was. With changesOnly, a parameter that already holds the value
+// is not written (a field with no parameter, the glitch lane's, always is).
+bool writeLaneLfoField (ParamRef& ref, const LaneLfoFieldValue& f, bool changesOnly)
 {
-    if (std::isfinite (value))
-        ref.set (std::clamp (value, lowest, highest));
+    if (! std::isfinite (f.value))
+        return false;
+    const float value = std::clamp (f.value, f.lowest, f.highest);
+    if (changesOnly && ref.param != nullptr && ref.param->convertTo0to1 (value) == ref.param->getValue())
+        return false;
+    ref.set (value);
+    return true;
 }
 } // namespace
 
-void LofterisAudioProcessor::setLaneLfo (int lane, const LaneLfo& lfo)
+void LofterisAudioProcessor::setLaneLfo (int lane, const LaneLfo& lfo, bool changesOnly)
 {
     if (! juce::isPositiveAndBelow (lane, numLanes))
         return;
 
+    // The glitch lane's handles have no parameter to clamp for them, so every value is held to
+    // its parameter's range here. The switch goes last, so the engine never sees the LFO on
+    // with half of its new settings.
     auto& refs = laneLfoRefs[lane];
-    setFlag (refs[syncField], lfo.sync);
-    refs[shapeField].set ((float) std::clamp (lfo.shape, 0, maxLfoShape));
-    setClamped (refs[rateField], lfo.rate, 0.0f, 1.0f);
-    setClamped (refs[depthField], lfo.depth, 0.0f, 1.0f);
-    setFlag (refs[rampField], lfo.ramp);
-    setClamped (refs[rateToField], lfo.rateTo, 0.0f, 1.0f);
-    setClamped (refs[curveField], lfo.curve, -1.0f, 1.0f);
-    // The switch goes last, so the engine never sees the LFO on with half of its new settings.
-    setFlag (refs[onField], lfo.on);
-    ++laneParamsVersion;
+    const auto flag = [] (bool on) { return on ? 1.0f : 0.0f; };
+    const LaneLfoFieldValue fields[] = {
+        { syncField, flag (lfo.sync), 0.0f, 1.0f },
+        { shapeField, (float) lfo.shape, 0.0f, (float) maxLfoShape },
+        { rateField, lfo.rate, 0.0f, 1.0f },
+        { depthField, lfo.depth, 0.0f, 1.0f },
+        { rampField, flag (lfo.ramp), 0.0f, 1.0f },
+        { rateToField, lfo.rateTo, 0.0f, 1.0f },
+        { curveField, lfo.curve, -1.0f, 1.0f },
+        { onField, flag (lfo.on), 0.0f, 1.0f },
+    };
+    bool wrote = false;
+    for (const auto& f : fields)
+        wrote = writeLaneLfoField (refs[f.field], f, changesOnly) || wrote;
+    if (wrote)
+        ++laneParamsVersion;
 }
 
 void LofterisAudioProcessor::copyLaneLfo (int lane)

@@ -186,7 +186,11 @@ public:
     static std::vector<float> renderCurvePoints (std::vector<CurvePoint>& points, int n);
     // Control points that reproduce the values within 0.01.
     static std::vector<CurvePoint> fitPoints (const std::vector<float>& values);
-    void setLaneLfo (int lane, const LaneLfo& lfo);
+    // Writes every field of the lane's LFO, each held to its range (the switch last), and
+    // bumps laneParamsVersion. With changesOnly, a field whose parameter already holds the value
+    // is left alone, so the host hears of what changed and of nothing else, and the version
+    // moves only when something was written.
+    void setLaneLfo (int lane, const LaneLfo& lfo, bool changesOnly = false);
 
     // Lane LFOs, sequence and sidechain shapes from the factory tables (message thread).
     // Each bumps laneParamsVersion, directly or through setLaneLfo; out-of-range arguments

@@ -86,10 +86,10 @@ juce::String midiMapText (const LofterisAudioProcessor& p)
 std::unique_ptr<juce::XmlElement> LofterisAudioProcessor::stateXml (bool undoForm) const
 {
     // Copying flushes pending parameter values into the tree: that changes no value, so the
-    // writer stays a reader of the model. Controller moves not yet announced are announced
-    // first, so the state holds every value the render already uses.
-    const_cast<ControllerMoves&> (controllerMoves).announce();
-    auto state = const_cast<juce::AudioProcessorValueTreeState&> (parameters).copyState().createXml();
+    // writer stays a reader of the model. The copy holds the controller moves not yet announced
+    // as well, so the state holds every value the render already uses, whichever thread asks.
+    auto state = const_cast<ControllerMoves&> (controllerMoves)
+                     .copyStateXml (const_cast<juce::AudioProcessorValueTreeState&> (parameters));
 
     if (undoForm)
         for (int i = state->getNumChildElements(); --i >= 0;)

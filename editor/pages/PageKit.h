@@ -15,16 +15,4 @@ inline int takeRowHeight (int& y, int bottom, int amount)
     y += taken;
     return taken;
 }
-
-// A page's combo with its items (ids from 1) and its label, styled and left-justified, both
-// shown on the page. Binding it is the caller's.
-inline void showLabelledCombo (juce::Component& page, LabelledCombo& c, const juce::StringArray& items,
-                               const juce::String& label)
-{
-    c.combo.addItemList (items, 1);
-    styleLabel (c.label, label);
-    c.label.setJustificationType (juce::Justification::centredLeft);
-    page.addAndMakeVisible (c.combo);
-    page.addAndMakeVisible (c.label);
-}
 } // namespace ui

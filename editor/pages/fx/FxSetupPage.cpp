@@ -126,13 +126,8 @@ void FxSetupPage::buildCombos()
     for (int i = 0; i < numCombos; ++i)
     {
         const auto& spec = fxComboSpecs[i];
-        auto& c = combos[(size_t) i];
-        ui::showLabelledCombo (*this, c, spec.items(), spec.label);
-        if (spec.paramId != nullptr)
-        {
-            auto replaced = ui::attachCombo (processor.parameters, spec.paramId, c.combo);
-            std::swap (replaced, c.attachment);
-        }
+        ui::setUpLabelledCombo (*this, combos[(size_t) i], processor.parameters, spec.label, spec.items(),
+                                spec.paramId);
     }
     combos[widthType].combo.setTooltip ("Stereo = mid / side, Haas = one side arrives late, Chorus = moving doubles, "
                                         "Dimension = a wide moving copy");

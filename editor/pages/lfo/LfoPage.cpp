@@ -7,12 +7,8 @@
 #include "editor/pages/lfo/LfoKnobTexts.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LaneEvaluation.h"
-#include "engine/LfoShapes.h"
 #include "engine/RateTexts.h"
 #include "processor/LofterisAudioProcessor.h"
-
-#include <cmath>
-#include <utility>
 
 namespace
 {
@@ -30,41 +26,6 @@ bool mainLfoSynced (const LofterisAudioProcessor& p)
 float syncedRate (float v)
 {
     return (float) choices::syncedRateIndex (v) / (float) syncedSteps;
-}
-
-// Writes the fields of a lane's LFO that differ from the stored ones, the switch last (the
-// engine never sees the LFO on with half of its new settings), each through its parameter, so
-// that the host hears of what changed and of nothing else. The chop lane's LFO has no
-// parameters and takes the whole record.
-void writeChangedLaneLfoFields (LofterisAudioProcessor& p, int lane, const LaneLfo& lfo)
-{
-    const juce::String prefix = "lfo_" + choices::laneKey (lane) + "_";
-    if (p.parameters.getParameter (prefix + "on") == nullptr)
-    {
-        p.setLaneLfo (lane, lfo);
-        return;
-    }
-
-    const std::pair<const char*, float> fields[] = {
-        { "sync", lfo.sync ? 1.0f : 0.0f },   { "shape", (float) juce::jlimit (0, numLfoShapes - 1, (int) lfo.shape) },
-        { "rate", lfo.rate },                 { "depth", lfo.depth },
-        { "ramp", lfo.ramp ? 1.0f : 0.0f },   { "to", lfo.rateTo },
-        { "curve", lfo.curve },               { "on", lfo.on ? 1.0f : 0.0f },
-    };
-    bool changed = false;
-    for (const auto& [field, value] : fields)
-    {
-        auto* param = p.parameters.getParameter (prefix + field);
-        if (param == nullptr || ! std::isfinite (value))
-            continue;
-        const float normalised = param->convertTo0to1 (value);
-        if (normalised == param->getValue())
-            continue;
-        param->setValueNotifyingHost (normalised);
-        changed = true;
-    }
-    if (changed)
-        ++p.laneParamsVersion;
 }
 
 // Installs a text reader on a knob; text it cannot read leaves the knob where it is.
@@ -292,7 +253,7 @@ void LfoPage::storeLaneLfo()
         lfo.rate = syncedRate (lfo.rate);
         lfo.rateTo = syncedRate (lfo.rateTo);
     }
-    writeChangedLaneLfoFields (processor, processor.currentLane, lfo);
+    processor.setLaneLfo (processor.currentLane, lfo, true);
 
     rateToKnob.setVisible (lfo.ramp);
     curveKnob.setVisible (lfo.ramp);

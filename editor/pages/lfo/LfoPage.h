@@ -13,11 +13,11 @@
 
 class LofterisAudioProcessor;
 
-// The LFO tab: "LANE LFO" edits the current lane's LFO (read with getLaneLfo, written back whole
-// with setLaneLfo on every change; its controls are bound to no parameter), "MOD LFO" the main
-// LFO through controls bound to its parameters, with its preset tiles, the scope and two
-// buttons that make the LFO-depth or LFO-rate lane current. The page keeps no copy of an LFO:
-// `refresh` reloads the controls from the processor. Message thread.
+// The LFO tab: "LANE LFO" edits the current lane's LFO (read with getLaneLfo, its changed
+// fields written back with setLaneLfo on every change; its controls are bound to no parameter),
+// "MOD LFO" the main LFO through controls bound to its parameters, with its preset tiles, the
+// scope and two buttons that make the LFO-depth or LFO-rate lane current. The page keeps no copy
+// of an LFO: `refresh` reloads the controls from the processor. Message thread.
 class LfoPage : public juce::Component
 {
 public:

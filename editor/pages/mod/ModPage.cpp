@@ -42,11 +42,11 @@ void ModPage::buildRow (ModRow& row, int column)
 {
     auto& state = processor.parameters;
 
-    ui::showLabelledCombo (*this, row.target, choices::modTargetNames(), "Target");
-    row.target.attachment = ui::attachCombo (state, modParamId (column, "Target"), row.target.combo);
+    ui::setUpLabelledCombo (*this, row.target, state, "Target", choices::modTargetNames(),
+                            modParamId (column, "Target").toRawUTF8());
     row.target.combo.setItemEnabled (gateTargetId, false);
-    ui::showLabelledCombo (*this, row.shape, choices::lfoShapeNames(), "Shape");
-    row.shape.attachment = ui::attachCombo (state, modParamId (column, "Shape"), row.shape.combo);
+    ui::setUpLabelledCombo (*this, row.shape, state, "Shape", choices::lfoShapeNames(),
+                            modParamId (column, "Shape").toRawUTF8());
 
     ui::bindKnob (*this, row.rate, state, modParamId (column, "Rate").toRawUTF8(), "Rate", -1);
     ui::bindKnob (*this, row.depth, state, modParamId (column, "Depth").toRawUTF8(), "Depth", -1);

@@ -125,13 +125,11 @@ void ChopBigView::setUpCallbacks()
     zoomOutButton.onClick = [this] { setZoom (std::max (zoom / 2.0f, 1.0f)); };
     // Each of the mode buttons moves two parameters; each move is a host gesture of its own.
     stepsButton.onClick = [this] {
-        ui::writeAsGesture (processor.parameters, "seqMode", 0.0f);
-        ui::writeAsGesture (processor.parameters, "seqOn", 1.0f);
+        seqEditor.chooseMode (0);
         refreshThenNotify();
     };
     midiButton.onClick = [this] {
-        ui::writeAsGesture (processor.parameters, "seqMode", 1.0f);
-        ui::writeAsGesture (processor.parameters, "seqOn", 1.0f);
+        seqEditor.chooseMode (1);
         refreshThenNotify();
     };
     roll.onChange = [this] {
@@ -186,7 +184,7 @@ void ChopBigView::refresh()
 {
     seen = seenNow();
     useRateButton.setToggleState (seen.pattern == choices::ratePatternIndex, juce::dontSendNotification);
-    const bool midiMode = processor.parameters.getRawParameterValue ("seqMode")->load() > 0.5f;
+    const bool midiMode = seqEditor.isMelodyMode();
     stepsButton.setToggleState (! midiMode, juce::dontSendNotification);
     midiButton.setToggleState (midiMode, juce::dontSendNotification);
     roll.repaint();

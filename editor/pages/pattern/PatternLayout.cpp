@@ -6,6 +6,7 @@ namespace
 {
 constexpr int patternPanelGap = 10;
 constexpr double hitsPanelShare = 0.56;
+constexpr int rateLaneGap = 8;
 } // namespace
 
 PatternPanels patternPanelsFor (int w, int h)
@@ -23,4 +24,17 @@ PatternPanels patternPanelsFor (int w, int h)
 juce::Rectangle<int> patternPanelContent (juce::Rectangle<int> panel)
 {
     return { panel.getX() + 10, panel.getY() + 28, std::max (panel.getWidth() - 20, 0), std::max (panel.getHeight() - 34, 0) };
+}
+
+juce::Rectangle<int> patternRateLaneBounds (juce::Rectangle<int> rateContent)
+{
+    const int iw = rateContent.getWidth();
+    const int c = std::min (patternRateToolColumnWidth, iw);
+    return { rateContent.getX() + c + std::min (iw - c, rateLaneGap), rateContent.getY(),
+             std::max (iw - c - rateLaneGap, 0), std::max (rateContent.getHeight(), 0) };
+}
+
+juce::Rectangle<float> rateLaneExpandBox (int laneWidth)
+{
+    return { (float) laneWidth - 24.0f, 2.0f, 20.0f, 16.0f };
 }

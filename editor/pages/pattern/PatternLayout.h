@@ -17,3 +17,12 @@ PatternPanels patternPanelsFor (int width, int height);
 juce::Rectangle<int> patternPanelContent (juce::Rectangle<int> panel);
 
 inline constexpr int patternPanelMaxWidth = 250;
+
+// The RATE PATTERN panel's tool column (at most 150 px of its content) and, right of it after
+// an 8 px gap, the rate lane; never of negative size.
+inline constexpr int patternRateToolColumnWidth = 150;
+juce::Rectangle<int> patternRateLaneBounds (juce::Rectangle<int> rateContent);
+
+// The rate lane's expand box, in the lane's own pixels: 20 x 16 px, 4 px in from its right edge
+// and 2 px down from its top.
+juce::Rectangle<float> rateLaneExpandBox (int laneWidth);

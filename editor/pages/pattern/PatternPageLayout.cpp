@@ -104,12 +104,12 @@ void PatternPage::layOutRatePanel()
 {
     const auto inner = patternPanelContent (ratePanel);
     const int ix = inner.getX(), iy = inner.getY(), iw = inner.getWidth(), ih = inner.getHeight();
-    const int c = std::min (150, iw);
+    const int c = std::min (patternRateToolColumnWidth, iw);
     const int syncWidth = std::min (c, 70);
     syncToggle.setBounds (ix, iy, syncWidth, std::min (24, ih));
     toolButton.setBounds (sizedAtLeastZero (ix + 2 + syncWidth, iy, c - syncWidth - 4, std::min (24, ih)));
     flatButton.setBounds (sizedAtLeastZero (ix + 2, iy + 32, c - 4, std::min (24, ih - 32)));
-    rateLane.setBounds (sizedAtLeastZero (ix + c + std::min (iw - c, 8), iy, iw - c - 8, ih));
+    rateLane.setBounds (patternRateLaneBounds (inner));
 }
 
 void PatternPage::paint (juce::Graphics& g)

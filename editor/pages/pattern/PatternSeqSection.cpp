@@ -18,12 +18,6 @@ constexpr double seqSectionBeatsPerBar = 4.0;
 constexpr double seqShiftBeats = 0.25;  // one sequencer step
 constexpr double seqSectionGrid = 0.25;
 
-int seqModeOf (const LofterisAudioProcessor& p)
-{
-    const auto* v = p.parameters.getRawParameterValue ("seqMode");
-    return v != nullptr ? (int) v->load() : 0;
-}
-
 int barsChoiceIndex (int bars) { return bars >= 8 ? 3 : (bars >= 4 ? 2 : (bars >= 2 ? 1 : 0)); }
 
 // Lays slots from a right edge leftwards, each min(n, what is left) wide, never past a left limit.
@@ -120,14 +114,13 @@ void PatternPage::hideSeqSection()
 
 void PatternPage::setSeqMode (int mode)
 {
-    ui::writeAsGesture (processor.parameters, "seqMode", (float) mode);
-    ui::writeAsGesture (processor.parameters, "seqOn", 1.0f);
+    seqEditor.chooseMode (mode);
     refreshSeqMode();
 }
 
 void PatternPage::shiftSequence (int delta)
 {
-    if (seqModeOf (processor) != 0)
+    if (seqEditor.isMelodyMode())
     {
         if (const auto melody = processor.notes)
         {
@@ -152,7 +145,7 @@ void PatternPage::seqPresetChanged()
     {
         // The preset switches the sequencer on (or off for "Off"): one host gesture.
         const ui::GestureScope gesture (processor);
-        if (seqModeOf (processor) == 1)
+        if (seqEditor.isMelodyMode())
         {
             if (n != processor.melodyIndex)
                 processor.applyMelodyPreset (n);
@@ -190,7 +183,7 @@ void PatternPage::melodyBarsChanged()
 
 void PatternPage::refreshSeqMode()
 {
-    const bool melody = seqModeOf (processor) == 1;
+    const bool melody = seqEditor.isMelodyMode();
     stepsButton.setToggleState (! melody, juce::dontSendNotification);
     midiButton.setToggleState (melody, juce::dontSendNotification);
 

@@ -1,5 +1,6 @@
 #include "editor/pages/pattern/RateLane.h"
 
+#include "editor/pages/pattern/PatternLayout.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <algorithm>
@@ -35,8 +36,7 @@ juce::Rectangle<float> RateLane::laneArea() const
 
 bool RateLane::isInExpandBox (juce::Point<float> position) const
 {
-    const float w = (float) getWidth();
-    return position.x >= w - 24.0f && position.x < w - 4.0f && position.y >= 2.0f && position.y < 18.0f;
+    return rateLaneExpandBox (getWidth()).contains (position);
 }
 
 bool RateLane::hitSync() const

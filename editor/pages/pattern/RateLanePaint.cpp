@@ -1,5 +1,6 @@
 #include "editor/Fonts.h"
 #include "editor/Theme.h"
+#include "editor/pages/pattern/PatternLayout.h"
 #include "editor/pages/pattern/RateLane.h"
 #include "editor/pages/pattern/ShownInputsKey.h"
 #include "engine/ChoiceLists.h"
@@ -62,7 +63,7 @@ void RateLane::paintTitle (juce::Graphics& g, bool drawn) const
 void RateLane::paintExpandBox (juce::Graphics& g) const
 {
     const float w = (float) getWidth();
-    const juce::Rectangle<float> box (w - 24.0f, 2.0f, 20.0f, 16.0f);
+    const auto box = rateLaneExpandBox (getWidth());
     g.setColour (ui::currentTheme()[1]);
     g.fillRoundedRectangle (box, 3.0f);
     g.setColour (juce::Colour (blue));

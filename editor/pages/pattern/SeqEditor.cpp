@@ -1,6 +1,7 @@
 #include "editor/pages/pattern/SeqEditor.h"
 
 #include "editor/GestureScope.h"
+#include "editor/ParameterBinding.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <algorithm>
@@ -68,6 +69,12 @@ SeqEditor::~SeqEditor() = default;
 std::shared_ptr<const lft::NotePattern> SeqEditor::melody() const { return processor.notes; }
 
 bool SeqEditor::isMelodyMode() const { return (int) seqParamValue (processor, "seqMode") == 1; }
+
+void SeqEditor::chooseMode (int mode)
+{
+    ui::writeAsGesture (processor.parameters, "seqMode", (float) mode);
+    ui::writeAsGesture (processor.parameters, "seqOn", 1.0f);
+}
 
 int SeqEditor::stepCount() const
 {

@@ -44,6 +44,9 @@ public:
     // Geometry, in component pixels and beats.
     juce::Rectangle<float> noteArea() const;
     bool isMelodyMode() const;
+    // Chooses the face (0 steps, 1 melody) and switches the sequencer on: each of the two
+    // parameters moves as a host gesture of its own.
+    void chooseMode (int mode);
     // The lowest and highest pitch shown: at least -12..24, widened to every value shown.
     juce::Range<int> pitchRange() const;
     float rowHeight() const;

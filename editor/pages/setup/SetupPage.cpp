@@ -55,14 +55,6 @@ struct SetupColumns
     }
 };
 
-
-void setUpSetupCombo (juce::Component& page, ui::LabelledCombo& c, const juce::String& label,
-                      const juce::StringArray& items, ui::Apvts& state, const char* paramId)
-{
-    ui::showLabelledCombo (page, c, items, label);
-    c.attachment = ui::attachCombo (state, paramId, c.combo);
-}
-
 // A label over its combo: the label takes up to 18 px of the block, the combo up to 26 below it.
 void placeLabelledCombo (ui::LabelledCombo& c, int x, int y, int labelWidth, int comboWidth, int block)
 {
@@ -126,10 +118,12 @@ void SetupPage::buildRows (ui::Apvts& state)
 
 void SetupPage::buildCombos (ui::Apvts& state)
 {
-    setUpSetupCombo (*this, triggerBox, "Trigger (where the build runs)", choices::triggerModeNames(), state, "trigMode");
+    ui::setUpLabelledCombo (*this, triggerBox, state, "Trigger (where the build runs)", choices::triggerModeNames(),
+                            "trigMode");
     triggerBox.combo.setTooltip (triggerTooltip);
-    setUpSetupCombo (*this, macroBox, "Dry/Wet Line Source", choices::lineSourceNames(), state, "macroMode");
-    setUpSetupCombo (*this, offsetBox, "Grid Offset / Start (-8 .. +8 bars)", choices::gridOffsetNames(), state, "offset");
+    ui::setUpLabelledCombo (*this, macroBox, state, "Dry/Wet Line Source", choices::lineSourceNames(), "macroMode");
+    ui::setUpLabelledCombo (*this, offsetBox, state, "Grid Offset / Start (-8 .. +8 bars)", choices::gridOffsetNames(),
+                            "offset");
 }
 
 void SetupPage::buildKnobs (ui::Apvts& state)

@@ -176,6 +176,26 @@ void ShaperEditor::applyShape (int shape)
     processor.shaperPresetIndex = -1;
 }
 
+void ShaperEditor::invertActiveBand()
+{
+    const int band = activeBand();
+    for (int i = 0; i < numSamples; ++i)
+        storeValue (band, i, 1.0f - processor.sidechainShapes[band][i].load());
+    processor.shaperPresetIndex = -1;
+    repaint();
+}
+
+void ShaperEditor::copyActiveBandToOthers()
+{
+    const int from = activeBand();
+    for (int band = 0; band < LaneCurves::numSidechainShapes; ++band)
+        if (band != from)
+            for (int i = 0; i < numSamples; ++i)
+                storeValue (band, i, processor.sidechainShapes[from][i].load());
+    processor.shaperPresetIndex = -1;
+    repaint();
+}
+
 void ShaperEditor::applyMenuItem (int id)
 {
     using namespace shaperMenuIds;

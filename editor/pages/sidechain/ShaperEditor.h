@@ -37,6 +37,10 @@ public:
     void showShapeMenu();
     // Fills the active band with curve shape 0..28 (one cycle of it).
     void applyShape (int shape);
+    // Turns the active band upside down (v becomes 1 - v).
+    void invertActiveBand();
+    // Gives the other bands the active band's values.
+    void copyActiveBandToOthers();
 
     // `selectedBand` while multiband is on, else band 0.
     int activeBand() const;

@@ -196,38 +196,18 @@ void SidechainPage::refreshMultiband()
 
 int SidechainPage::activeBand() const
 {
-    if (! multibandToggle.getToggleState())
-        return 0;
-    for (int k = 0; k < numBands; ++k)
-        if (bandTabs[(size_t) k].getToggleState())
-            return k;
-    return 0;
-}
-
-void SidechainPage::storeBand (int band, int index, float value)
-{
-    processor.sidechainShapes[band][index].store (juce::jlimit (0.0f, 1.0f, value));
+    return shaperEditor.activeBand();
 }
 
 void SidechainPage::invertActiveBand()
 {
-    const int a = activeBand();
-    for (int i = 0; i < ShaperEditor::numSamples; ++i)
-        storeBand (a, i, 1.0f - processor.sidechainShapes[a][i].load());
-    processor.shaperPresetIndex = -1;
-    shaperEditor.repaint();
+    shaperEditor.invertActiveBand();
     shaperList.repaint();
 }
 
 void SidechainPage::copyActiveBandToOthers()
 {
-    const int a = activeBand();
-    for (int b = 0; b < numBands; ++b)
-        if (b != a)
-            for (int i = 0; i < ShaperEditor::numSamples; ++i)
-                storeBand (b, i, processor.sidechainShapes[a][i].load());
-    processor.shaperPresetIndex = -1;
-    shaperEditor.repaint();
+    shaperEditor.copyActiveBandToOthers();
 }
 
 void SidechainPage::askToSave()

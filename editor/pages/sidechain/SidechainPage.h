@@ -27,7 +27,8 @@ public:
     // depths, the splits, COPY TO BANDS), relabels the first depth and lays the page out again.
     void refreshMultiband();
 
-    // The band the buttons act on: the selected tab's while the multiband toggle is on, else 0.
+    // The band the buttons act on: the shape editor's (the selected tab's while multiband is
+    // on, else 0).
     int activeBand() const;
     void invertActiveBand();
     void copyActiveBandToOthers();
@@ -65,7 +66,6 @@ private:
     void layOutSidechainPanel();
     void layOutShapePanel();
     void layOutAmountPanel();
-    void storeBand (int band, int index, float value);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SidechainPage)
 };

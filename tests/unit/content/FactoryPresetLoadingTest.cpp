@@ -1,4 +1,5 @@
 #include "ContentFixtures.h"
+#include "../processor/StateFixtures.h"
 #include "content/FactoryPresetConversion.h"
 #include "content/UserFolders.h"
 #include "processor/LaneStore.h"
@@ -21,18 +22,11 @@ constexpr int soundsLock = 2;
 constexpr const char* embeddedCategory = "Melodic";
 constexpr const char* embeddedName = "3-3-2 Octave Hook Rise";
 
-juce::MemoryBlock chunkOf (LofterisAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
 // The attributes and parameters on which two state chunks differ, for a readable failure.
 juce::String differences (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
-    const auto xa = juce::AudioProcessor::getXmlFromBinary (a.getData(), (int) a.getSize());
-    const auto xb = juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize());
+    const auto xa = state_fixtures::xmlOf (a);
+    const auto xb = state_fixtures::xmlOf (b);
     if (xa == nullptr || xb == nullptr)
         return "unreadable chunk";
 
@@ -155,9 +149,9 @@ TEST_F (EmptyPresetsFolder, EveryEntryLoadsAndTravelsThroughTheHostChunk)
         EXPECT_EQ (a.currentPreset, index);
         EXPECT_FALSE (a.isDirty()) << entry.name;
 
-        const auto chunk = chunkOf (a);
-        b.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        const auto back = chunkOf (b);
+        const auto chunk = state_fixtures::chunkOf (a);
+        state_fixtures::restore (b, chunk);
+        const auto back = state_fixtures::chunkOf (b);
         EXPECT_TRUE (back == chunk) << entry.category << " - " << entry.name << ": " << differences (chunk, back);
 
         if (entry.source < 0 || isEmbedded (entry))
@@ -355,12 +349,12 @@ TEST_F (EmptyPresetsFolder, AUserPresetStaysSelectedThroughTheHostState)
 {
     LofterisAudioProcessor a;
     ASSERT_TRUE (a.saveUserPreset ("Middle", "Techno"));
-    const auto chunk = chunkOf (a);
+    const auto chunk = state_fixtures::chunkOf (a);
     ASSERT_TRUE (userFolder ("Presets").getChildFile ("Techno/Aardvark.trvpreset").replaceWithText ("<Lofteris/>"));
     ASSERT_TRUE (userFolder ("Presets").getChildFile ("Alpha.trvpreset").replaceWithText ("<Lofteris/>"));
 
     LofterisAudioProcessor b;
-    b.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    state_fixtures::restore (b, chunk);
     EXPECT_EQ (b.currentPresetName(), "Middle");
     EXPECT_EQ (b.currentPresetCategory(), "Techno");
     EXPECT_EQ (b.presets[(size_t) b.currentPreset].file.getFileName(), "Middle.trvpreset");

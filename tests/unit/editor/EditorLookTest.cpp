@@ -2,13 +2,15 @@
 #include "editor/Look.h"
 #include "processor/LofterisAudioProcessor.h"
 
+#include "pages/PageTestKit.h"
+
 #include <gtest/gtest.h>
 
 // The window takes its theme from the processor, installs the look for its children and
 // paints its background in the theme's window colour.
 TEST (EditorLook, WindowDrawsInTheProcessorsTheme)
 {
-    const int saved = ui::uiThemeIndex;
+    const pagekit::ThemeKeeper keepTheme;
     for (int theme : { 0, 3, 5 })
     {
         LofterisAudioProcessor processor;
@@ -25,5 +27,4 @@ TEST (EditorLook, WindowDrawsInTheProcessorsTheme)
         const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds());
         EXPECT_EQ (snapshot.getPixelAt (8, 400), ui::currentTheme()[0]) << theme;
     }
-    ui::setThemeIndex (saved);
 }

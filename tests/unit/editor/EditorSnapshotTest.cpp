@@ -2,6 +2,8 @@
 #include "editor/Theme.h"
 #include "processor/LofterisAudioProcessor.h"
 
+#include "pages/PageTestKit.h"
+
 #include <gtest/gtest.h>
 
 // The window painted in each theme and at scale 2, written as PNG files into the test output
@@ -96,10 +98,9 @@ int snapshotAndProbe (int theme, int scale)
 
 TEST (EditorSnapshot, EveryThemePaintsItsColoursWhereTheDesignPutsThem)
 {
-    const int saved = ui::uiThemeIndex;
+    const pagekit::ThemeKeeper keepTheme;
     for (int theme = 0; theme < ui::numThemes; ++theme)
         snapshotAndProbe (theme, 1);
-    ui::setThemeIndex (saved);
 }
 
 // At content scale 2 the window keeps its logical layout and paints at twice the resolution.
@@ -108,9 +109,8 @@ TEST (EditorSnapshot, EveryThemePaintsItsColoursWhereTheDesignPutsThem)
 // strokes keep more of their width fully white, so the count grows by more than four.
 TEST (EditorSnapshot, ScaleTwoPaintsTheSameLayoutAtDoubleResolution)
 {
-    const int saved = ui::uiThemeIndex;
+    const pagekit::ThemeKeeper keepTheme;
     const int whiteAt1 = snapshotAndProbe (0, 1);
     const int whiteAt2 = snapshotAndProbe (0, 2);
     EXPECT_GT (whiteAt2, 4 * whiteAt1);
-    ui::setThemeIndex (saved);
 }

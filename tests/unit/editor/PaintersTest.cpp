@@ -1,4 +1,5 @@
 #include "EditorMouse.h"
+#include "pages/pattern/BigEditorTestKit.h"
 #include "editor/KnobKit.h"
 #include "editor/Look.h"
 #include "editor/Painters.h"
@@ -83,14 +84,7 @@ TEST (KnobDrawing, OverlaysAndBarForm)
     knob.setLookAndFeel (&look);
     knob.setRange (0.0, 1.0);
     knob.setBounds (0, 0, 40, 40);
-    const auto paintKnob = [&]
-    {
-        juce::Image image (juce::Image::ARGB, 40, 40, true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        knob.paintEntireComponent (g, false);
-        return image;
-    };
+    const auto paintKnob = [&] { return bigeditortest::render (knob); };
 
     // With the "off" veil the whole knob is dimmed: the body centre is darker than without.
     knob.setValue (0.5);

@@ -1,16 +1,11 @@
 #include "editor/Look.h"
 
+#include "pages/PageTestKit.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-// Restores the process-wide theme after a test that changes it.
-struct ThemeRestorer
-{
-    int saved = ui::uiThemeIndex;
-    ~ThemeRestorer() { ui::setThemeIndex (saved); }
-};
-
 struct ThemeRow
 {
     const char* name;
@@ -30,7 +25,7 @@ constexpr ThemeRow themeRows[] = {
 
 TEST (Themes, TableNamesAndColoursInOrder)
 {
-    const ThemeRestorer restore;
+    const pagekit::ThemeKeeper restore;
     ASSERT_EQ (ui::themeNames().size(), 6);
     for (int i = 0; i < 6; ++i)
     {
@@ -47,7 +42,7 @@ TEST (Themes, TableNamesAndColoursInOrder)
 
 TEST (Themes, IndexIsClampedIntoTheTable)
 {
-    const ThemeRestorer restore;
+    const pagekit::ThemeKeeper restore;
     constexpr std::pair<int, const char*> cases[] = { { -3, "Ember" }, { 0, "Ember" }, { 3, "Violet" },
                                                       { 5, "Mono" }, { 9, "Mono" } };
     for (const auto& [index, name] : cases)
@@ -109,7 +104,7 @@ TEST (Themes, ColourArithmeticTruncatesPerChannel)
 
 TEST (Themes, ApplyThemeBuildsTheSchemeFromTheCurrentTheme)
 {
-    const ThemeRestorer restore;
+    const pagekit::ThemeKeeper restore;
     ui::Look look;
     for (int i = 0; i < 6; ++i)
     {

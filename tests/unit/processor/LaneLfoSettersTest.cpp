@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -125,6 +126,42 @@ TEST (LaneLfoSetters, SetAndGetHoldLanesAndFieldsToTheirRanges)
     p.setLaneLfo (14, makeLfo (true, true, 6, 0.25f, 0.3f));
     EXPECT_TRUE (sameLfo (p.getLaneLfo (20), p.getLaneLfo (14)));
     EXPECT_EQ (p.getLaneLfo (20).shape, 6);
+}
+
+TEST (LaneLfoSetters, ChangesOnlyWritesTheFieldsThatDifferAndNothingElse)
+{
+    LofterisAudioProcessor p;
+    auto lfo = makeLfo (true, false, 3, 0.4f, 0.5f);
+    p.setLaneLfo (2, lfo);
+
+    {
+        NotifiedIds notified (p);
+        const int version = p.laneParamsVersion.load();
+        p.setLaneLfo (2, lfo, true);
+        EXPECT_TRUE (notified.ids.empty());
+        EXPECT_EQ (p.laneParamsVersion.load(), version);
+    }
+
+    {
+        NotifiedIds notified (p);
+        const int version = p.laneParamsVersion.load();
+        lfo.depth = 0.75f;
+        lfo.curve = 7.0f;  // held to +1
+        lfo.rate = std::numeric_limits<float>::infinity();  // leaves the rate as it was
+        p.setLaneLfo (2, lfo, true);
+        EXPECT_EQ (notified.ids, (std::set<juce::String> { "lfo_hp_depth", "lfo_hp_curve" }));
+        EXPECT_EQ (p.laneParamsVersion.load(), version + 1);
+        const auto back = p.getLaneLfo (2);
+        EXPECT_FLOAT_EQ (back.depth, 0.75f);
+        EXPECT_FLOAT_EQ (back.curve, 1.0f);
+        EXPECT_FLOAT_EQ (back.rate, 0.4f);
+    }
+
+    // The glitch lane's LFO has no parameters: it takes the whole record.
+    const int version = p.laneParamsVersion.load();
+    p.setLaneLfo (12, makeLfo (true, true, 6, 0.25f, 0.3f), true);
+    EXPECT_EQ (p.laneParamsVersion.load(), version + 1);
+    EXPECT_TRUE (sameLfo (p.getLaneLfo (12), makeLfo (true, true, 6, 0.25f, 0.3f)));
 }
 
 // The only test that copies: the clipboard lives as long as the process.

@@ -1,3 +1,4 @@
+#include "StateFixtures.h"
 #include "processor/LofterisAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,11 @@ TEST (MidiLearnState, LearnedControllerTravelsWithTheChunk)
     sendController (*first, 5, 74, 127);
     ASSERT_EQ (first->ccForParam ("hp"), 74);
 
-    juce::MemoryBlock chunk;
-    first->getStateInformation (chunk);
+    const auto chunk = state_fixtures::chunkOf (*first);
 
     auto second = std::make_unique<LofterisAudioProcessor>();
     second->prepareToPlay (48000.0, 256);
-    second->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    state_fixtures::restore (*second, chunk);
     EXPECT_EQ (second->ccForParam ("hp"), 74);
     EXPECT_FLOAT_EQ (second->parameters.getParameter ("hp")->getValue(), 1.0f);
 
@@ -37,9 +37,8 @@ TEST (MidiLearnState, LearnedControllerTravelsWithTheChunk)
     EXPECT_FLOAT_EQ (second->parameters.getParameter ("hp")->getValue(), 0.0f);
     EXPECT_EQ (second->learnTargetId(), "");
 
-    juce::MemoryBlock again;
-    second->getStateInformation (again);
+    const auto again = state_fixtures::chunkOf (*second);
     auto third = std::make_unique<LofterisAudioProcessor>();
-    third->setStateInformation (again.getData(), (int) again.getSize());
+    state_fixtures::restore (*third, again);
     EXPECT_EQ (third->ccForParam ("hp"), 74);
 }

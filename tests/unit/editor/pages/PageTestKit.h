@@ -16,17 +16,30 @@
 // child, painting a component into an image, and keeping the process-wide theme.
 namespace pagekit
 {
+// The slider's value box, or nullptr when it shows none.
+inline juce::Label* textBoxOf (juce::Slider& s)
+{
+    for (auto* child : s.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+    return nullptr;
+}
+
+// The text the slider's value box shows (empty without a box).
+inline juce::String shownText (juce::Slider& s)
+{
+    const auto* box = textBoxOf (s);
+    return box != nullptr ? box->getText() : juce::String();
+}
+
 // Types text into the slider's value box and presses return: the slider reads it back through
 // its own text-to-value function, as a user edit (one drag notification around the change).
 inline void typeInto (juce::Slider& s, const juce::String& text)
 {
-    for (auto* child : s.getChildren())
-        if (auto* box = dynamic_cast<juce::Label*> (child))
-        {
-            box->setText (text, juce::sendNotificationSync);
-            return;
-        }
-    ADD_FAILURE() << "the slider has no text box";
+    if (auto* box = textBoxOf (s))
+        box->setText (text, juce::sendNotificationSync);
+    else
+        ADD_FAILURE() << "the slider has no text box";
 }
 
 // Every component below root, depth first.
@@ -66,7 +79,7 @@ inline void hostSets (juce::AudioProcessorValueTreeState& s, const juce::String&
     p.setValueNotifyingHost (p.convertTo0to1 (plain));
 }
 
-inline float plainValue (juce::AudioProcessorValueTreeState& s, const juce::String& id)
+inline float plainValue (const juce::AudioProcessorValueTreeState& s, const juce::String& id)
 {
     return s.getRawParameterValue (id)->load();
 }

@@ -2,12 +2,14 @@
 #include "tests/support/AllocationGuard.h"
 #include "tests/support/MutexLockCounter.h"
 #include "tests/support/PlayingHead.h"
+#include "tests/unit/editor/AssertionLog.h"
 #include "tests/unit/editor/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -171,4 +173,53 @@ TEST (CarelessHostCalls, LearntControllersTakeNoLockOnTheAudioThread)
     // The tree, which the saved state is made of, holds the moved value too.
     const auto child = p.parameters.state.getChildWithProperty ("id", "hp");
     EXPECT_FLOAT_EQ ((float) child.getProperty ("value"), hp->convertFrom0to1 (lastHp));
+}
+
+// A host that saves from a thread of its own, right after a learnt controller moved: the chunk
+// holds the moved value, nothing is announced on the saving thread (the tree and the listeners
+// belong to the message thread) and no assertion fires; the next tick announces the move.
+TEST (CarelessHostCalls, StateSavedOffTheMessageThreadHoldsAMoveNotYetAnnounced)
+{
+    const editortest::AssertionLog assertions;
+    LofterisAudioProcessor p;
+    p.prepareToPlay (hostRate, hostBlock);
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    const auto sendController = [&] (int value)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 30, value), 0);
+        p.processBlock (buffer, midi);
+    };
+    p.startMidiLearn ("hp");
+    sendController (0);
+    ASSERT_EQ (p.ccForParam ("hp"), 30);
+    testpump::pump (50);
+
+    auto* hp = p.parameters.getParameter ("hp");
+    NotificationCounter hpListener;
+    hp->addListener (&hpListener);
+    sendController (100);
+    const float moved = p.parameters.getRawParameterValue ("hp")->load();
+    ASSERT_FLOAT_EQ (moved, hp->convertFrom0to1 (100.0f / 127.0f));
+
+    juce::MemoryBlock chunk;
+    std::thread host ([&] { p.getStateInformation (chunk); });
+    host.join();
+    EXPECT_EQ (hpListener.onMessageThread + hpListener.elsewhere, 0) << "announced by the saving thread";
+
+    const auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (state, nullptr);
+    const auto* saved = state->getChildByAttribute ("id", "hp");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_FLOAT_EQ ((float) saved->getDoubleAttribute ("value"), moved);
+
+    // The same text as a save on the message thread gives once the move is announced.
+    testpump::pump (100);
+    EXPECT_GE (hpListener.onMessageThread, 1);
+    EXPECT_EQ (hpListener.elsewhere, 0);
+    hp->removeListener (&hpListener);
+    juce::MemoryBlock again;
+    p.getStateInformation (again);
+    EXPECT_EQ (again, chunk);
+    EXPECT_TRUE (assertions.lines.isEmpty()) << assertions.lines.joinIntoString ("\n");
 }

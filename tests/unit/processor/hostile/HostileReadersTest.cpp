@@ -3,6 +3,7 @@
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/BlockingPipe.h"
 #include "tests/support/HostileXml.h"
+#include "../StateFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -167,22 +168,21 @@ TEST_F (HostileReaders, HostChunksOfEveryClassAreIgnored)
 {
     LofterisAudioProcessor p;
     p.setParam ("swing", 0.4f);
-    juce::MemoryBlock own;
-    p.getStateInformation (own);
-    const auto good = juce::String::fromUTF8 (static_cast<const char*> (own.getData()) + 8, (int) own.getSize() - 9);
+    const auto own = state_fixtures::chunkOf (p);
+    const auto good = state_fixtures::chunkText (own);
 
     for (const auto& fixture : hostile_xml::textFixtures ("Lofteris", good))
     {
         const auto before = observe (p);
         const auto chunk = chunkOf (fixture.text);
         const auto start = Clock::now();
-        p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        state_fixtures::restore (p, chunk);
         EXPECT_LT (msSince (start), 1000.0) << fixture.what;
         EXPECT_TRUE (observe (p) == before) << fixture.what;
     }
 
     LofterisAudioProcessor other;
-    other.setStateInformation (own.getData(), (int) own.getSize());
+    state_fixtures::restore (other, own);
     EXPECT_EQ (other.stateText(), p.stateText());
 }
 
@@ -192,9 +192,7 @@ TEST_F (HostileReaders, HostChunksOfEveryClassAreIgnored)
 TEST_F (HostileReaders, OnlyKnownParametersReachTheTree)
 {
     LofterisAudioProcessor fresh;
-    juce::MemoryBlock chunk;
-    fresh.getStateInformation (chunk);
-    auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    auto state = state_fixtures::xmlOf (state_fixtures::chunkOf (fresh));
     ASSERT_NE (state, nullptr);
     const int knownChildren = state->getNumChildElements();
 
@@ -210,14 +208,10 @@ TEST_F (HostileReaders, OnlyKnownParametersReachTheTree)
     state->addTextElement ("stray text");
 
     LofterisAudioProcessor p;
-    juce::MemoryBlock hostile;
-    juce::AudioProcessor::copyXmlToBinary (*state, hostile);
-    p.setStateInformation (hostile.getData(), (int) hostile.getSize());
+    state_fixtures::restore (p, *state);
 
     EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("hp")->load(), 0.3f);
-    juce::MemoryBlock written;
-    p.getStateInformation (written);
-    const auto after = juce::AudioProcessor::getXmlFromBinary (written.getData(), (int) written.getSize());
+    const auto after = state_fixtures::xmlOf (state_fixtures::chunkOf (p));
     ASSERT_NE (after, nullptr);
     EXPECT_EQ (after->getNumChildElements(), knownChildren);
     for (const auto* child : after->getChildIterator())
@@ -268,10 +262,8 @@ TEST_F (HostileReaders, TheLargestFilesThePluginWritesStillLoad)
     EXPECT_EQ (fromPreset.currentHitEvents().size(), source.currentHitEvents().size());
     EXPECT_EQ (fromPreset.notes->notes.size(), source.notes->notes.size());
 
-    juce::MemoryBlock chunk;
-    source.getStateInformation (chunk);
     LofterisAudioProcessor fromChunk;
-    fromChunk.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    state_fixtures::restore (fromChunk, state_fixtures::chunkOf (source));
     const auto a = fromChunk.stateText().toStdString(), b = source.stateText().toStdString();
     size_t at = 0;
     while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;

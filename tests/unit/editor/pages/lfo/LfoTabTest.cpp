@@ -8,6 +8,7 @@
 #include "tests/support/AllocationGuard.h"
 
 #include "../../EditorMouse.h"
+#include "../PageTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -81,16 +82,15 @@ TEST_F (LfoTabFixture, TheTimerRepaintsTheScopeWhenItsPictureChangesEvenWhenStop
 
     // Automation of the MOD LFO's shape, which no counter reports: the next tick sees it, so
     // nothing is left for a later look.
-    auto& shape = *processor.parameters.getParameter ("lfoShape");
-    shape.setValueNotifyingHost (shape.convertTo0to1 (5.0f));
+    pagekit::hostSets (processor.parameters, "lfoShape", 5.0f);
     EXPECT_TRUE (page.scope.repaintIfChanged()) << "without a tick the change is news";
-    shape.setValueNotifyingHost (shape.convertTo0to1 (2.0f));
+    pagekit::hostSets (processor.parameters, "lfoShape", 2.0f);
     ticks (1);
     EXPECT_FALSE (page.scope.repaintIfChanged()) << "the tick asked for the repaint";
 
     // Hidden, the page is left alone.
     editor.showPage (0);
-    shape.setValueNotifyingHost (shape.convertTo0to1 (4.0f));
+    pagekit::hostSets (processor.parameters, "lfoShape", 4.0f);
     ticks (1);
     EXPECT_TRUE (page.scope.repaintIfChanged());
 }

@@ -137,13 +137,7 @@ TEST_F (ModPageFixture, KnobTextsAndTypedValuesReadInTheFormShown)
     EXPECT_NEAR (rate.getValue(), 0.5, 1e-3) << shown;
 
     // A click on Sync, or the host switching it, rebuilds the text the knob shows.
-    const auto shownText = [&rate]
-    {
-        for (auto* child : rate.getChildren())
-            if (auto* box = dynamic_cast<juce::Label*> (child))
-                return box->getText();
-        return juce::String();
-    };
+    const auto shownText = [&rate] { return pagekit::shownText (rate); };
     hostSets (1, "Sync", 1.0f);
     rate.setValue (3.0 / 9.0, juce::sendNotificationSync);
     EXPECT_EQ (shownText(), "1/8");

@@ -1,4 +1,5 @@
 #include "../../EditorMouse.h"
+#include "BigEditorTestKit.h"
 
 #include "editor/Theme.h"
 #include "editor/pages/pattern/HitGrid.h"
@@ -285,12 +286,7 @@ TEST_F (HitGridFixture, SnapshotShowsEndGapCellsHeldHitsAndThePlayhead)
     processor.isPlaying = true;
 
     const auto& theme = ui::currentTheme();
-    juce::Image image (juce::Image::ARGB, grid.getWidth(), grid.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        grid.paintEntireComponent (g, false);
-    }
+    const auto image = bigeditortest::render (grid);
     writeSnapshot (image, "hit-grid");
 
     const auto pixel = [&] (juce::Point<float> p) { return image.getPixelAt ((int) p.x, (int) p.y); };

@@ -1,4 +1,5 @@
 #include "../../EditorMouse.h"
+#include "../PageTestKit.h"
 
 #include "editor/Theme.h"
 #include "editor/pages/pattern/PatternPage.h"
@@ -26,14 +27,6 @@ struct PatternPageFixture : ::testing::Test
         page.refresh();
     }
     int pattern() const { return (int) processor.parameters.getRawParameterValue ("pattern")->load(); }
-
-    static juce::String textBoxOf (juce::Slider& s)
-    {
-        for (auto* child : s.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                return label->getText();
-        return {};
-    }
 };
 } // namespace
 
@@ -218,11 +211,11 @@ TEST_F (PatternPageFixture, KnobTextsReadAsTheirUnits)
     processor.setParam ("hitFrom", 0.0f);
     processor.setParam ("hitSync", 1.0f);
     page.refresh();
-    EXPECT_EQ (textBoxOf (page.rateFromKnob.slider), "1 bar");
+    EXPECT_EQ (pagekit::shownText (page.rateFromKnob.slider), "1 bar");
     // As a click does: the toggle flips and tells its attachment and its click handler.
     page.syncToggle.setToggleState (false, juce::sendNotificationSync);
     EXPECT_LT (processor.parameters.getRawParameterValue ("hitSync")->load(), 0.5f);
-    EXPECT_EQ (textBoxOf (page.rateFromKnob.slider), "0.5/s");
+    EXPECT_EQ (pagekit::shownText (page.rateFromKnob.slider), "0.5/s");
     EXPECT_FALSE (page.rateFromKnob.slider.isVisible());
     EXPECT_FALSE (page.rateToKnob.label.isVisible());
 

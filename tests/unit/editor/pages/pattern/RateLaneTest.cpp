@@ -1,4 +1,5 @@
 #include "../../EditorMouse.h"
+#include "BigEditorTestKit.h"
 
 #include "editor/Theme.h"
 #include "editor/pages/pattern/RateLane.h"
@@ -264,12 +265,7 @@ TEST_F (RateLaneFixture, SnapshotShowsTheNotInUseOverlayAndTheDrawnLine)
     processor.setLaneValue (rateLaneIndex, 0, 0.1f);
     const auto paint = [this] (const juce::String& name)
     {
-        juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
-        {
-            juce::Graphics g (image);
-            g.fillAll (juce::Colours::black);
-            lane.paintEntireComponent (g, false);
-        }
+        const auto image = bigeditortest::render (lane);
         writeSnapshot (image, name);
         return image;
     };

@@ -38,7 +38,7 @@ struct ShaperEditorFixture : ::testing::Test
     }
     ~ShaperEditorFixture() override { testpump::closeAlerts(); }
 
-    void multiband (bool on) { setParam (p, "scMulti", on ? 1.0f : 0.0f); }
+    void multiband (bool on) { pagekit::hostSets (p.parameters, "scMulti", on ? 1.0f : 0.0f); }
 
     // The overlay's cell centre of menu position k (7 columns of (236 - 8) / 7, rows of 18 px).
     static juce::Point<float> cellCentre (int k)
@@ -336,7 +336,7 @@ TEST_F (ShaperEditorFixture, ThePlayheadStandsAtTheCycleFraction)
 
     // Drawn: a count-in beat of -0.5 on a 1/4 cycle puts the line half way.
     fill (p, 0, [] (int) { return 0.0f; });
-    setParam (p, "scLen", 2.0f);
+    pagekit::hostSets (p.parameters, "scLen", 2.0f);
     p.hostBeat.store (-0.5);
     p.isPlaying.store (true);
     juce::Image image (juce::Image::ARGB, shaperTestWidth, shaperTestHeight, true);

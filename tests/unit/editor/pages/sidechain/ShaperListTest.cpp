@@ -134,9 +134,9 @@ TEST_F (ShaperListFixture, AClassicRowAppliesItsPresetAndTheHighlightMovesToASav
     releaseOnRow (5);
     const auto& preset = shaperPresets()[5];
     EXPECT_EQ (p.shaperPresetIndex, 5);
-    EXPECT_EQ (plainParam (p, "scMulti") > 0.5f, preset.multiband);
-    EXPECT_EQ ((int) plainParam (p, "scLen"), preset.cycleLength);
-    EXPECT_NEAR (plainParam (p, "scDepth0"), preset.depths[0], 1e-4f);
+    EXPECT_EQ (pagekit::plainValue (p.parameters, "scMulti") > 0.5f, preset.multiband);
+    EXPECT_EQ ((int) pagekit::plainValue (p.parameters, "scLen"), preset.cycleLength);
+    EXPECT_NEAR (pagekit::plainValue (p.parameters, "scDepth0"), preset.depths[0], 1e-4f);
     ShaperCurves curves;
     makeShaperCurves (5, curves);
     for (int i = 0; i < shapeSize; ++i)
@@ -161,37 +161,37 @@ TEST_F (ShaperListFixture, AClassicRowAppliesItsPresetAndTheHighlightMovesToASav
 TEST_F (ShaperListFixture, ASavedShapeComesBackFromItsRow)
 {
     fillDistinct (p);
-    setParam (p, "scMulti", 1.0f);
-    setParam (p, "scLen", 6.0f);
-    setParam (p, "scDepth0", 0.3f);
-    setParam (p, "scDepth1", 0.6f);
-    setParam (p, "scDepth2", 0.9f);
-    setParam (p, "bandLow", 180.0f);
-    setParam (p, "bandHigh", 4000.0f);
-    setParam (p, "scOn", 0.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 1.0f);
+    pagekit::hostSets (p.parameters, "scLen", 6.0f);
+    pagekit::hostSets (p.parameters, "scDepth0", 0.3f);
+    pagekit::hostSets (p.parameters, "scDepth1", 0.6f);
+    pagekit::hostSets (p.parameters, "scDepth2", 0.9f);
+    pagekit::hostSets (p.parameters, "bandLow", 180.0f);
+    pagekit::hostSets (p.parameters, "bandHigh", 4000.0f);
+    pagekit::hostSets (p.parameters, "scOn", 0.0f);
     const auto saved = allBands (p);
-    const float low = plainParam (p, "bandLow"), high = plainParam (p, "bandHigh");
+    const float low = pagekit::plainValue (p.parameters, "bandLow"), high = pagekit::plainValue (p.parameters, "bandHigh");
     ASSERT_TRUE (p.saveShaper ("Round trip"));
     list.refresh();
     ASSERT_EQ (list.getUserShapes().size(), 1);
 
     // Everything changes, then the row brings it back.
     p.applySidechainPreset (0);
-    setParam (p, "scMulti", 0.0f);
-    setParam (p, "scLen", 1.0f);
-    setParam (p, "bandLow", 300.0f);
-    setParam (p, "scOn", 0.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 0.0f);
+    pagekit::hostSets (p.parameters, "scLen", 1.0f);
+    pagekit::hostSets (p.parameters, "bandLow", 300.0f);
+    pagekit::hostSets (p.parameters, "scOn", 0.0f);
     releaseOnRow (22);
 
     for (int b = 0; b < numBands; ++b)
         for (int i = 0; i < shapeSize; ++i)
             ASSERT_NEAR (p.sidechainShapes[b][i].load(), saved[(size_t) b][(size_t) i], 0.0005f) << b << " " << i;
-    EXPECT_GT (plainParam (p, "scMulti"), 0.5f);
-    EXPECT_EQ ((int) plainParam (p, "scLen"), 6);
-    EXPECT_NEAR (plainParam (p, "scDepth1"), 0.6f, 1e-3f);
-    EXPECT_NEAR (plainParam (p, "bandLow"), low, 0.5f);
-    EXPECT_NEAR (plainParam (p, "bandHigh"), high, 0.5f);
-    EXPECT_GT (plainParam (p, "scOn"), 0.5f);
+    EXPECT_GT (pagekit::plainValue (p.parameters, "scMulti"), 0.5f);
+    EXPECT_EQ ((int) pagekit::plainValue (p.parameters, "scLen"), 6);
+    EXPECT_NEAR (pagekit::plainValue (p.parameters, "scDepth1"), 0.6f, 1e-3f);
+    EXPECT_NEAR (pagekit::plainValue (p.parameters, "bandLow"), low, 0.5f);
+    EXPECT_NEAR (pagekit::plainValue (p.parameters, "bandHigh"), high, 0.5f);
+    EXPECT_GT (pagekit::plainValue (p.parameters, "scOn"), 0.5f);
     EXPECT_EQ (p.shaperPresetIndex, -1);
     EXPECT_EQ (changes, 1);
 }
@@ -217,10 +217,10 @@ TEST_F (ShaperListFixture, ASavedRowWhoseFileNoLongerLoadsChangesNothing)
         const int row = 22 + list.getUserShapes().indexOf (shapeFile (name));
         ASSERT_GE (row, 22) << name;
         const auto before = allBands (p);
-        const float depth = plainParam (p, "scDepth0");
+        const float depth = pagekit::plainValue (p.parameters, "scDepth0");
         releaseOnRow (row);
         EXPECT_EQ (allBands (p), before) << name;
-        EXPECT_EQ (plainParam (p, "scDepth0"), depth) << name;
+        EXPECT_EQ (pagekit::plainValue (p.parameters, "scDepth0"), depth) << name;
         EXPECT_EQ (list.getLastLoaded(), shapeFile ("A good one")) << name;
         EXPECT_EQ (rowFillAlpha (row), 153) << name << " is not highlighted";
         EXPECT_EQ (rowFillAlpha (22), 64) << name;

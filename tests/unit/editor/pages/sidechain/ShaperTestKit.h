@@ -2,12 +2,15 @@
 
 #include "processor/LofterisAudioProcessor.h"
 
+#include "../PageTestKit.h"
+
 #include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
 
-// Reads and fills the processor's sidechain shapes for the SIDECHAIN page tests.
+// Reads and fills the processor's sidechain shapes for the SIDECHAIN page tests (parameters
+// are set and read through pagekit).
 namespace shapertest
 {
 constexpr int shapeSize = LaneCurves::sidechainShapeSize;
@@ -38,17 +41,6 @@ inline void fillDistinct (LofterisAudioProcessor& p)
     fill (p, 0, [] (int i) { return (float) i / (float) (shapeSize - 1); });
     fill (p, 1, [] (int i) { return (i / 16) % 2 == 0 ? 0.2f : 0.9f; });
     fill (p, 2, [] (int i) { return 0.5f + 0.4f * std::sin ((float) i * 0.05f); });
-}
-
-inline void setParam (LofterisAudioProcessor& p, const char* id, float plain)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
-}
-
-inline float plainParam (const LofterisAudioProcessor& p, const char* id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
 }
 
 inline bool anyNotFinite (const LofterisAudioProcessor& p)

@@ -69,16 +69,16 @@ TEST_F (SidechainPageFixture, MultibandShowsItsControlsFromTheToggleAndFromTheHo
     expectMultibandView (false, "at construction");
 
     editortest::clickCentre (page.multibandToggle);
-    ASSERT_GT (plainParam (p, "scMulti"), 0.5f);
+    ASSERT_GT (pagekit::plainValue (p.parameters, "scMulti"), 0.5f);
     expectMultibandView (true, "toggle on");
     editortest::clickCentre (page.multibandToggle);
-    ASSERT_LT (plainParam (p, "scMulti"), 0.5f);
+    ASSERT_LT (pagekit::plainValue (p.parameters, "scMulti"), 0.5f);
     expectMultibandView (false, "toggle off");
 
-    setParam (p, "scMulti", 1.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 1.0f);
     EXPECT_TRUE (page.multibandToggle.getToggleState());
     expectMultibandView (true, "host on");
-    setParam (p, "scMulti", 0.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 0.0f);
     expectMultibandView (false, "host off");
 
     // A list row that applies a multiband preset brings the bands back too.
@@ -86,7 +86,7 @@ TEST_F (SidechainPageFixture, MultibandShowsItsControlsFromTheToggleAndFromTheHo
     {
         page.shaperList.mouseUp (editortest::mouseAt (page.shaperList, page.shaperList.rowBounds (r).getCentre(),
                                                       {}, {}, false));
-        if (plainParam (p, "scMulti") > 0.5f)
+        if (pagekit::plainValue (p.parameters, "scMulti") > 0.5f)
             break;
     }
     expectMultibandView (true, "a multiband shape from the list");
@@ -98,16 +98,16 @@ TEST_F (SidechainPageFixture, TogglesWriteTheirParametersAsOneGesture)
                                std::pair { &page.multibandToggle, "scMulti" } })
     {
         GestureRecorder recorder (*p.parameters.getParameter (id));
-        const bool before = plainParam (p, id) > 0.5f;
+        const bool before = pagekit::plainValue (p.parameters, id) > 0.5f;
         editortest::clickCentre (*toggle);
         EXPECT_TRUE (recorder.isOneCompleteGesture()) << id << ": " << recorder.text();
-        EXPECT_EQ (plainParam (p, id) > 0.5f, ! before) << id;
+        EXPECT_EQ (pagekit::plainValue (p.parameters, id) > 0.5f, ! before) << id;
     }
 }
 
 TEST_F (SidechainPageFixture, TheButtonsAndTheGridSetTheShapeEditor)
 {
-    setParam (p, "scMulti", 1.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 1.0f);
     for (int band : { 2, 0, 1 })
     {
         selectTab (band);
@@ -143,7 +143,7 @@ TEST_F (SidechainPageFixture, TheButtonsAndTheGridSetTheShapeEditor)
     GestureRecorder rate (*p.parameters.getParameter ("scLen"));
     page.rateCombo.combo.setSelectedItemIndex (5, juce::sendNotificationSync);
     EXPECT_TRUE (rate.isOneCompleteGesture()) << rate.text();
-    EXPECT_EQ ((int) plainParam (p, "scLen"), 5);
+    EXPECT_EQ ((int) pagekit::plainValue (p.parameters, "scLen"), 5);
     EXPECT_EQ (page.rateCombo.combo.getText(), "2 Bars");
 }
 
@@ -156,9 +156,9 @@ TEST_F (SidechainPageFixture, InvertAndCopyActOnTheActiveBand)
     };
     for (const Case c : { Case { false, 2, 0 }, Case { true, 2, 2 }, Case { true, 1, 1 }, Case { false, 1, 0 } })
     {
-        setParam (p, "scMulti", 1.0f);
+        pagekit::hostSets (p.parameters, "scMulti", 1.0f);
         selectTab (c.tab);
-        setParam (p, "scMulti", c.multi ? 1.0f : 0.0f);
+        pagekit::hostSets (p.parameters, "scMulti", c.multi ? 1.0f : 0.0f);
         fillDistinct (p);
         p.shaperPresetIndex = 3;
         const auto before = allBands (p);
@@ -187,7 +187,7 @@ TEST_F (SidechainPageFixture, InvertAndCopyActOnTheActiveBand)
 
 TEST_F (SidechainPageFixture, ToolbarButtonsGiveUpTheirWidthInOrder)
 {
-    setParam (p, "scMulti", 1.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 1.0f);
     struct Case
     {
         int contentWidth;
@@ -222,7 +222,7 @@ TEST_F (SidechainPageFixture, ToolbarButtonsGiveUpTheirWidthInOrder)
     }
 
     // With multiband off COPY TO BANDS takes no room: INVERT sits beside SAVE.
-    setParam (p, "scMulti", 0.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 0.0f);
     page.setSize (1400, 600);
     EXPECT_EQ (page.invertButton.getRight() + 2, page.saveButton.getX());
     EXPECT_EQ (page.invertButton.getWidth(), 58);
@@ -230,7 +230,7 @@ TEST_F (SidechainPageFixture, ToolbarButtonsGiveUpTheirWidthInOrder)
 
 TEST_F (SidechainPageFixture, APageUnder300PxGivesTheRightSideNoWidth)
 {
-    setParam (p, "scMulti", 1.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 1.0f);
     for (const int w : { 250, 300, 305 })
     {
         page.setSize (w, 500);
@@ -255,7 +255,7 @@ TEST_F (SidechainPageFixture, APageUnder300PxGivesTheRightSideNoWidth)
 
 TEST_F (SidechainPageFixture, TheAmountPanelLaysOutTogglesAndKnobCells)
 {
-    setParam (p, "scMulti", 1.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 1.0f);
     page.setSize (1200, 600);
     // Right side from x 310, 890 wide; AMOUNT & BANDS is its bottom 150 px.
     EXPECT_EQ (page.amountPanel, juce::Rectangle<int> (310, 450, 890, 150));
@@ -275,7 +275,7 @@ TEST_F (SidechainPageFixture, TheAmountPanelLaysOutTogglesAndKnobCells)
         EXPECT_EQ (knobs[i]->slider.getBounds(), juce::Rectangle<int> (xs[i], 497, widths[i], 95)) << i;
     }
     // Hidden knobs keep their slots.
-    setParam (p, "scMulti", 0.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 0.0f);
     EXPECT_EQ (page.lowSplitKnob.slider.getX(), stripX + 350);
     auto& depth = page.depthKnobs[0].slider;
     EXPECT_EQ (depth.getTextFromValue (depth.getValue()), juce::String (juce::roundToInt (depth.getValue() * 100.0)) + "%");
@@ -363,7 +363,7 @@ TEST_F (SidechainPageFixture, PaintsItsPanelsListAndShapeForALookByEye)
     p.applySidechainPreset (0);
     for (int i = 0; i < shapeSize; ++i)
         p.sidechainShapes[0][i].store (1.0f);
-    setParam (p, "scMulti", 0.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 0.0f);
 
     const auto snapshot = [this] (const juce::String& name)
     {
@@ -392,7 +392,7 @@ TEST_F (SidechainPageFixture, PaintsItsPanelsListAndShapeForALookByEye)
                image.getPixelAt (page.shaperList.getRight() - 10, other.y)) << "row 0 is highlighted";
 
     // Multiband with the second band selected and the SHAPES overlay open.
-    setParam (p, "scMulti", 1.0f);
+    pagekit::hostSets (p.parameters, "scMulti", 1.0f);
     selectTab (1);
     editortest::clickCentre (page.shapesButton);
     const auto overlay = snapshot ("sidechain-page-multiband-shapes");
