@@ -9,23 +9,12 @@
 
 #include "../MessagePump.h"
 
+#include "../ImageCompare.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = juce::jmax (worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()));
-        }
-    return worst;
-}
-
 // The knob over the window's colour at a display scale, by its own paint or by the slider's
 // plain one.
 juce::Image knobPicture (ui::KnobSlider& knob, float scale, bool plain)
@@ -98,7 +87,7 @@ TEST (LiveRingPaint, FaceCopyGivesThePlainPictureAndTheRingWhereTheValueSays)
         const int facesBefore = knob.faceRedraws();
         const auto copied = knobPicture (knob, c.scale, false);
         EXPECT_EQ (knob.faceRedraws(), facesBefore + 1) << where;
-        EXPECT_LE (largestDifference (copied, knobPicture (knob, c.scale, true)), 2) << where;
+        EXPECT_LE (editortest::largestChannelDifference (copied, knobPicture (knob, c.scale, true)), 2) << where;
 
         // The ring's dot sits at the live value's angle, white over the face.
         const auto place = ui::liveRingPlace (knob);
@@ -117,7 +106,7 @@ TEST (LiveRingPaint, FaceCopyGivesThePlainPictureAndTheRingWhereTheValueSays)
     // Without a ring (the host stopped) the knob paints plainly.
     knob.getProperties().remove ("live");
     const int faces = knob.faceRedraws();
-    EXPECT_EQ (largestDifference (knobPicture (knob, 1.0f, false), knobPicture (knob, 1.0f, true)), 0);
+    EXPECT_EQ (editortest::largestChannelDifference (knobPicture (knob, 1.0f, false), knobPicture (knob, 1.0f, true)), 0);
     EXPECT_EQ (knob.faceRedraws(), faces);
     knob.setLookAndFeel (nullptr);
 }

@@ -4,25 +4,14 @@
 #include "editor/build/CurveEditor.h"
 #include "engine/LaneEvaluation.h"
 
+#include "../ImageCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace
 {
-int largestStillDifference (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = juce::jmax (worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()));
-        }
-    return worst;
-}
-
 // Paints the editor into image at scale, within clip when one is given.
 void paintInto (juce::Image& image, CurveEditor& editor, float scale, std::optional<juce::Rectangle<int>> clip = {})
 {
@@ -64,7 +53,7 @@ TEST (PlayheadStillLayer, StripsOverTheCopyGiveTheFullPaintsPicture)
 
         juce::Image full (juce::Image::RGB, w, h, true);
         paintInto (full, editor, scale);
-        EXPECT_LE (largestStillDifference (shown, full), 1) << scale;
+        EXPECT_LE (editortest::largestChannelDifference (shown, full), 1) << scale;
         EXPECT_EQ (editor.getStillLayer().redraws(), redraws + 1) << "a paint beyond the play head's strip draws the copy";
 
         // Anything else repainted with the strip is drawn again, not copied: a lane edited
@@ -78,6 +67,6 @@ TEST (PlayheadStillLayer, StripsOverTheCopyGiveTheFullPaintsPicture)
         // (A strip paint and a full one may differ by a shade at the strip's edges, where the
         // lane's stroke is evaluated over other columns.)
         const auto area = strip.expanded (28, 0) * scale;
-        EXPECT_LE (largestStillDifference (shown.getClippedImage (area), full.getClippedImage (area)), 2) << scale;
+        EXPECT_LE (editortest::largestChannelDifference (shown.getClippedImage (area), full.getClippedImage (area)), 2) << scale;
     }
 }
