@@ -21,6 +21,9 @@ constexpr int minWidth = 1200, minHeight = 760, maxWidth = 1920, maxHeight = 130
 constexpr int startWidth = 1280, startHeight = 800;
 constexpr int logoHeight = 26;
 constexpr int titleRegionHeight = 58;
+constexpr std::uint32_t topKnobArgb = 0xffd8dde6;
+constexpr std::uint32_t bomberArgb = 0xff3fd1ff;
+constexpr float compWarnDb = 8.0f, limitWarnDb = 3.0f;
 
 // Narrows a paint to one part of the window while it lives; false when the clip misses the part.
 // The renderer bounds a shape's work by the clip's bounding box, which for the scattered small
@@ -35,9 +38,7 @@ private:
     juce::Graphics::ScopedSaveState state;
     bool hit;
 };
-constexpr std::uint32_t topKnobArgb = 0xffd8dde6;
-constexpr std::uint32_t bomberArgb = 0xff3fd1ff;
-constexpr float compWarnDb = 8.0f, limitWarnDb = 3.0f;
+
 constexpr int meterTextWidth = 70;
 
 const char* const tabTexts[] = { "BUILD", "PATTERN", "LFO", "MOD", "FX", "SIDECHAIN", "SETUP" };
@@ -424,10 +425,9 @@ void LofterisAudioProcessorEditor::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     g.fillAll (theme[0]);
 
-    // Most repaints while the host plays are small (live rings, the play head): what lies
-    // outside the clip is not drawn at all.
-    // The title strip left of the preset bar, as the timer repaints it when the tempo shows
-    // another text.
+    // Most repaints while the host plays are small (live rings, meters, the play head): each part
+    // is drawn only where the clip reaches it. The title lies left of the preset bar, where the
+    // timer repaints it when the tempo shows another text.
     if (const ClippedTo title { g, { 0, 0, juce::jmax (presetBar.getX(), 0), juce::jmin (h, titleRegionHeight) } })
     {
         g.setColour (juce::Colours::white);

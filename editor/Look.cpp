@@ -71,7 +71,7 @@ float LiveRingPlace::angleOf (float value) const noexcept
 
 juce::Rectangle<int> LiveRingPlace::bounds() const
 {
-    const float r = radius + liveRingMargin;
+    const float r = std::abs (radius) + liveRingMargin;
     return juce::Rectangle<float> (centre.x - r, centre.y - r, r * 2.0f, r * 2.0f).getSmallestIntegerContainer();
 }
 
@@ -94,7 +94,7 @@ juce::Rectangle<int> LiveRingPlace::change (float from, float to) const
 
 float LiveRingPlace::travel (float from, float to) const noexcept
 {
-    return std::abs (angleOf (to) - angleOf (from)) * radius;
+    return std::abs ((angleOf (to) - angleOf (from)) * radius);
 }
 
 LiveRingPlace liveRingPlace (juce::Slider& knob)
