@@ -1,6 +1,7 @@
-# Debian's JUCE 7.0.5 stays the JUCE we build with; juce-7.0.5-hardening.patch carries three fixes
-# to it (the VST3 wrapper's reading of a damaged host chunk, an out-of-bounds write in the MP3
-# decoder and an out-of-bounds read in the GIF decoder; the patch file says more). At configure time the patched modules are copied into
+# Debian's JUCE 7.0.5 stays the JUCE we build with; juce-7.0.5-hardening.patch carries four changes
+# to it (the VST3 wrapper's reading of a damaged host chunk, the VST3 wrapper's scan for changed
+# parameters after blocks that changed none, an out-of-bounds write in the MP3 decoder and an
+# out-of-bounds read in the GIF decoder; the patch file says more). At configure time the patched modules are copied into
 # the build tree, patched there, and every target that compiles them compiles the copy.
 set(HOVREL_JUCE_PATCH ${CMAKE_SOURCE_DIR}/cmake/juce-7.0.5-hardening.patch)
 set(HOVREL_PATCHED_MODULES juce_audio_formats juce_audio_plugin_client juce_graphics)

@@ -1,10 +1,38 @@
 #include "engine/AutoLevel.h"
 
+#include "engine/EightWide.h"
 #include "engine/OnePole.h"
 
 namespace
 {
 constexpr double settleSeconds = 0.004;
+
+// The passes of the running level that need no state from sample to sample.
+HOVREL_EIGHT_WIDE void measureFrames (const float* __restrict left, const float* __restrict right,
+                                      float* __restrict squares, float* __restrict peaks, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = left[i], r = right[i];
+        squares[i] = (l * l + r * r) * 0.5f;
+        peaks[i] = std::max (std::abs (l), std::abs (r));
+    }
+}
+
+HOVREL_EIGHT_WIDE void targetGains (const float* __restrict peaks, const float* __restrict powers, float* __restrict targets,
+                                    int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        targets[i] = std::clamp (std::min (AutoLevel::targetPeak / std::max (peaks[i], 1.0e-4f),
+                                           AutoLevel::targetRms / std::sqrt (powers[i])),
+                                 AutoLevel::gainMin, AutoLevel::gainMax);
+}
+
+HOVREL_EIGHT_WIDE void applyGains (float* __restrict samples, const float* __restrict gains, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        samples[i] *= gains[i];
+}
 } // namespace
 
 void AutoLevel::prepare (double sampleRate)
@@ -62,14 +90,7 @@ void AutoLevel::processWaiting (float* left, float* right, int n) noexcept
 void AutoLevel::processRunning (float* left, float* right, int n) noexcept
 {
     float squares[maxChunk], peaks[maxChunk], powers[maxChunk], targets[maxChunk], gains[maxChunk];
-    const float* const rightIn = right != nullptr ? right : left;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const float l = left[i], r = rightIn[i];
-        squares[i] = (l * l + r * r) * 0.5f;
-        peaks[i] = std::max (std::abs (l), std::abs (r));
-    }
+    measureFrames (left, right != nullptr ? right : left, squares, peaks, n);
 
     float p = power, pk = peak;
     for (int i = 0; i < n; ++i)
@@ -82,9 +103,7 @@ void AutoLevel::processRunning (float* left, float* right, int n) noexcept
     power = p;
     peak = pk;
 
-    for (int i = 0; i < n; ++i)
-        targets[i] = std::clamp (std::min (targetPeak / std::max (peaks[i], 1.0e-4f), targetRms / std::sqrt (powers[i])),
-                                 gainMin, gainMax);
+    targetGains (peaks, powers, targets, n);
 
     float g = gain;
     for (int i = 0; i < n; ++i)
@@ -101,9 +120,7 @@ void AutoLevel::processRunning (float* left, float* right, int n) noexcept
     }
     gain = g;
 
-    for (int i = 0; i < n; ++i)
-        left[i] *= gains[i];
+    applyGains (left, gains, n);
     if (right != nullptr)
-        for (int i = 0; i < n; ++i)
-            right[i] *= gains[i];
+        applyGains (right, gains, n);
 }

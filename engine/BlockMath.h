@@ -9,6 +9,7 @@
 // Exponential, natural logarithm and tanh in straight-line float arithmetic (the Cephes expf and logf
 // polynomials, within about 2 ulp of the library's), so that a loop calling them over a block
 // runs four samples at a time where the library's would be a call per sample.
+
 namespace blockmath
 {
 // e^x for -87 <= x <= 88; the caller keeps x in that range. Not a number stays not a number.
@@ -27,7 +28,7 @@ inline float exp (float x) noexcept
                          + 1.6666665459e-1f) * r + 5.0000001201e-1f) * r2 + r + 1.0f;
     const float power = std::bit_cast<float> ((int32_t) ((uint32_t) (whole + 127) << 23));
     const float y = poly * power;
-    return x != x ? x : y;
+    return std::isnan (x) ? x : y;   // this form, not x != x, also vectorises in the AVX passes
 }
 
 // ln x for positive normal x; +infinity gives +infinity. The caller keeps out 0, negatives,

@@ -1,6 +1,7 @@
 #include "engine/Compressor.h"
 
 #include "engine/BlockMath.h"
+#include "engine/EightWide.h"
 #include "engine/OnePole.h"
 
 #include <juce_core/juce_core.h>
@@ -11,13 +12,44 @@ constexpr double powerSeconds = 0.04;
 constexpr double attackSeconds = 0.02;
 constexpr double releaseSeconds = 0.25;
 
-// gainOf without a branch or a call: the exponential of every sample, then the ends set aside.
-float blockGainOf (float reductionDb) noexcept
+// The passes of the gain computer that need no state from sample to sample.
+HOVREL_EIGHT_WIDE void meanSquaresOf (const float* __restrict left, const float* __restrict right, float* __restrict means,
+                                      int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        means[i] = (left[i] * left[i] + right[i] * right[i]) * 0.5f;
+}
+
+// Below the knee there is nothing to reduce: compared in power. The logarithm of every sample is
+// taken and the ones below the knee set aside, so the pass has no branch. The curve is
+// Compressor::reductionFor's, its three parts worked out and one chosen.
+HOVREL_EIGHT_WIDE void reductionTargets (const float* __restrict levels, float* __restrict targets, int n,
+                                         float thresholdDb, float slope, float kneePower) noexcept
+{
+    constexpr float decibelsPerNeper = 4.34294481903f;   // 10 log10 x = 10 / ln 10 x ln x
+    constexpr float halfKneeDb = Compressor::halfKneeDb;
+    for (int i = 0; i < n; ++i)
+    {
+        const float overDb = blockmath::log (levels[i]) * decibelsPerNeper - thresholdDb;
+        const float above = overDb * slope;
+        const float inKnee = (overDb + halfKneeDb) * (overDb + halfKneeDb) * slope / (4.0f * halfKneeDb);
+        const float curve = overDb > halfKneeDb ? above : (overDb > -halfKneeDb ? inKnee : 0.0f);
+        targets[i] = levels[i] > kneePower ? curve : 0.0f;
+    }
+}
+
+// Reductions in dB to linear gains, in place: Compressor::gainOf without a branch or a call, the
+// exponential of every sample, then the ends set aside.
+HOVREL_EIGHT_WIDE void gainsOfReductions (float* values, int n) noexcept
 {
     constexpr float ln10Over20 = 0.115129255f;
     constexpr float lowestExponent = -87.0f;
-    const float g = blockmath::exp (std::max (-reductionDb * ln10Over20, lowestExponent));
-    return reductionDb <= 0.0f ? 1.0f : (reductionDb >= Compressor::silenceDb ? 0.0f : g);
+    for (int i = 0; i < n; ++i)
+    {
+        const float reductionDb = values[i];
+        const float g = blockmath::exp (std::max (-reductionDb * ln10Over20, lowestExponent));
+        values[i] = reductionDb <= 0.0f ? 1.0f : (reductionDb >= Compressor::silenceDb ? 0.0f : g);
+    }
 }
 } // namespace
 
@@ -82,11 +114,12 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
     if (block.on)
     {
         float levels[maxBlock];   // mean square, offset so that silence has a logarithm
+        meanSquaresOf (left, right, levels, n);
         float p = power;
         float loudest = 0.0f;
         for (int i = 0; i < n; ++i)
         {
-            p += ((left[i] * left[i] + right[i] * right[i]) * 0.5f - p) * powerCoef;
+            p += (levels[i] - p) * powerCoef;
             levels[i] = p + silentPower;
             loudest = std::max (loudest, levels[i]);
         }
@@ -99,19 +132,7 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
             return;
         }
 
-        // Below the knee there is nothing to reduce: compared in power. The logarithm of every
-        // sample is taken and the ones below the knee set aside, so the pass has no branch.
-        // The curve is reductionFor's, its three parts worked out and one chosen.
-        constexpr float decibelsPerNeper = 4.34294481903f;   // 10 log10 x = 10 / ln 10 x ln x
-        const float slope = 1.0f - 1.0f / std::max (block.ratio, 1.0f);
-        for (int i = 0; i < n; ++i)
-        {
-            const float overDb = blockmath::log (levels[i]) * decibelsPerNeper - block.thresholdDb;
-            const float above = overDb * slope;
-            const float inKnee = (overDb + halfKneeDb) * (overDb + halfKneeDb) * slope / (4.0f * halfKneeDb);
-            const float curve = overDb > halfKneeDb ? above : (overDb > -halfKneeDb ? inKnee : 0.0f);
-            targets[i] = levels[i] > kneePower ? curve : 0.0f;
-        }
+        reductionTargets (levels, targets, n, block.thresholdDb, 1.0f - 1.0f / std::max (block.ratio, 1.0f), kneePower);
     }
     else if (reductionDb == 0.0f)
     {
@@ -133,9 +154,7 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
     }
     reductionDb = reduction;
     maxReductionDb = largest;
-
-    for (int i = 0; i < n; ++i)
-        gains[i] = blockGainOf (gains[i]);
+    gainsOfReductions (gains, n);
 }
 
 float Compressor::takeMaxReductionDb() noexcept

@@ -4,7 +4,13 @@
 #include "engine/UnitRange.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -30,6 +36,113 @@ float lowPass (float& state, float x, float coef) noexcept
 {
     state += (x - state) * coef;
     return state;
+}
+
+// The feedback filters' states of both channels, as the passes carry them.
+struct EchoFilterStates
+{
+    float tone[2], filtered[2], lowCut[2], highCut[2];
+};
+
+// The feedback path of `n` frames (left, right side by side): each frame's repeat through the
+// tone and the "Filtered" low-pass that is taken away, added to its gained send, then through the
+// low and high cuts. Per channel the arithmetic of processBySample, both channels in the lanes of
+// one register; the switches are template arguments, so the loop tests none of them.
+template <bool tone, bool filtered, bool lowCut, bool highCut>
+void filterFramesWith (EchoFilterStates& st, const EchoSettings& s, const float* sources, const float* inputs,
+                       float* written, int n) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const auto load = [] (const float* frame) noexcept
+    { return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (frame)); };
+    const auto pair = [] (const float (&v)[2]) noexcept { return _mm_setr_ps (v[0], v[1], 0.0f, 0.0f); };
+    const auto follow = [] (__m128& state, __m128 x, __m128 coef) noexcept
+    { state = _mm_add_ps (state, _mm_mul_ps (_mm_sub_ps (x, state), coef)); };
+    const auto keep = [] (__m128 v, float (&to)[2]) noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, v);
+        to[0] = lanes[0];
+        to[1] = lanes[1];
+    };
+
+    __m128 toneState = pair (st.tone), filteredState = pair (st.filtered);
+    __m128 lowCutState = pair (st.lowCut), highCutState = pair (st.highCut);
+    const __m128 toneCoef = _mm_set1_ps (s.toneCoef), filteredCoef = _mm_set1_ps (s.filteredCoef);
+    const __m128 lowCutCoef = _mm_set1_ps (s.lowCutCoef), highCutCoef = _mm_set1_ps (s.highCutCoef);
+    const __m128 feedback = _mm_set1_ps (s.feedback);
+    for (int i = 0; i < n; ++i)
+    {
+        __m128 x = load (sources + 2 * i);
+        if constexpr (tone)
+        {
+            follow (toneState, x, toneCoef);
+            x = toneState;
+        }
+        if constexpr (filtered)
+        {
+            follow (filteredState, x, filteredCoef);
+            x = _mm_sub_ps (x, filteredState);
+        }
+        __m128 w = _mm_add_ps (load (inputs + 2 * i), _mm_mul_ps (x, feedback));
+        if constexpr (lowCut)
+        {
+            follow (lowCutState, w, lowCutCoef);
+            w = _mm_sub_ps (w, lowCutState);
+        }
+        if constexpr (highCut)
+        {
+            follow (highCutState, w, highCutCoef);
+            w = highCutState;
+        }
+        _mm_storel_pi (reinterpret_cast<__m64*> (written + 2 * i), w);
+    }
+    keep (toneState, st.tone);
+    keep (filteredState, st.filtered);
+    keep (lowCutState, st.lowCut);
+    keep (highCutState, st.highCut);
+#else
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+        {
+            float x = sources[2 * i + ch];
+            if constexpr (tone)
+                x = lowPass (st.tone[ch], x, s.toneCoef);
+            if constexpr (filtered)
+                x -= lowPass (st.filtered[ch], x, s.filteredCoef);
+            float w = inputs[2 * i + ch] + x * s.feedback;
+            if constexpr (lowCut)
+                w -= lowPass (st.lowCut[ch], w, s.lowCutCoef);
+            if constexpr (highCut)
+                w = lowPass (st.highCut[ch], w, s.highCutCoef);
+            written[2 * i + ch] = w;
+        }
+#endif
+}
+
+using FilterFrames = void (*) (EchoFilterStates&, const EchoSettings&, const float*, const float*, float*, int) noexcept;
+
+template <size_t switches>
+void filterFramesFor (EchoFilterStates& st, const EchoSettings& s, const float* sources, const float* inputs,
+                      float* written, int n) noexcept
+{
+    filterFramesWith<(switches & 1) != 0, (switches & 2) != 0, (switches & 4) != 0, (switches & 8) != 0> (
+        st, s, sources, inputs, written, n);
+}
+
+template <size_t... switches>
+constexpr std::array<FilterFrames, sizeof...(switches)> filterFramesTable (std::index_sequence<switches...>) noexcept
+{
+    return { &filterFramesFor<switches>... };
+}
+
+void filterFrames (EchoFilterStates& st, const EchoSettings& s, const float* sources, const float* inputs,
+                   float* written, int n) noexcept
+{
+    static constexpr auto table = filterFramesTable (std::make_index_sequence<16>());
+    const size_t switches = (s.toneOn ? 1u : 0u) | (s.type == echoType::filtered ? 2u : 0u)
+                            | (s.lowCutCoef > 0.0f ? 4u : 0u) | (s.highCutCoef > 0.0f ? 8u : 0u);
+    table[switches](st, s, sources, inputs, written, n);
 }
 } // namespace
 
@@ -180,8 +293,8 @@ void Echo::followTail (int firstWrite, int numSamples, bool sendSilent) noexcept
 }
 
 // A steady delay longer than the block: every read lies behind the samples the block writes (or,
-// near the line's end, ahead of them), so the reads, each channel's filters and the writes can
-// run as separate passes without a branch on the settings per sample. The arithmetic of each
+// near the line's end, ahead of them), so the reads, the filters (both channels side by side) and
+// the writes can run as separate passes without a branch on the settings per sample. The arithmetic of each
 // sample is that of processBySample.
 void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
                             float* reverbRight, const EchoSettings& s, double delay) noexcept
@@ -228,53 +341,58 @@ void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float
         }
     }
 
-    float sendGains[maxChunk];
+    // The feedback path's sources and the gained sends as frames (left, right): the filters then
+    // run both channels side by side.
     const float mixPrev = echoMixPrev;
-    for (int i = 0; i < n; ++i)
-        sendGains[i] = mixPrev + (s.sendGain - mixPrev) * (float) (i + 1) / (float) n;
+    float monoRepeat[maxChunk], monoSend[maxChunk];
+    const float* sourceLeft = repeatLeft;
+    const float* sourceRight = repeatRight;
+    const float* inputLeft = sendLeft;
+    const float* inputRight = sendRight;
+    if (s.type == echoType::pingPong)
+        std::swap (sourceLeft, sourceRight);
+    else if (monoType)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            monoRepeat[i] = (repeatLeft[i] + repeatRight[i]) * 0.5f;
+            monoSend[i] = (sendLeft[i] + sendRight[i]) * 0.5f;
+        }
+        sourceLeft = sourceRight = monoRepeat;
+        inputLeft = inputRight = monoSend;
+    }
 
-    float written[2][maxChunk];
+    alignas (16) float sources[2 * maxChunk], inputs[2 * maxChunk], written[2 * maxChunk];
+    for (int i = 0; i < n; ++i)
+    {
+        const float sendGain = mixPrev + (s.sendGain - mixPrev) * (float) (i + 1) / (float) n;
+        sources[2 * i] = sourceLeft[i];
+        sources[2 * i + 1] = sourceRight[i];
+        inputs[2 * i] = inputLeft[i] * sendGain;
+        inputs[2 * i + 1] = inputRight[i] * sendGain;
+    }
+
+    EchoFilterStates states { { echoToneState[0], echoToneState[1] }, { echoFilterState[0], echoFilterState[1] },
+                              { echoLowCut[0], echoLowCut[1] }, { echoHighCut[0], echoHighCut[1] } };
+    filterFrames (states, s, sources, inputs, written, n);
     for (int ch = 0; ch < 2; ++ch)
     {
-        float* const w = written[ch];
-        float x[maxChunk];
-        for (int i = 0; i < n; ++i)
-        {
-            if (s.type == echoType::pingPong)
-                x[i] = ch == 0 ? repeatRight[i] : repeatLeft[i];
-            else if (monoType)
-                x[i] = (repeatLeft[i] + repeatRight[i]) * 0.5f;
-            else
-                x[i] = ch == 0 ? repeatLeft[i] : repeatRight[i];
-        }
-        if (s.toneOn)
-            for (int i = 0; i < n; ++i)
-                x[i] = lowPass (echoToneState[ch], x[i], s.toneCoef);
-        if (s.type == echoType::filtered)
-            for (int i = 0; i < n; ++i)
-                x[i] -= lowPass (echoFilterState[ch], x[i], s.filteredCoef);
-
-        const float* const send = ch == 0 ? sendLeft : sendRight;
-        for (int i = 0; i < n; ++i)
-        {
-            const float monoInput = (sendLeft[i] + sendRight[i]) * 0.5f;
-            w[i] = (monoType ? monoInput : send[i]) * sendGains[i] + x[i] * s.feedback;
-        }
-        if (s.lowCutCoef > 0.0f)
-            for (int i = 0; i < n; ++i)
-                w[i] -= lowPass (echoLowCut[ch], w[i], s.lowCutCoef);
-        if (s.highCutCoef > 0.0f)
-            for (int i = 0; i < n; ++i)
-                w[i] = lowPass (echoHighCut[ch], w[i], s.highCutCoef);
+        echoToneState[ch] = states.tone[ch];
+        echoFilterState[ch] = states.filtered[ch];
+        echoLowCut[ch] = states.lowCut[ch];
+        echoHighCut[ch] = states.highCut[ch];
     }
 
     const int first = std::min (n, length - echoWrite);
-    for (int ch = 0; ch < 2; ++ch)
+    const auto writeChannel = [&] (float* line, int ch) noexcept
     {
-        float* const line = ch == 0 ? echoLeft.data() : echoRight.data();
-        std::copy (written[ch], written[ch] + first, line + echoWrite);
-        std::copy (written[ch] + first, written[ch] + n, line);
-    }
+        for (int i = 0; i < first; ++i)
+            line[echoWrite + i] = written[2 * i + ch];
+        for (int i = first; i < n; ++i)
+            line[i - first] = written[2 * i + ch];
+    };
+    writeChannel (echoLeft.data(), 0);
+    writeChannel (echoRight.data(), 1);
     echoWrite = write;
     echoMixPrev = s.sendGain;
 

@@ -3,6 +3,7 @@
 #include "engine/LaneCurves.h"
 
 #include <cstdint>
+#include <limits>
 
 // The LFO of one lane.
 struct LaneLfo
@@ -16,9 +17,34 @@ struct LaneLfo
     float rateTo = 5.0f / 9.0f;
     float curve = 0.0f;          // bend of the rate glide, -1..1
 
+    static constexpr float inactiveDepth = 0.001f; // this depth and less changes nothing
+
+    // True when `apply` can change a value: the LFO is on and deeper than inactiveDepth.
+    bool acts() const noexcept { return on && depth > inactiveDepth; }
+
     double cyclesPerBeat (float rateValue, double bpm) const;
     float valueAt (double beat, double bpm, double buildBeats) const;
     float apply (int lane, float value, double beat, double bpm, double buildBeats) const;
+
+    // The powers of a free rate (its Hz) and of the glide's curve, worked out once by
+    // `preparePowers` instead of at every evaluation. Each is used only while its key still
+    // equals its field, so a record changed afterwards works them out again: the values are
+    // the same either way. Keys that are not a number match nothing.
+    struct Powers
+    {
+        float rate = std::numeric_limits<float>::quiet_NaN();
+        float rateTo = std::numeric_limits<float>::quiet_NaN();
+        float curve = std::numeric_limits<float>::quiet_NaN();
+        double rateHz = 0.0, rateToHz = 0.0, glideExponent = 1.0;
+    };
+    Powers powers;
+
+    // For an LFO that acts with a free rate or a glide; others have nothing to keep.
+    void preparePowers() noexcept;
+
+private:
+    double hzOf (float rateValue) const noexcept;
+    double glideExponent() const noexcept;
 };
 
 // Settings of one sample slot.

@@ -191,10 +191,10 @@ void RenderEngine::triggerHits (double from, double to, double origin, int64_t s
     if (sounding == 0)
         return;
 
-    const double factor = voiceGainFactor (sounding);
     const double b = block.beatsPerSample;
     const double fillEnd = block.buildLength - params.gapBeats - fillEndMargin;
     const auto hits = hitsInForce;
+    double factor = 0.0; // the slots' gain share, worked out at the first hit (a power)
 
     for (auto it = firstAtOrAfter (hits, from); it != hits.end() && it->beat < to; ++it)
     {
@@ -212,6 +212,8 @@ void RenderEngine::triggerHits (double from, double to, double origin, int64_t s
         lastHitBeat = hit.beat;
         lastHitSample = sample;
 
+        if (factor == 0.0)
+            factor = voiceGainFactor (sounding);
         for (int slot = 0; slot < numSlots; ++slot)
             if (isSounding (slot, params))
                 startVoice (*slots[(size_t) slot], hit, delay, block.pitch, block.gateAmount,

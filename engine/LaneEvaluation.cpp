@@ -28,8 +28,11 @@ float switchlessLaneValue (const EngineParams& p, const LaneCurves& lanes, int l
 {
     const float base = lanes.custom[lane] ? laneCurveAt (lanes.values[lane], x)
                                           : defaultLineBase (p, lanes, lane, x, buildValue);
+    const auto& lfo = p.laneLfo[lane];
+    if (! lfo.acts())
+        return clampUnit (base);
     const double buildBeats = p.bars * beatsPerBar;
-    return p.laneLfo[lane].apply (lane, clampUnit (base), buildBeats * x, bpm, buildBeats);
+    return lfo.apply (lane, clampUnit (base), buildBeats * x, bpm, buildBeats);
 }
 } // namespace
 
@@ -93,7 +96,7 @@ float EngineParams::buildValueAt (const LaneCurves& lanes, double x, double bpm)
     float c = hostMacro ? buildValue : laneCurveAt (lanes.values[laneIndex::build], x);
 
     const auto& lfo = laneLfo[laneIndex::build];
-    if (lfo.on && lfo.depth > 0.001f)
+    if (lfo.acts())
     {
         const double buildBeats = bars * beatsPerBar;
         const float l = lfo.valueAt (buildBeats * x, bpm, buildBeats);
@@ -115,8 +118,13 @@ float EngineParams::laneValue (const LaneCurves& lanes, int lane, double x, floa
     if (! lanes.enabled[lane])
         return laneNeutralValue (lane);
 
-    const double buildBeats = bars * beatsPerBar;
-    float v = laneLfo[lane].apply (lane, laneCurveAt (lanes.values[lane], x), buildBeats * x, bpm, buildBeats);
+    // The lane LFO is called only when it acts: an idle one returns the curve value as it is.
+    float v = laneCurveAt (lanes.values[lane], x);
+    if (const auto& lfo = laneLfo[lane]; lfo.acts())
+    {
+        const double buildBeats = bars * beatsPerBar;
+        v = lfo.apply (lane, v, buildBeats * x, bpm, buildBeats);
+    }
     if (lane == laneIndex::bomber)
         return v;
 

@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr float inactiveDepth = 0.001f;
-
 // floor(phase) as a cycle index, held inside the 64-bit range.
 int64_t cycleIndex (double wholeCycles) noexcept
 {
@@ -19,13 +17,53 @@ int64_t cycleIndex (double wholeCycles) noexcept
         return 0;
     return (int64_t) std::clamp (wholeCycles, -limit, limit);
 }
+
+double glideExponentOf (float curve) noexcept
+{
+    return std::pow (3.0, (double) std::clamp (std::isfinite (curve) ? curve : 0.0f, -1.0f, 1.0f));
+}
 } // namespace
+
+void LaneLfo::preparePowers() noexcept
+{
+    if (! acts())
+        return;
+    if (! sync)
+    {
+        powers.rate = rate;
+        powers.rateHz = laneLfoHz (rate);
+        if (ramp)
+        {
+            powers.rateTo = rateTo;
+            powers.rateToHz = laneLfoHz (rateTo);
+        }
+    }
+    if (ramp)
+    {
+        powers.curve = curve;
+        powers.glideExponent = glideExponentOf (curve);
+    }
+}
+
+double LaneLfo::hzOf (float rateValue) const noexcept
+{
+    if (rateValue == powers.rate)
+        return powers.rateHz;
+    if (rateValue == powers.rateTo)
+        return powers.rateToHz;
+    return laneLfoHz (rateValue);
+}
+
+double LaneLfo::glideExponent() const noexcept
+{
+    return curve == powers.curve ? powers.glideExponent : glideExponentOf (curve);
+}
 
 double LaneLfo::cyclesPerBeat (float rateValue, double bpm) const
 {
     if (sync)
         return choices::syncedRateCycles[choices::syncedRateIndex (rateValue)];
-    return laneLfoHz (rateValue) * 60.0 / tempoAtLeastOne (bpm);
+    return hzOf (rateValue) * 60.0 / tempoAtLeastOne (bpm);
 }
 
 // The phase is a function of the beat alone, so one position always gives one value. With a
@@ -38,7 +76,7 @@ float LaneLfo::valueAt (double beat, double bpm, double buildBeats) const
     if (ramp && buildBeats > 0.0)
     {
         const double g = std::clamp (beat, 0.0, buildBeats);
-        const double k = std::pow (3.0, (double) std::clamp (std::isfinite (curve) ? curve : 0.0f, -1.0f, 1.0f));
+        const double k = glideExponent();
         const double r1 = cyclesPerBeat (rateTo, bpm);
         phase = std::pow (g / buildBeats, k + 1.0) * (r1 - r0) * buildBeats / (k + 1.0) + g * r0 + (beat - g) * r0;
     }
@@ -51,7 +89,7 @@ float LaneLfo::valueAt (double beat, double bpm, double buildBeats) const
 
 float LaneLfo::apply (int lane, float value, double beat, double bpm, double buildBeats) const
 {
-    if (! on || ! (depth > inactiveDepth))
+    if (! acts())
         return value;
 
     const float l = valueAt (beat, bpm, buildBeats);

@@ -1,5 +1,6 @@
 #include "engine/Limiter.h"
 
+#include "engine/EightWide.h"
 #include "engine/OnePole.h"
 
 namespace
@@ -7,6 +8,41 @@ namespace
 constexpr float maxReductionDb = 60.0f;
 constexpr double releaseSeconds = 0.08;
 constexpr double attackTimeConstantsPerLookAhead = 5.0;
+
+// The gain each stereo sample needs (1 where it is under the ceiling or the limiter is off), with
+// the samples that go into the delay; gives how many need less than 1. A sample that is not a
+// number would stick in the delay line and the gain: it counts as silence.
+HOVREL_EIGHT_WIDE int neededGains (const float* __restrict left, const float* __restrict right, float* __restrict in0,
+                                   float* __restrict in1, float* __restrict need, int n, bool on, float ceiling) noexcept
+{
+    int overCeiling = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = std::isfinite (left[i]) ? left[i] : 0.0f;
+        const float r = std::isfinite (right[i]) ? right[i] : 0.0f;
+        in0[i] = l;
+        in1[i] = r;
+        const float peak = std::max (std::abs (l), std::abs (r));
+        const float ratio = ceiling / peak;
+        const bool over = on && peak > ceiling;
+        need[i] = over ? ratio : 1.0f;
+        overCeiling += over ? 1 : 0;
+    }
+    return overCeiling;
+}
+
+// `n` samples through a stretch of a delay line: each one there comes out at its gain, held within
+// +-limit, and the one going in takes its place.
+HOVREL_EIGHT_WIDE void throughLine (float* __restrict line, const float* __restrict in, const float* __restrict gains,
+                                    float* __restrict out, int n, float limit) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float delayed = line[i];
+        line[i] = in[i];
+        out[i] = std::clamp (delayed * gains[i], -limit, limit);
+    }
+}
 } // namespace
 
 int Limiter::lookAheadSamples (double sampleRate) noexcept
@@ -53,50 +89,52 @@ void Limiter::process (float* left, float* right, int numSamples, const LimiterS
 // hold and the smoothing go sample by sample.
 void Limiter::processChunk (float* left, float* right, int n, const LimiterSettings& settings) noexcept
 {
-    float in0[maxChunk], in1[maxChunk], need[maxChunk], out0[maxChunk], out1[maxChunk];
+    float in0[maxChunk], in1[maxChunk], need[maxChunk];
     const bool on = settings.on;
     const float ceiling = settings.ceilingGain;
     const float limit = on ? ceiling : bypassLimit;
     const float* const rightIn = right != nullptr ? right : left;
 
-    for (int i = 0; i < n; ++i)
-    {
-        // A sample that is not a number would stick in the delay line and the gain: it counts as silence.
-        const float l = std::isfinite (left[i]) ? left[i] : 0.0f;
-        const float r = std::isfinite (rightIn[i]) ? rightIn[i] : 0.0f;
-        in0[i] = l;
-        in1[i] = r;
-        const float peak = std::max (std::abs (l), std::abs (r));
-        const float ratio = ceiling / peak;
-        need[i] = (on && peak > ceiling) ? ratio : 1.0f;
-    }
+    const int overCeiling = neededGains (left, rightIn, in0, in1, need, n, on, ceiling);
 
     int32_t holding = hold;
     float held = heldGain;
     float g = gain;
     float lowest = minGain;
-    for (int i = 0; i < n; ++i)
+    // Nothing over the ceiling, nothing held and a gain that the release towards 1 no longer moves
+    // (1 itself, or where its steps have become smaller than a rounding step): every step of the
+    // loop below would keep that gain.
+    if (overCeiling == 0 && held == 1.0f && g + (1.0f - g) * releaseCoef == g && n > 0)
     {
-        float wanted = need[i];
-        if (wanted <= held)
-        {
-            held = wanted;
-            holding = lookAheadLength;
-        }
-        else if (holding > 1)
-        {
-            --holding;
-            wanted = held;
-        }
-        else
-        {
-            holding = 0;   // stays at 0 rather than counting down for ever while nothing is limited
-            held = wanted;
-        }
-
-        g += (wanted - g) * (wanted < g ? attackCoef : releaseCoef);
+        holding = lookAheadLength;
         lowest = std::min (lowest, g);
-        need[i] = g;
+        std::fill (need, need + n, g);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            float wanted = need[i];
+            if (wanted <= held)
+            {
+                held = wanted;
+                holding = lookAheadLength;
+            }
+            else if (holding > 1)
+            {
+                --holding;
+                wanted = held;
+            }
+            else
+            {
+                holding = 0;   // stays at 0 rather than counting down for ever while nothing is limited
+                held = wanted;
+            }
+
+            g += (wanted - g) * (wanted < g ? attackCoef : releaseCoef);
+            lowest = std::min (lowest, g);
+            need[i] = g;
+        }
     }
     hold = holding;
     heldGain = held;
@@ -105,25 +143,17 @@ void Limiter::processChunk (float* left, float* right, int n, const LimiterSetti
 
     // The samples a look-ahead old come out where the new ones go in.
     const int first = std::min (n, lookAheadLength - lookAheadWrite);
-    const auto swapLine = [&] (std::vector<float>& line, const float* in, float* out)
+    const auto throughDelay = [&] (std::vector<float>& line, const float* in, float* out) noexcept
     {
-        float* const at = line.data() + lookAheadWrite;
-        std::copy (at, at + first, out);
-        std::copy (in, in + first, at);
-        std::copy (line.data(), line.data() + (n - first), out + first);
-        std::copy (in + first, in + n, line.data());
+        throughLine (line.data() + lookAheadWrite, in, need, out, first, limit);
+        throughLine (line.data(), in + first, need + first, out + first, n - first, limit);
     };
-    swapLine (lookAheadLeft, in0, out0);
-    swapLine (lookAheadRight, in1, out1);
+    throughDelay (lookAheadLeft, in0, left);
+    float unheard[maxChunk];   // a mono output's right line moves on with the left one
+    throughDelay (lookAheadRight, in1, right != nullptr ? right : unheard);
     lookAheadWrite += n;
     if (lookAheadWrite >= lookAheadLength)
         lookAheadWrite -= lookAheadLength;
-
-    for (int i = 0; i < n; ++i)
-        left[i] = std::clamp (out0[i] * need[i], -limit, limit);
-    if (right != nullptr)
-        for (int i = 0; i < n; ++i)
-            right[i] = std::clamp (out1[i] * need[i], -limit, limit);
 }
 
 float Limiter::takeReductionDb() noexcept

@@ -1,6 +1,7 @@
 #include "engine/OutputStage.h"
 
 #include "engine/BlockMath.h"
+#include "engine/EightWide.h"
 #include "engine/EngineParams.h"
 #include "engine/LaneEvaluation.h"
 #include "engine/OnePole.h"
@@ -52,6 +53,20 @@ struct PanLaw
         r = rightMid * mid - s;
     }
 };
+
+// The LFO's, the output level's and the compressor's gains of each sample, multiplied in that
+// order, applied to both channels in place.
+HOVREL_EIGHT_WIDE void applyStageGains (float* __restrict left, float* __restrict right, const float* __restrict lfoGains,
+                                        const float* __restrict outputGains, const float* __restrict compressorGains,
+                                        int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float gain = lfoGains[i] * outputGains[i] * compressorGains[i];
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+}
 } // namespace
 
 float decibelsToGainOrZero (float db) noexcept
@@ -238,14 +253,7 @@ void OutputStage::processChunk (float* left, float* right, int first, int n, con
         }
     }
     blockmath::fillSmoothed (outputGain, outputGains, n);
-    for (int i = 0; i < n; ++i)
-        gains[i] = lfoGains[i] * outputGains[i] * gains[i];
-
-    for (int i = 0; i < n; ++i)
-    {
-        l[i] *= gains[i];
-        r[i] *= gains[i];
-    }
+    applyStageGains (l, r, lfoGains, outputGains, gains, n);
 
     limiter.process (l, r, n, settings.limiter);
 }

@@ -113,7 +113,7 @@ public:
     // and the stereo stage (band split, width, echo, pre-delay, reverb).
     int chopActionAt (int64_t step, float chopAmount, double fillEnd, int row, const EngineParams& params) const noexcept;
     // 0.5 or 2 while the pitch chop row (or its ending fill) acts on the sub-block, else 1.
-    float chopPitchFactor (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) const noexcept;
+    float chopPitchFactor (const SubBlock& block, const EngineParams& params) const noexcept;
     void renderFilterStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
     void renderStereoStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
     FilterStage filterStage;
@@ -154,6 +154,7 @@ public:
 
     std::array<SampleVoice, numVoices> voices;
 
+    DensityGainMemo densityGainMemo; // the filter stage's density gain, per hit spacing
     ModLfoPhases modLfoPhases;    // free-running modulation LFOs
 
     HitSyncedGate hitGate;
@@ -170,7 +171,7 @@ public:
                           const LaneCurves& lanes) const noexcept;
     // The first action among the "TAPE", "REPEAT" and "REVERSE" rows of a sixteenth.
     int captureRowAction (int64_t step, float chopAmount, double fillEnd, const EngineParams& params) const noexcept;
-    void renderCaptureStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
+    void renderCaptureStage (const SubBlock& block, const EngineParams& params) noexcept;
     // The last step of a sub-block: writes the final samples; ends a fresh sub-block.
     void renderOutputStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept;
 };

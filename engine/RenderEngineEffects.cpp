@@ -10,13 +10,12 @@ int RenderEngine::chopActionAt (int64_t step, float chopAmount, double fillEnd, 
     return chopActionFor (chopPattern.get(), step, chopAmount, fillEnd, row, params);
 }
 
-float RenderEngine::chopPitchFactor (const SubBlock& block, const EngineParams& params,
-                                     const LaneCurves& lanes) const noexcept
+float RenderEngine::chopPitchFactor (const SubBlock& block, const EngineParams& params) const noexcept
 {
     if (! block.playing)
         return 1.0f;
     const auto step = (int64_t) std::floor (block.position * 4.0);
-    switch (chopActionAt (step, chopAmount (params, lanes, block), block.fillEnd, chopRowIndex::pitch, params))
+    switch (chopActionAt (step, block.chopAmount, block.fillEnd, chopRowIndex::pitch, params))
     {
         case chopCode::pitchDown: return 0.5f;
         case chopCode::pitchUp: return 2.0f;

@@ -43,7 +43,7 @@ int RenderEngine::captureRowAction (int64_t step, float chopAmount, double fillE
 }
 
 // Audio thread: records the sub-block, then the tape stop or the capture-row chops.
-void RenderEngine::renderCaptureStage (const SubBlock& block, const EngineParams& params, const LaneCurves& lanes) noexcept
+void RenderEngine::renderCaptureStage (const SubBlock& block, const EngineParams& params) noexcept
 {
     CaptureSettings settings;
     settings.playing = block.playing;
@@ -53,8 +53,7 @@ void RenderEngine::renderCaptureStage (const SubBlock& block, const EngineParams
     settings.fillEnd = block.fillEnd;
     settings.tapeStopStart = tapeStopStart (params, block.fillEnd);
 
-    const float amount = chopAmount (params, lanes, block);
-    const auto rows = [&] (int64_t step) { return captureRowAction (step, amount, block.fillEnd, params); };
+    const auto rows = [&] (int64_t step) { return captureRowAction (step, block.chopAmount, block.fillEnd, params); };
     capture.process (block.left, block.right, block.numSamples, settings, rows);
 }
 

@@ -43,7 +43,7 @@ void RenderEngine::process (juce::AudioBuffer<float>& out, int start, int count,
 
         renderFilterStage (block, params, lanes);
         renderStereoStage (block, params, lanes);
-        renderCaptureStage (block, params, lanes);
+        renderCaptureStage (block, params);
         renderOutputStage (block, params, lanes);
     }
 
@@ -76,8 +76,9 @@ SubBlock RenderEngine::beginSubBlock (double beat, int offset, int numSamples, d
     block.pitch = voicePitch (params, lanes, block.fraction, block.buildValue, block.tempo, block.modulation, block.bomber);
     block.gateAmount = gateAmount (params, lanes, block.fraction, block.buildValue, block.tempo, block.modulation, block.bomber);
     block.glideRatio = params.glide ? std::exp2 (block.pitch / 12.0f) : 0.0f;
-    block.chopPitchFactor = chopPitchFactor (block, params, lanes);
+    block.chopAmount = chopAmount (params, lanes, block);
+    block.chopPitchFactor = chopPitchFactor (block, params);
 
-    filterStage.densityGain.setTargetValue (densityGainTarget (hitsInForce, block.position));
+    filterStage.densityGain.setTargetValue (densityGainMemo.targetFor (hitsInForce, block.position));
     return block;
 }

@@ -117,6 +117,28 @@ void ReverbStage::preDelay (float* left, float* right, int n, int delay) noexcep
         std::fill (preDelayRight.begin(), preDelayRight.end(), 0.0f);
         preDelayLive = true;
     }
+    if (delay + n <= length)
+    {
+        // No read of the block meets a write the block makes after it: the whole block is
+        // written, then read, a run or two of each line at a time.
+        int read = preDelayWrite - delay;
+        if (read < 0)
+            read += length;
+        const int firstWritten = std::min (n, length - preDelayWrite);
+        const int firstRead = std::min (n, length - read);
+        for (const auto& [line, samples] : { std::pair { preDelayLeft.data(), left }, std::pair { preDelayRight.data(), right } })
+        {
+            std::copy (samples, samples + firstWritten, line + preDelayWrite);
+            std::copy (samples + firstWritten, samples + n, line);
+            std::copy (line + read, line + read + firstRead, samples);
+            std::copy (line, line + (n - firstRead), samples + firstRead);
+        }
+        preDelayWrite += n;
+        if (preDelayWrite >= length)
+            preDelayWrite -= length;
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         preDelayLeft[(size_t) preDelayWrite] = left[i];

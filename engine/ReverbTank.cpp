@@ -1,6 +1,7 @@
 #include "engine/ReverbTank.h"
 
 #include "engine/BlockMath.h"
+#include "engine/EightWide.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -59,13 +60,14 @@ void advance (Line& line, int n) noexcept
         line.index -= line.size;
 }
 
-// dstRow (c)[r] = srcRow (r)[c] for `rows` x `cols`, both multiples of 4. The rows are pointers
-// (into a comb's own line, or into a scratch copy where the line wraps), so unaligned.
+// dstRow (c)[r] = srcRow (r)[c] for rows [firstRow, rows) x columns [firstCol, cols), the counts
+// multiples of 4. The rows are pointers (into a comb's own line, or into a scratch copy where the
+// line wraps), so unaligned.
 template <typename SrcRow, typename DstRow>
-void transpose (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
+void transposeFourWide (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols, int firstRow = 0, int firstCol = 0) noexcept
 {
-    for (int r = 0; r < rows; r += 4)
-        for (int c = 0; c < cols; c += 4)
+    for (int r = firstRow; r < rows; r += 4)
+        for (int c = firstCol; c < cols; c += 4)
         {
 #if defined(__SSE2__) || defined(_M_X64)
             __m128 row0 = _mm_loadu_ps (srcRow (r + 0) + c);
@@ -86,11 +88,84 @@ void transpose (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
 }
 
 
+#if HOVREL_COMBS_AVX
+// The same transpose in blocks of 8 x 8 where both counts allow (the rest four wide): fewer
+// shuffles per sample moved.
+template <typename SrcRow, typename DstRow>
+__attribute__ ((target ("avx"))) void transposeEightWide (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
+{
+    const int rows8 = rows & ~7, cols8 = cols & ~7;
+    for (int r = 0; r < rows8; r += 8)
+        for (int c = 0; c < cols8; c += 8)
+        {
+            __m256 in[8], pairs[8], quads[8];
+            for (int k = 0; k < 8; ++k)
+                in[k] = _mm256_loadu_ps (srcRow (r + k) + c);
+            for (int k = 0; k < 8; k += 2)
+            {
+                pairs[k] = _mm256_unpacklo_ps (in[k], in[k + 1]);
+                pairs[k + 1] = _mm256_unpackhi_ps (in[k], in[k + 1]);
+            }
+            for (int k = 0; k < 8; k += 4)
+            {
+                quads[k] = _mm256_shuffle_ps (pairs[k], pairs[k + 2], _MM_SHUFFLE (1, 0, 1, 0));
+                quads[k + 1] = _mm256_shuffle_ps (pairs[k], pairs[k + 2], _MM_SHUFFLE (3, 2, 3, 2));
+                quads[k + 2] = _mm256_shuffle_ps (pairs[k + 1], pairs[k + 3], _MM_SHUFFLE (1, 0, 1, 0));
+                quads[k + 3] = _mm256_shuffle_ps (pairs[k + 1], pairs[k + 3], _MM_SHUFFLE (3, 2, 3, 2));
+            }
+            for (int k = 0; k < 4; ++k)
+            {
+                _mm256_storeu_ps (dstRow (c + k) + r, _mm256_permute2f128_ps (quads[k], quads[k + 4], 0x20));
+                _mm256_storeu_ps (dstRow (c + k + 4) + r, _mm256_permute2f128_ps (quads[k], quads[k + 4], 0x31));
+            }
+        }
+    transposeFourWide (srcRow, dstRow, rows, cols, 0, cols8);
+    transposeFourWide (srcRow, dstRow, rows, cols8, rows8, 0);
+}
+#endif
+
+
 Vec undenormalised (Vec v) noexcept
 {
     v += undenormalOffset;
     v -= undenormalOffset;
     return v;
+}
+
+// The tank's input: the channels' sum at the input gain.
+HOVREL_EIGHT_WIDE void mixToInput (const float* __restrict left, const float* __restrict right, float* __restrict input,
+                                   int n, float gain) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        input[i] = (left[i] + right[i]) * gain;
+}
+
+// The wet outputs at their two gains (the width) added to the samples at the dry gain, in place.
+HOVREL_EIGHT_WIDE void mixWetAndDry (float* __restrict left, float* __restrict right, const float* __restrict wetLeft,
+                                     const float* __restrict wetRight, const float* __restrict drys,
+                                     const float* __restrict wets1, const float* __restrict wets2, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = wetLeft[i], r = wetRight[i];
+        const float leftIn = left[i], rightIn = right[i];
+        left[i] = l * wets1[i] + r * wets2[i] + leftIn * drys[i];
+        right[i] = r * wets1[i] + l * wets2[i] + rightIn * drys[i];
+    }
+}
+
+// One stretch of an all-pass line against the same stretch of the signal, both in place.
+HOVREL_EIGHT_WIDE void allPassStretch (float* __restrict buffer, float* __restrict x, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float buffered = buffer[i];
+        float temp = x[i] + buffered * allPassFeedback;
+        temp += undenormalOffset;
+        temp -= undenormalOffset;
+        buffer[i] = temp;
+        x[i] = buffered - x[i];
+    }
 }
 
 #if HOVREL_COMBS_AVX
@@ -143,6 +218,20 @@ const bool processorHasEightWideFloats = [] {
     return __builtin_cpu_supports ("avx") != 0;
 }();
 #endif
+
+// The transposes of the comb lanes, eight wide where the processor has it.
+template <typename SrcRow, typename DstRow>
+void transpose (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
+{
+#if HOVREL_COMBS_AVX
+    if (processorHasEightWideFloats)
+    {
+        transposeEightWide (srcRow, dstRow, rows, cols);
+        return;
+    }
+#endif
+    transposeFourWide (srcRow, dstRow, rows, cols);
+}
 } // namespace
 
 ReverbTank::ReverbTank()
@@ -230,9 +319,7 @@ void ReverbTank::processStereo (float* left, float* right, int numSamples) noexc
 void ReverbTank::processChunk (float* left, float* right, int n) noexcept
 {
     std::array<float, maxBlock> input, outLeft, outRight;
-    const float gain = inputGain;   // a local: the samples cannot be taken for it
-    for (int i = 0; i < n; ++i)
-        input[(size_t) i] = (left[i] + right[i]) * gain;
+    mixToInput (left, right, input.data(), n, inputGain);
 
     runCombs (input.data(), outLeft.data(), outRight.data(), n);
 
@@ -246,15 +333,7 @@ void ReverbTank::processChunk (float* left, float* right, int n) noexcept
     blockmath::fillSmoothed (dryGain, drys.data(), n);
     blockmath::fillSmoothed (wetGain1, wets1.data(), n);
     blockmath::fillSmoothed (wetGain2, wets2.data(), n);
-    for (int i = 0; i < n; ++i)
-    {
-        const float dry = drys[(size_t) i];
-        const float wet1 = wets1[(size_t) i];
-        const float wet2 = wets2[(size_t) i];
-        const float l = outLeft[(size_t) i], r = outRight[(size_t) i];
-        left[i] = l * wet1 + r * wet2 + left[i] * dry;
-        right[i] = r * wet1 + l * wet2 + right[i] * dry;
-    }
+    mixWetAndDry (left, right, outLeft.data(), outRight.data(), drys.data(), wets1.data(), wets2.data(), n);
 }
 
 // The sixteen combs one sample step at a time, all lanes together. Each lane reads the sample
@@ -357,18 +436,6 @@ void ReverbTank::writeBack (float (*lanes)[numLanes], float* const* writeRows, c
 // One all-pass over a block: no sample of the block reads what the block wrote.
 void ReverbTank::runAllPass (Line& line, float* io, int n) noexcept
 {
-    forEachRun (line, n, [io] (float* __restrict buffer, int first, int count)
-                {
-                    float* __restrict x = io + first;
-                    for (int i = 0; i < count; ++i)
-                    {
-                        const float buffered = buffer[i];
-                        float temp = x[i] + buffered * allPassFeedback;
-                        temp += undenormalOffset;
-                        temp -= undenormalOffset;
-                        buffer[i] = temp;
-                        x[i] = buffered - x[i];
-                    }
-                });
+    forEachRun (line, n, [io] (float* buffer, int first, int count) { allPassStretch (buffer, io + first, count); });
     advance (line, n);
 }

@@ -149,6 +149,65 @@ inline double regionFrame (const SampleVoice& v, double framesFromEdge) noexcept
     return v.direction > 0.0 ? v.startFrame + framesFromEdge : v.endFrame - 1.0 - framesFromEdge;
 }
 
+// Adds a voice's frame at gain `out` to output sample i; a mono output takes the mean.
+inline void addFrame (float* left, float* right, int i, Frame value, float out) noexcept
+{
+    if (right != nullptr)
+    {
+        left[i] += out * value.left;
+        right[i] += out * value.right;
+    }
+    else
+    {
+        left[i] += (value.left + value.right) * 0.5f * out;
+    }
+}
+
+// How many of the next `available` samples a voice plainly plays: a decay (if any) past the
+// attack, its release not begun, every fade and ramp already at 1, and its position (with a frame
+// to spare for the rounding of its steps) inside the region, short of the region's end fades (or,
+// looping, of the loop's wrap and of a Repitch voice's crossfade into it), and inside the sample.
+// Over those samples every check of playVoice's full step but the decay's end passes, the loop
+// distance plays no part and the envelope is exactly 1, so a lighter step gives the same samples.
+// 0 when that does not hold for all of them.
+int steadySamples (const SampleVoice& v, const VoiceCall& c, int available) noexcept
+{
+    constexpr double spareFrames = 1.0;
+    if (available <= 0)
+        return 0;
+    if (v.decayCoef < 1.0f && ! (v.age >= v.attackSamples))
+        return 0;
+    if (! (v.stopAge - v.age > available + 1.0))
+        return 0;
+    if (v.fadeIn && ! (v.age * c.fadeInScale >= 1.0))
+        return 0;
+    if (c.attackScale > 0.0 && ! (v.age * c.attackScale >= 1.0))
+        return 0;
+
+    const double last = v.position + c.step * available;
+    const double lowest = std::min (v.position, last) - spareFrames;
+    const double highest = std::max (v.position, last) + spareFrames;
+    if (! (lowest >= 0.0 && highest < c.lastFrame))
+        return 0;
+    const double fewestLeft = v.direction > 0.0 ? v.endFrame - 1.0 - highest : lowest - v.startFrame;
+    if (! (fewestLeft > 0.0))
+        return 0;
+    if (c.loops)
+    {
+        const double mostIn = v.direction > 0.0 ? highest - v.startFrame : v.endFrame - 1.0 - lowest;
+        const double firstLoopEffect = v.mode == 0 ? c.region - c.loopFade : c.region;
+        if (! (mostIn < firstLoopEffect))
+            return 0;
+    }
+    else if (v.fadeOut && ! (fewestLeft * c.endFadeScale >= 1.0))
+    {
+        return 0;
+    }
+    if (c.tailScale > 0.0 && ! (fewestLeft * c.tailScale >= 1.0))
+        return 0;
+    return available;
+}
+
 // Plays one voice into count samples. `read` gives the value at the current position for the
 // loop distance F and moves the mode's grains on; the envelope and the stepping are shared.
 template <typename Reader>
@@ -160,6 +219,30 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
         const int waited = std::min (v.delay, count);
         v.delay -= waited;
         i = waited;
+    }
+
+    if (const int steady = steadySamples (v, c, count - i); steady > 0)
+    {
+        const double shape = 1.0;
+        const float level = v.releaseGain * v.gain;
+        const bool decays = v.decayCoef < 1.0f;
+        const int end = i + steady;
+        for (; i < end; ++i)
+        {
+            if (decays)
+            {
+                v.decayGain *= v.decayCoef;
+                if (v.decayGain < decayEndGain)
+                {
+                    v.active = false;
+                    return;
+                }
+            }
+            const auto out = (float) (level * shape * v.decayGain);
+            addFrame (left, right, i, read (0.0), out);
+            v.position += c.step;
+            v.age += 1.0;
+        }
     }
 
     for (; i < count; ++i)
@@ -208,15 +291,7 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
 
         const Frame value = read (loopDistance);
         const auto out = (float) (v.releaseGain * v.gain * shape * v.decayGain);
-        if (right != nullptr)
-        {
-            left[i] += out * value.left;
-            right[i] += out * value.right;
-        }
-        else
-        {
-            left[i] += (value.left + value.right) * 0.5f * out;
-        }
+        addFrame (left, right, i, value, out);
 
         v.position += c.step;
         v.age += 1.0;

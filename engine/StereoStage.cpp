@@ -1,5 +1,6 @@
 #include "engine/StereoStage.h"
 
+#include "engine/EightWide.h"
 #include "engine/LaneEvaluation.h"
 #include "engine/SubBlockReads.h"
 #include "engine/UnitRange.h"
@@ -24,6 +25,30 @@ Frame* lowestSwitchedBand (Bands& b, const BandSwitches& on) noexcept
         if (on[(size_t) i])
             return bands[i];
     return nullptr;
+}
+
+// The mid/side width of a block without a band split, in place and into the four sends (echo
+// left, right, reverb left, right): widen's (`widening`) or narrow's arithmetic spelt out in floats
+// with the side scaled by `sideScale`, and for widening the full signal's x - x + the widened
+// selection. Restricted: the sends are the stage's own buffers, never the samples.
+template <bool widening>
+HOVREL_EIGHT_WIDE void widthIntoSends (float* __restrict left, float* __restrict right, float* const (&sends)[4], int n,
+                                       float sideScale) noexcept
+{
+    float* __restrict echoLeft = sends[0];
+    float* __restrict echoRight = sends[1];
+    float* __restrict reverbLeft = sends[2];
+    float* __restrict reverbRight = sends[3];
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = left[i], r = right[i];
+        const float mid = (l + r) * 0.5f;
+        const float side = (l - r) * 0.5f * sideScale;
+        const float newLeft = widening ? (l - l) + (mid + side) : mid + side;
+        const float newRight = widening ? (r - r) + (mid - side) : mid - side;
+        echoLeft[i] = reverbLeft[i] = left[i] = newLeft;
+        echoRight[i] = reverbRight[i] = right[i] = newRight;
+    }
 }
 } // namespace
 
@@ -177,24 +202,11 @@ void StereoStage::splitFreePiece (StereoBlock io, const StereoSettings& s) noexc
         return;
     }
 
-    // Restricted: the send buffers are members, which the compiler cannot otherwise tell apart
-    // from the samples, and the loop then runs four frames at a time.
-    float* __restrict left = io.left;
-    float* __restrict right = io.right;
-    float* __restrict echoLeft = echoSendLeft.data();
-    float* __restrict echoRight = echoSendRight.data();
-    float* __restrict reverbLeft = reverbSendLeft.data();
-    float* __restrict reverbRight = reverbSendRight.data();
-    for (int i = 0; i < io.numSamples; ++i)
-    {
-        Frame f { left[i], right[i] };
-        if (widens)
-            f = f - f + widen (f, wPlus);
-        if (narrows)
-            f = narrow (f, wMinus);
-        echoLeft[i] = reverbLeft[i] = left[i] = f.left;
-        echoRight[i] = reverbRight[i] = right[i] = f.right;
-    }
+    float* const sends[] = { echoSendLeft.data(), echoSendRight.data(), reverbSendLeft.data(), reverbSendRight.data() };
+    if (widens)
+        widthIntoSends<true> (io.left, io.right, sends, io.numSamples, 1.0f + 1.5f * wPlus);
+    else
+        widthIntoSends<false> (io.left, io.right, sends, io.numSamples, 1.0f - wMinus);
 }
 
 void StereoStage::processFrame (StereoBlock io, int i, const StereoSettings& s) noexcept

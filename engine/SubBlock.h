@@ -26,6 +26,7 @@ struct SubBlock
     float bomber = 0.0f;         // BOMBER level 0..1
     float pitch = 0.0f;          // semitones, -48..48
     float gateAmount = 0.0f;     // 0..1
+    float chopAmount = 0.0f;     // 0..1: the glitch lane with its BOMBER and modulation pushes
     float chopPitchFactor = 1.0f;
     float glideRatio = 0.0f;     // 2^(pitch / 12), or 0 when running voices keep their pitch
 };

@@ -22,6 +22,17 @@ bool acts (const ModLfo& lfo) noexcept
 }
 } // namespace
 
+double ModLfoPhases::freeHz (int k, float rateValue) noexcept
+{
+    const auto i = (size_t) k;
+    if (rateValue != hzRates[i])
+    {
+        hzRates[i] = rateValue;
+        hz[i] = lfoHz (rateValue);
+    }
+    return hz[i];
+}
+
 Modulation evaluateModulation (const EngineParams& params, double position, int numSamples, double sampleRate,
                                ModLfoPhases& phases) noexcept
 {
@@ -42,7 +53,7 @@ Modulation evaluateModulation (const EngineParams& params, double position, int 
         else
         {
             auto& phase = phases.cycles[(size_t) k];
-            phase += lfoHz (rate) * numSamples / sampleRate;
+            phase += phases.freeHz (k, rate) * numSamples / sampleRate;
             if (phase > phaseWrapLimit)
                 phase -= std::floor (phase);
             cycles = phase;
@@ -114,12 +125,39 @@ const lft::Hit* lastHitAtOrBefore (std::span<const lft::Hit> hits, double beat) 
     return after == hits.begin() ? nullptr : &*(after - 1);
 }
 
+namespace
+{
+constexpr float sparseDensityGain = 2.0f; // no hits at all
+
+// The spacing that sets the density gain at `position`: the length of the last hit there, or of
+// the first hit before any. `hits` is not empty.
+double densitySpacing (std::span<const lft::Hit> hits, double position) noexcept
+{
+    const auto* hit = lastHitAtOrBefore (hits, position);
+    return (hit != nullptr ? hit : &hits.front())->length;
+}
+
+float densityGainForSpacing (double spacing) noexcept
+{
+    return 2.0f * (float) std::clamp (std::pow (std::max (spacing, 0.0), 0.4), 0.35, 1.25);
+}
+} // namespace
+
 float densityGainTarget (std::span<const lft::Hit> hits, double position) noexcept
 {
-    if (hits.empty())
-        return 2.0f;
+    return hits.empty() ? sparseDensityGain : densityGainForSpacing (densitySpacing (hits, position));
+}
 
-    const auto* hit = lastHitAtOrBefore (hits, position);
-    const double spacing = (hit != nullptr ? hit : &hits.front())->length;
-    return 2.0f * (float) std::clamp (std::pow (std::max (spacing, 0.0), 0.4), 0.35, 1.25);
+float DensityGainMemo::targetFor (std::span<const lft::Hit> hits, double position) noexcept
+{
+    if (hits.empty())
+        return sparseDensityGain;
+
+    const double now = densitySpacing (hits, position);
+    if (now != spacing) // a spacing that is not a number is worked out every time
+    {
+        spacing = now;
+        gain = densityGainForSpacing (now);
+    }
+    return gain;
 }

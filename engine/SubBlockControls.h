@@ -5,6 +5,7 @@
 #include "engine/PatternRecords.h"
 
 #include <array>
+#include <limits>
 #include <span>
 
 // The targets of the three modulation LFOs.
@@ -31,6 +32,14 @@ struct ModLfoPhases
 {
     std::array<double, EngineParams::numModLfos> cycles {};
     void reset() noexcept { cycles.fill (0.0); }
+
+    // lfoHz of LFO k's free rate value, kept with the value it was worked out from (a power).
+    double freeHz (int k, float rateValue) noexcept;
+
+private:
+    using Rates = std::array<float, EngineParams::numModLfos>;
+    Rates hzRates = [] { Rates none; none.fill (std::numeric_limits<float>::quiet_NaN()); return none; }();
+    std::array<double, EngineParams::numModLfos> hz {};
 };
 
 // Evaluates the modulation LFOs once for a sub-block of `numSamples` at build position `position`.
@@ -54,6 +63,17 @@ float gateAmount (const EngineParams& params, const LaneCurves& lanes, double fr
 
 // Gain that evens out the level of sparse and dense hit patterns: 2 x clamp(spacing^0.4, 0.35, 1.25).
 float densityGainTarget (std::span<const lft::Hit> hits, double position) noexcept;
+
+// densityGainTarget that keeps the gain of the last spacing: a spacing holds for many sub-blocks,
+// and its power is the costly part. Gives the same values.
+struct DensityGainMemo
+{
+    float targetFor (std::span<const lft::Hit> hits, double position) noexcept;
+
+private:
+    double spacing = -1.0; // beats; none yet
+    float gain = 2.0f;
+};
 
 // `beat` folded into 0 <= position < buildLength; a position that is not a number is 0.
 double wrapIntoBuild (double beat, double buildLength) noexcept;

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -53,49 +54,91 @@ struct TptFilter
     }
 
     // Both channels of `n` samples through `first` (a low-pass) and then `second` (a high-pass),
-    // the channels side by side in the lanes of one register: per channel the arithmetic of
-    // process<lowPass> followed by process<highPass>, so the same samples. In place.
+    // per channel the arithmetic of process<lowPass> followed by process<highPass>, so the same
+    // samples. In place. The four filters share one register, low-pass lanes then high-pass lanes:
+    // each step runs the low-pass on a sample and the high-pass on the low-pass's previous output.
     static void lowThenHighStereo (TptFilter& first, TptFilter& second, float* left, float* right, int n) noexcept
     {
+        if (n <= 0)
+            return;
 #if defined(__SSE2__) || defined(_M_X64)
-        const auto pair = [] (float a, float b) noexcept { return _mm_setr_ps (a, b, 0.0f, 0.0f); };
-        const __m128 g1 = _mm_set1_ps (first.g), h1 = _mm_set1_ps (first.h), damp1 = _mm_set1_ps (first.g + first.R2);
-        const __m128 g2 = _mm_set1_ps (second.g), h2 = _mm_set1_ps (second.h), damp2 = _mm_set1_ps (second.g + second.R2);
-        __m128 a1 = pair (first.s1[0], first.s1[1]), a2 = pair (first.s2[0], first.s2[1]);
-        __m128 b1 = pair (second.s1[0], second.s1[1]), b2 = pair (second.s2[0], second.s2[1]);
+        constexpr int maxFrames = 32;
+        if (n > maxFrames)
+        {
+            for (int offset = 0; offset < n; offset += maxFrames)
+                lowThenHighStereo (first, second, left + offset, right + offset, std::min (maxFrames, n - offset));
+            return;
+        }
+
+        // Low-pass lanes (left, right) from lanes 0 and 1 of `low`, high-pass lanes from lanes 2 and 3 of `high`.
+        const auto lowAndHigh = [] (__m128 low, __m128 high) noexcept { return _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 2, 1, 0)); };
+        const __m128 g = _mm_setr_ps (first.g, first.g, second.g, second.g);
+        const __m128 h = _mm_setr_ps (first.h, first.h, second.h, second.h);
+        const __m128 damp = _mm_setr_ps (first.g + first.R2, first.g + first.R2, second.g + second.R2, second.g + second.R2);
+        __m128 s1 = _mm_setr_ps (first.s1[0], first.s1[1], second.s1[0], second.s1[1]);
+        __m128 s2 = _mm_setr_ps (first.s2[0], first.s2[1], second.s2[0], second.s2[1]);
+        __m128 lp = _mm_setzero_ps(), hp = _mm_setzero_ps();
+
+        // One step of all four lanes; x holds the frame in lanes 0 and 1 and the last low-pass
+        // frame in lanes 2 and 3.
+        const auto step = [&] (__m128 x) noexcept
+        {
+            hp = _mm_mul_ps (h, _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (s1, damp)), s2));
+            __m128 scaled = _mm_mul_ps (hp, g);
+            const __m128 bp = _mm_add_ps (scaled, s1);
+            s1 = _mm_add_ps (scaled, bp);
+            scaled = _mm_mul_ps (bp, g);
+            lp = _mm_add_ps (scaled, s2);
+            s2 = _mm_add_ps (scaled, lp);
+        };
+
+        alignas (16) float frames[2 * maxFrames + 2];
         for (int i = 0; i < n; ++i)
         {
-            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
-
-            __m128 hp = _mm_mul_ps (h1, _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (a1, damp1)), a2));
-            __m128 step = _mm_mul_ps (hp, g1);
-            __m128 bp = _mm_add_ps (step, a1);
-            a1 = _mm_add_ps (step, bp);
-            step = _mm_mul_ps (bp, g1);
-            const __m128 lp = _mm_add_ps (step, a2);
-            a2 = _mm_add_ps (step, lp);
-
-            hp = _mm_mul_ps (h2, _mm_sub_ps (_mm_sub_ps (lp, _mm_mul_ps (b1, damp2)), b2));
-            step = _mm_mul_ps (hp, g2);
-            bp = _mm_add_ps (step, b1);
-            b1 = _mm_add_ps (step, bp);
-            step = _mm_mul_ps (bp, g2);
-            b2 = _mm_add_ps (step, _mm_add_ps (step, b2));
-
-            _mm_store_ss (left + i, hp);
-            _mm_store_ss (right + i, _mm_shuffle_ps (hp, hp, _MM_SHUFFLE (1, 1, 1, 1)));
+            frames[2 * i] = left[i];
+            frames[2 * i + 1] = right[i];
         }
-        const auto keep = [] (__m128 v, float* to) noexcept
+        frames[2 * n] = frames[2 * n + 1] = 0.0f;
+        const auto frameWithLast = [&] (int i) noexcept
+        { return _mm_loadl_pi (_mm_movelh_ps (lp, lp), reinterpret_cast<const __m64*> (frames + 2 * i)); };
+
+        // The first frame through the low-pass alone: the high-pass lanes keep their states.
         {
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, v);
-            to[0] = lanes[0];
-            to[1] = lanes[1];
-        };
-        keep (a1, first.s1);
-        keep (a2, first.s2);
-        keep (b1, second.s1);
-        keep (b2, second.s2);
+            const __m128 held1 = s1, held2 = s2;
+            step (frameWithLast (0));
+            s1 = lowAndHigh (s1, held1);
+            s2 = lowAndHigh (s2, held2);
+        }
+        for (int i = 1; i < n; ++i)
+        {
+            step (frameWithLast (i));
+            _mm_storeh_pi (reinterpret_cast<__m64*> (frames + 2 * (i - 1)), hp);
+        }
+        // The last low-pass frame through the high-pass alone: the low-pass lanes keep their states.
+        {
+            const __m128 held1 = s1, held2 = s2;
+            step (frameWithLast (n));
+            _mm_storeh_pi (reinterpret_cast<__m64*> (frames + 2 * (n - 1)), hp);
+            s1 = lowAndHigh (held1, s1);
+            s2 = lowAndHigh (held2, s2);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = frames[2 * i];
+            right[i] = frames[2 * i + 1];
+        }
+        alignas (16) float lanes1[4], lanes2[4];
+        _mm_store_ps (lanes1, s1);
+        _mm_store_ps (lanes2, s2);
+        first.s1[0] = lanes1[0];
+        first.s1[1] = lanes1[1];
+        second.s1[0] = lanes1[2];
+        second.s1[1] = lanes1[3];
+        first.s2[0] = lanes2[0];
+        first.s2[1] = lanes2[1];
+        second.s2[0] = lanes2[2];
+        second.s2[1] = lanes2[3];
 #else
         for (int i = 0; i < n; ++i)
         {

@@ -2,6 +2,7 @@
 #include "processor/LofterisAudioProcessor.h"
 #include "processor/ShortMidiMessage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,6 +20,8 @@ double gridOffset (const ParamRef& offset) noexcept
     return choices::gridOffsetBeats[std::clamp (truncated (offset), 0, last)];
 }
 
+constexpr size_t laneCopyStep = 8;
+
 // One lane's values out of the store. Relaxed loads are plain loads that the compiler neither
 // merges nor unrolls, so each step spells out eight of them to keep the loop's own counting small.
 template <size_t... k>
@@ -27,12 +30,12 @@ void copyLaneStep (const std::atomic<float>* from, float* to, std::index_sequenc
     ((to[k] = from[k].load (std::memory_order_relaxed)), ...);
 }
 
-void copyLaneFromStore (const std::atomic<float>* from, float* to) noexcept
+// Values first .. first + count - 1 of one lane; both are multiples of laneCopyStep.
+void copyLaneFromStore (const std::atomic<float>* from, float* to, int first, int count) noexcept
 {
-    constexpr size_t perStep = 8;
-    static_assert (LaneCurves::laneSize % perStep == 0);
-    for (size_t i = 0; i < (size_t) LaneCurves::laneSize; i += perStep)
-        copyLaneStep (from + i, to + i, std::make_index_sequence<perStep> {});
+    static_assert (LaneCurves::laneSize % laneCopyStep == 0);
+    for (size_t i = (size_t) first; i < (size_t) (first + count); i += laneCopyStep)
+        copyLaneStep (from + i, to + i, std::make_index_sequence<laneCopyStep> {});
 }
 } // namespace
 
@@ -80,8 +83,8 @@ void LofterisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     block.gridOffset = gridOffset (callbackParams.offset);
     followPreview (block);
 
-    snapshotParams (block.params);
-    refreshEngineLanes();
+    refreshBlockParams();
+    refreshEngineLanes (block.numSamples);
 
     const bool buildOn = callbackParams.buildOn.isOn();
     if (buildOn && ! lastBuildOn && ! block.playing)
@@ -156,9 +159,24 @@ void LofterisAudioProcessor::followPreview (BlockContext& block) noexcept
     lastPattern = pattern;
 }
 
+// The count is read before the values: a write that lands while they are read moves it again,
+// and the next block reads them again.
+void LofterisAudioProcessor::refreshBlockParams() noexcept
+{
+    const auto writes = parameterWrites.count();
+    if (blockParamsTaken && writes == blockParamsWrites)
+        return;
+
+    blockParamsWrites = writes;
+    blockParamsTaken = true;
+    snapshotParams (blockParams);
+}
+
 // Copying all fifteen lanes every block would cost more than rendering a short block, so only
-// the lanes that were written since the last copy are copied again, plus one lane in turn.
-void LofterisAudioProcessor::refreshEngineLanes() noexcept
+// the lanes that were written since the last copy are copied again. A sweep copies the rest in
+// turn, in a share that grows with the block (a whole turn takes 7680 samples, or 240 blocks
+// when blocks are shorter than 32 samples).
+void LofterisAudioProcessor::refreshEngineLanes (int numSamples) noexcept
 {
     for (int lane = 0; lane < numLanes; ++lane)
     {
@@ -166,16 +184,33 @@ void LofterisAudioProcessor::refreshEngineLanes() noexcept
         engineLanes.enabled[lane] = laneOn[lane].isOn();
 
         const auto edits = laneEdits[lane].load (std::memory_order_acquire);
-        if (engineLanesCopied && edits == copiedLaneEdits[lane] && lane != laneToRefresh)
+        if (engineLanesCopied && edits == copiedLaneEdits[lane])
             continue;
 
         copiedLaneEdits[lane] = edits;
-        copyLaneFromStore (lanes[lane], engineLanes.values[lane]);
+        copyLaneFromStore (lanes[lane], engineLanes.values[lane], 0, laneSize);
     }
     engineLanes.masterOn = masterOn.isOn();
-
     engineLanesCopied = true;
-    laneToRefresh = (laneToRefresh + 1) % numLanes;
+
+    sweepEngineLanes (numSamples);
+}
+
+void LofterisAudioProcessor::sweepEngineLanes (int numSamples) noexcept
+{
+    constexpr int valuesPerSample = 2, fewestValues = 64;
+    constexpr int step = (int) laneCopyStep;
+    int share = std::clamp (numSamples * valuesPerSample, fewestValues, (int) laneSize);
+    share = (share + step - 1) / step * step;
+
+    while (share > 0)
+    {
+        const int lane = laneSweepPosition / laneSize, index = laneSweepPosition % laneSize;
+        const int count = std::min (share, laneSize - index);
+        copyLaneFromStore (lanes[lane], engineLanes.values[lane], index, count);
+        share -= count;
+        laneSweepPosition = (laneSweepPosition + count) % (numLanes * laneSize);
+    }
 }
 
 // The transport's stop and restart reach the engine only while the lock is held; when a
@@ -306,7 +341,7 @@ void LofterisAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, Bl
         freeBeat += count * block.beatsPerSample;
     }
 
-    engine.process (buffer, start, count, beat, block.tempo, plays, block.params, engineLanes);
+    engine.process (buffer, start, count, beat, block.tempo, plays, blockParams, engineLanes);
 
     buildBeat.store (beat);
     hostBeat.store (segmentHostBeat);

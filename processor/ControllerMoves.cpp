@@ -7,9 +7,11 @@ ControllerMoves::~ControllerMoves()
     stopTimer();
 }
 
-void ControllerMoves::bind (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameterTree)
+void ControllerMoves::bind (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameterTree,
+                            ParameterWriteCounter& writes)
 {
     tree = &parameterTree;
+    writeCounter = &writes;
     targets.clear();
 
     for (auto* parameter : processor.getParameters())
@@ -47,6 +49,7 @@ void ControllerMoves::move (int index, float normalised) noexcept
     // The tree's plain value is what the parameter's own notification would have written.
     target.param->setValue (normalised);
     target.raw->store (target.param->convertFrom0to1 (target.param->getValue()));
+    writeCounter->noteWrite();
 
     moved[(size_t) index].store (true, std::memory_order_release);
     anyMoved.store (true, std::memory_order_release);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterWriteCounter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -20,7 +22,9 @@ public:
 
     // Message thread, once the parameter tree is complete: one target per parameter of the
     // processor's list, in its order; starts the announcing tick when a message loop exists.
-    void bind (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree);
+    // Each move is counted in `writes`, as the tree's own notification would have been.
+    void bind (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
+               ParameterWriteCounter& writes);
 
     // Audio thread: sets the parameter at `index` of the list to a normalised value (0..1).
     // An index outside the list does nothing. No allocation, no lock.
@@ -51,6 +55,7 @@ private:
     void addUnannounced (std::vector<size_t>& positions) const;
 
     juce::AudioProcessorValueTreeState* tree = nullptr;
+    ParameterWriteCounter* writeCounter = nullptr;
     std::vector<Target> targets;
     std::unique_ptr<std::atomic<bool>[]> moved;
     std::atomic<bool> anyMoved { false };

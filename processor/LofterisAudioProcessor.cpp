@@ -39,6 +39,7 @@ LofterisAudioProcessor::LofterisAudioProcessor()
     // WAV, AIFF, FLAC, Ogg Vorbis and, with JUCE_USE_MP3AUDIOFORMAT, JUCE's MP3 reader.
     formatManager.registerBasicFormats();
 
+    parameterWrites.attach (*this, parameters);
     bindParameterHandles();
     bindCallbackParameters();
     snapshotSources.bind (parameters);
@@ -53,7 +54,7 @@ LofterisAudioProcessor::LofterisAudioProcessor()
     selectBuiltinSample (0, 0);
     markClean();
 
-    controllerMoves.bind (*this, parameters);
+    controllerMoves.bind (*this, parameters, parameterWrites);
 }
 
 LofterisAudioProcessor::~LofterisAudioProcessor() = default;
@@ -77,6 +78,10 @@ void LofterisAudioProcessor::bindParameterHandles()
         if (lane != glitchLane)
             for (int field = 0; field < numLaneLfoFields; ++field)
                 laneLfoRefs[lane][field].bind (parameters, "lfo_" + key + "_" + laneLfoFields[field]);
+
+        // The lane LFO handles are sources of the engine's snapshot, bound or not.
+        for (auto& ref : laneLfoRefs[lane])
+            ref.fallbackWrites = &parameterWrites;
     }
 
     laneLfoRefs[glitchLane][laneLfoSyncField].fallback.store (1.0f);

@@ -9,6 +9,7 @@
 #include "processor/ControllerMoves.h"
 #include "processor/HostPosition.h"
 #include "processor/ParamRef.h"
+#include "processor/ParameterWriteCounter.h"
 #include "processor/ShortMidiMessage.h"
 #include "processor/TransientDetector.h"
 #include "processor/UndoFingerprint.h"
@@ -285,6 +286,7 @@ public:
     //==============================================================================
     // Parameters
     juce::AudioProcessorValueTreeState parameters;
+    ParameterWriteCounter parameterWrites;  // every write the engine's snapshot could see
     ParamRef laneOn[numLanes];
     ParamRef masterOn;
     ParamRef laneLfoRefs[numLanes][numLaneLfoFields];
@@ -319,6 +321,7 @@ public:
     double preparedSampleRate = 0.0;  // the rate of the host's last prepareToPlay, 0 before
     juce::SpinLock engineLock;
     LaneCurves engineLanes;
+    EngineParams blockParams;  // audio thread: the record the blocks render with
 
     // Presets, undo and editor state
     std::vector<PresetEntry> presets;
@@ -369,7 +372,6 @@ private:
         double beatsPerSample = 0.0;
         double gridOffset = 0.0;
         bool preview = false;
-        EngineParams params;
         int renderedUpTo = 0;
     };
 
@@ -406,8 +408,16 @@ private:
     bool resyncWaiting = false; // a start or jump that has not reached the engine yet
 
     // The lane copy of the audio callback: a lane's values are copied again when its edit
-    // count moves, and one lane per block in turn is copied anyway.
-    void refreshEngineLanes() noexcept;
+    // count moves, and a sweep over all lanes copies a share of the values of each block anyway
+    // (two per sample, at least 64, at most a lane), for a writer that did not say so.
+    void refreshEngineLanes (int numSamples) noexcept;
+    void sweepEngineLanes (int numSamples) noexcept;
+
+    // The engine's parameter record of the audio callback (`blockParams`), taken again only
+    // after a write to one of its sources (audio thread only).
+    void refreshBlockParams() noexcept;
+    uint32_t blockParamsWrites = 0;
+    bool blockParamsTaken = false;
 
     // What the last undo commit saw: the model's fingerprint, the last snapshot and the clean
     // point (held, so an unchanged text is the same buffer), and its answer. A commit that finds
@@ -424,7 +434,7 @@ private:
     UndoFingerprint undoFingerprintNow;
     uint32_t copiedLaneEdits[numLanes] {};
     bool engineLanesCopied = false;
-    int laneToRefresh = 0;
+    int laneSweepPosition = 0;  // lane x laneSize + index of the sweep's next value
 
     // MIDI learn and melody capture (audio thread)
     void handleController (int controller, int value) noexcept;

@@ -1,5 +1,7 @@
 #include "processor/ParamRef.h"
 
+#include "processor/ParameterWriteCounter.h"
+
 #include <cmath>
 
 void ParamRef::bind (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
@@ -13,7 +15,11 @@ void ParamRef::set (float value)
     if (param != nullptr)
         setParameterPlain (*param, value);
     else
+    {
         fallback.store (value);
+        if (fallbackWrites != nullptr)
+            fallbackWrites->noteWrite();
+    }
 }
 
 void setParameterPlain (juce::RangedAudioParameter& param, float value)

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+class ParameterWriteCounter;
+
 // A cached handle on one parameter of the tree. While unbound (the tree holds no such id)
 // it reads and writes its own fallback value instead.
 struct ParamRef
@@ -11,6 +13,7 @@ struct ParamRef
     juce::RangedAudioParameter* param = nullptr;
     std::atomic<float>* raw = nullptr;
     std::atomic<float> fallback { 0.0f };
+    ParameterWriteCounter* fallbackWrites = nullptr;  // told of each write to the fallback
 
     void bind (juce::AudioProcessorValueTreeState& tree, const juce::String& id);
 

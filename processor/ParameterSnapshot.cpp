@@ -242,7 +242,10 @@ void LofterisAudioProcessor::snapshotParams (EngineParams& out) const
     readTruncated (src.lfoShape, out.lfoShape);
     readTruncated (src.lfoTarget, out.lfoTarget);
     for (int lane = 0; lane < EngineParams::numLanes; ++lane)
+    {
         out.laneLfo[lane] = getLaneLfo (lane);
+        out.laneLfo[lane].preparePowers();
+    }
     read (src.hitFrom, out.hitFrom);
     read (src.hitTo, out.hitTo);
     readOn (src.hitSync, out.hitSync);

@@ -228,20 +228,26 @@ TEST (Echo, PassesOverTheBlockMatchTheSampleBySampleForm)
     const auto noiseLeft = stagetest::lcgNoise ((size_t) (block * blocks), 0.5f, 11u);
     const auto noiseRight = stagetest::lcgNoise ((size_t) (block * blocks), 0.5f, 29u);
 
+    // Each filter of the feedback path on and off: the passes pick a loop for each combination.
+    struct FilterCase { bool tone; float lowCut, highCut; };
+    constexpr FilterCase filterCases[] = { { true, 0.02f, 0.5f }, { false, 0.0f, 0.0f }, { true, 0.0f, 0.0f },
+                                           { false, 0.02f, 0.0f }, { false, 0.0f, 0.5f }, { true, 0.02f, 0.0f } };
     for (const int type : { echoType::pingPong, echoType::stereo, echoType::mono, echoType::filtered })
+    for (const auto& filters : filterCases)
     {
-        SCOPED_TRACE (type);
+        SCOPED_TRACE (testing::Message() << "type " << type << ", tone " << filters.tone << ", low cut "
+                                         << filters.lowCut << ", high cut " << filters.highCut);
         EchoSettings s;
         s.type = type;
         s.sendGain = 0.6f;
         s.dryGain = 0.8f;
         s.feedback = 0.7f;
         s.delaySamples = 37.5;
-        s.toneOn = true;
+        s.toneOn = filters.tone;
         s.toneCoef = 0.3f;
         s.filteredCoef = 0.08f;
-        s.lowCutCoef = 0.02f;
-        s.highCutCoef = 0.5f;
+        s.lowCutCoef = filters.lowCut;
+        s.highCutCoef = filters.highCut;
 
         Echo inPasses, bySample;
         std::vector<float> out[2][4];   // per echo: main left, main right, reverb left, reverb right

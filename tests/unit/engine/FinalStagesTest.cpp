@@ -29,11 +29,12 @@ struct FinalRun
     {
         engine->prepare (rate, 512);
         forEachSubBlock (io, true, [&] (size_t offset, StereoBlock block) {
-            const auto terms = withSamples (termsAt (offset, bpm, params.bars, params.gapBeats), block);
+            auto terms = withSamples (termsAt (offset, bpm, params.bars, params.gapBeats), block);
+            terms.chopAmount = chopAmount (params, *lanes, terms); // as the engine's sub-block start does
             engine->filterStage.densityGain.setTargetValue (1.0f);
             engine->renderFilterStage (terms, params, *lanes);
             engine->renderStereoStage (terms, params, *lanes);
-            engine->renderCaptureStage (terms, params, *lanes);
+            engine->renderCaptureStage (terms, params);
             engine->renderOutputStage (terms, params, *lanes);
         });
         return io;

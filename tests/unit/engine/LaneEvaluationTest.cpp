@@ -130,6 +130,53 @@ TEST (LaneEvaluation, RateGlideIntegratesTheRateOverTheBuild)
     EXPECT_NEAR (lfo.valueAt (0.25, fxtest::bpm, 0.0), 0.25f, 1.0e-6); // no build length: no glide
 }
 
+// Powers worked out ahead give the very values worked out at each call: free and synced rates,
+// glides with every bend, rates equal to each other, and records changed after the preparing
+// (the kept powers then no longer apply).
+TEST (LaneEvaluation, PreparedPowersGiveTheSameValues)
+{
+    struct Case { const char* what; bool sync, ramp; float rate, rateTo, curve; };
+    const Case cases[] = {
+        { "free", false, false, 0.37f, 0.9f, 0.0f },
+        { "free glide", false, true, 0.1f, 0.8f, 0.4f },
+        { "free glide, bent back", false, true, 0.9f, 0.05f, -1.0f },
+        { "free glide to the same rate", false, true, 0.6f, 0.6f, 0.25f },
+        { "synced glide", true, true, 1.0f / 3.0f, 5.0f / 9.0f, 0.7f },
+        { "synced", true, false, 0.5f, 0.5f, 0.0f },
+        { "free, rate out of range", false, true, -0.5f, 1.5f, 3.0f },
+    };
+    constexpr double bpm = 127.0, buildBeats = 32.0;
+
+    for (const auto& c : cases)
+    {
+        LaneLfo plain = beatSine (0.8f);
+        plain.sync = c.sync;
+        plain.ramp = c.ramp;
+        plain.rate = c.rate;
+        plain.rateTo = c.rateTo;
+        plain.curve = c.curve;
+        plain.shape = 5; // Scratch: its phase shows any difference in the cycles
+
+        auto prepared = plain;
+        prepared.preparePowers();
+        auto changed = prepared;
+        changed.rate = c.rate * 0.5f + 0.1f;
+        changed.rateTo = c.rateTo * 0.75f;
+        changed.curve = -c.curve * 0.5f;
+        auto changedPlain = plain;
+        changedPlain.rate = changed.rate;
+        changedPlain.rateTo = changed.rateTo;
+        changedPlain.curve = changed.curve;
+
+        for (double beat = -1.0; beat <= buildBeats + 2.0; beat += 0.173)
+        {
+            EXPECT_EQ (prepared.valueAt (beat, bpm, buildBeats), plain.valueAt (beat, bpm, buildBeats)) << c.what << " at " << beat;
+            EXPECT_EQ (changed.valueAt (beat, bpm, buildBeats), changedPlain.valueAt (beat, bpm, buildBeats)) << c.what << " changed, at " << beat;
+        }
+        EXPECT_EQ (prepared.cyclesPerBeat (c.rateTo, 90.0), plain.cyclesPerBeat (c.rateTo, 90.0)) << c.what;
+    }
+}
+
 TEST (LaneEvaluation, LaneLfoAddsOnBipolarLanesAndDipsTheOthers)
 {
     struct Case

@@ -210,3 +210,56 @@ TEST (Limiter, MonoOutputAndNonFiniteInput)
     EXPECT_EQ (peak (io.right), 7.0f);
     EXPECT_GT (peak (io.left, 4000), 0.4f) << "a bad sample does not mute what follows";
 }
+
+// Between peaks the release levels off short of 1 where its steps fall below a rounding step; a
+// chunk with nothing to limit keeps that gain without stepping it. The output matches a model
+// that holds and smooths every sample, bit for bit, through peaks, releases and long quiet
+// stretches, in stereo and in mono.
+TEST (Limiter, QuietStretchesKeepTheGainOfTheSampleBySampleForm)
+{
+    constexpr double rate = 48000;
+    const float ceiling = dbToGain (-1.0f);
+    const auto n = (size_t) (6 * rate);
+    std::vector<float> in = sine (n, 220.0, rate, 0.3f);
+    for (const size_t at : { (size_t) 1000, (size_t) 1031, (size_t) 90000, (size_t) 170000 })
+        in[at] = 2.5f;
+
+    for (const bool mono : { false, true })
+    {
+        SCOPED_TRACE (mono ? "mono" : "stereo");
+        auto limiter = preparedLimiter (rate);
+        const int lookAhead = limiter.lookAheadLength;
+        Stereo io = both (in);
+        run (limiter, io, { true, ceiling }, mono);
+
+        // The model: the lowest gain needed within the look-ahead, held, then attack or release.
+        float held = 1.0f, g = 1.0f;
+        int holding = 0;
+        for (size_t t = 0; t < n; ++t)
+        {
+            const float level = std::abs (in[t]);
+            float wanted = level > ceiling ? ceiling / level : 1.0f;
+            if (wanted <= held)
+            {
+                held = wanted;
+                holding = lookAhead;
+            }
+            else if (holding > 1)
+            {
+                --holding;
+                wanted = held;
+            }
+            else
+            {
+                holding = 0;
+                held = wanted;
+            }
+            g += (wanted - g) * (wanted < g ? limiter.attackCoef : limiter.releaseCoef);
+            // The gain of each step goes to the sample leaving the delay.
+            const float leaving = t >= (size_t) lookAhead ? in[t - (size_t) lookAhead] : 0.0f;
+            ASSERT_EQ (io.left[t], std::clamp (leaving * g, -ceiling, ceiling)) << t;
+        }
+        EXPECT_LT (g, 1.0f) << "the release levelled off below 1";
+        EXPECT_GT (g, 0.999f);
+    }
+}

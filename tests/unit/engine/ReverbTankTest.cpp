@@ -26,6 +26,24 @@ juce::Reverb::Parameters settingsNumber (int n)
     p.freezeMode = n == 5 ? 1.0f : 0.0f;
     return p;
 }
+
+// A low-pass and a high-pass of each kind at 48 kHz, stereo.
+struct SweepFilters
+{
+    juce::dsp::StateVariableTPTFilter<float> juceLow, juceHigh;
+    TptFilter low, high;
+
+    SweepFilters()
+    {
+        constexpr double rate = 48000.0;
+        juceLow.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+        juceHigh.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        for (auto* f : { &juceLow, &juceHigh })
+            f->prepare ({ rate, 512, 2 });
+        low.prepare (rate);
+        high.prepare (rate);
+    }
+};
 } // namespace
 
 TEST (ReverbTank, MatchesJuceReverbWithinRounding)
@@ -70,15 +88,8 @@ TEST (ReverbTank, MatchesJuceReverbWithinRounding)
 
 TEST (TptFilter, MatchesJuceStateVariableFilterExactly)
 {
-    constexpr double rate = 48000.0;
-    juce::dsp::StateVariableTPTFilter<float> juceLow, juceHigh;
-    juceLow.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    juceHigh.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    for (auto* f : { &juceLow, &juceHigh })
-        f->prepare ({ rate, 512, 2 });
-    TptFilter low, high;
-    low.prepare (rate);
-    high.prepare (rate);
+    SweepFilters filters;
+    auto& [juceLow, juceHigh, low, high] = filters;
 
     juce::Random random (3);
     for (int block = 0; block < 200; ++block)
@@ -97,5 +108,37 @@ TEST (TptFilter, MatchesJuceStateVariableFilterExactly)
             }
         juceLow.snapToZero();
         low.snapToZero();
+    }
+}
+
+// The stereo sweep form runs the low-pass a sample ahead of the high-pass in one register; it
+// gives JUCE's two filters in series sample for sample, for blocks of one sample up to and past
+// the longest it takes in one go, and across cutoff changes.
+TEST (TptFilter, StereoLowThenHighMatchesJuceFiltersInSeries)
+{
+    SweepFilters filters;
+    auto& [juceLow, juceHigh, low, high] = filters;
+
+    juce::Random random (5);
+    for (int block = 0; block < 120; ++block)
+    {
+        const float lowHz = 150.0f + 170.0f * (float) (block % 40), highHz = 20.0f + 55.0f * (float) (block % 30);
+        juceLow.setCutoffFrequency (lowHz);
+        juceHigh.setCutoffFrequency (highHz);
+        low.setCutoffFrequency (lowHz);
+        high.setCutoffFrequency (highHz);
+
+        const int n = unevenBlockSizes[(size_t) block % std::size (unevenBlockSizes)];
+        std::vector<float> left ((size_t) n), right ((size_t) n), expectedLeft ((size_t) n), expectedRight ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = noiseSample (random);
+            right[(size_t) i] = noiseSample (random);
+            expectedLeft[(size_t) i] = juceHigh.processSample (0, juceLow.processSample (0, left[(size_t) i]));
+            expectedRight[(size_t) i] = juceHigh.processSample (1, juceLow.processSample (1, right[(size_t) i]));
+        }
+        TptFilter::lowThenHighStereo (low, high, left.data(), right.data(), n);
+        ASSERT_EQ (left, expectedLeft) << "block " << block;
+        ASSERT_EQ (right, expectedRight) << "block " << block;
     }
 }

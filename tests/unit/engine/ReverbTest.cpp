@@ -79,6 +79,33 @@ TEST (Reverb, PreDelayShiftsTheTailBySamples)
         EXPECT_EQ (onset (c.ms) - plain, c.shift) << c.ms << " ms";
 }
 
+// With the tank settled before the impulse, the pre-delay moves the whole tail by its samples and
+// changes nothing else: short delays, which the stage copies a block at a time, and one near the
+// line's length, which it takes sample by sample.
+TEST (Reverb, PreDelayShiftsTheWholeTail)
+{
+    const size_t settledImpulseAt = samples (0.05);
+    const auto render = [&] (float preDelayMs) {
+        StereoRig rig;
+        rig.params.revPre = preDelayMs;
+        rig.amounts.reverb = 1.0f;
+        return rig.render (impulse (samples (0.6), settledImpulseAt));
+    };
+    const auto plain = render (0.0f);
+    struct ShiftCase { float ms; size_t shift; };
+    constexpr ShiftCase cases[] = { { 10.0f, 480 }, { 150.0f, 7200 }, { 199.9f, 9595 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.ms);
+        const auto delayed = render (c.ms);
+        for (size_t t = settledImpulseAt + 1; t + c.shift < plain.left.size(); ++t)
+        {
+            ASSERT_EQ (delayed.left[t + c.shift], plain.left[t]) << t;
+            ASSERT_EQ (delayed.right[t + c.shift], plain.right[t]) << t;
+        }
+    }
+}
+
 TEST (Reverb, PreDelayLineComesBackIntoUseEmpty)
 {
     // Noise enters the pre-delay but never reaches the reverb: the pre-delay goes to 0 before

@@ -383,3 +383,54 @@ TEST (SampleVoice, SampleAtReadsInsideTheRegionOnly)
     EXPECT_EQ (v.sampleAt (499.0, 0), 0.0f);   // the next frame would be the region's end
     EXPECT_EQ (v.sampleAt (-5.0, 0), 0.0f);
 }
+
+// A voice with nothing to shape it but its decay (the whole sample, no fades, no gate or hold) is
+// the sample read at its accumulated position times its gain and decay, sample for sample and in
+// every call size, up to the frame where it stops; in stereo and into a mono output.
+TEST (SampleVoice, APlainVoiceIsTheSampleAtItsPositionTimesItsGain)
+{
+    const double sampleRate = 44100.0, engineRate = 48000.0;
+    const int frames = 30000;
+    const auto sample = makeSample (frames, sampleRate, [] (int i, int ch) {
+        return (float) std::sin (0.0123 * i + ch) * (ch == 0 ? 0.7f : 0.4f);
+    }, 2);
+    const float velocity = 0.8f, pitch = 7.0f;
+
+    for (const float decaySeconds : { 0.0f, 0.1f })
+        for (const int channels : { 2, 1 })
+            for (const int callSize : { 32, 7, 1, 512 })
+            {
+                SCOPED_TRACE (testing::Message() << "decay " << decaySeconds << " s, " << channels << " channels, calls of "
+                                                 << callSize);
+                auto engine = preparedEngine (engineRate);
+                auto slot = slotWith();
+                slot.decay = decaySeconds;
+                auto& voice = start (*engine, *sample, slot, hit (0.0, 1.0, 0.0, velocity), pitch);
+                const double step = voice.baseRate * (voice.rate / voice.baseRate);   // frames per output sample
+                const float decay = voice.decayCoef;
+                const int samples = (int) ((frames - 1) / step) + 100;
+                const auto out = renderPool (*engine, samples, channels, 0.0, 1.0, callSize);
+
+                double position = 0.0;
+                float decayGain = 1.0f;
+                bool plays = true;
+                for (int i = 0; i < samples; ++i)
+                {
+                    decayGain *= decay;
+                    plays = plays && position < frames - 1.0 && ! (decayGain < 0.0001f);
+                    const auto gain = (float) ((double) velocity * (double) decayGain);
+                    const float a = plays ? voice.sampleAt (position, 0) : 0.0f;
+                    const float b = plays ? voice.sampleAt (position, 1) : 0.0f;
+                    if (channels == 2)
+                    {
+                        ASSERT_EQ (out.getSample (0, i), gain * a) << i;
+                        ASSERT_EQ (out.getSample (1, i), gain * b) << i;
+                    }
+                    else
+                    {
+                        ASSERT_EQ (out.getSample (0, i), (a + b) * 0.5f * gain) << i;
+                    }
+                    position += step;
+                }
+            }
+}

@@ -1,4 +1,5 @@
 #include "engine/HitSyncedGate.h"
+#include "engine/LfoShapes.h"
 #include "engine/SubBlockControls.h"
 #include "tests/support/AllocationGuard.h"
 
@@ -129,6 +130,51 @@ TEST (SubBlockControls, DensityGainFollowsHitSpacing)
         EXPECT_NEAR (densityGainTarget (hits, 5.3), c.target, 1.0e-3f) << c.spacing;
     }
     EXPECT_FLOAT_EQ (densityGainTarget ({}, 3.0), 2.0f);
+}
+
+// The engine keeps the last spacing's gain; it must give what the plain function gives, hit list
+// after hit list, position after position, with spacings that come back and lists that empty.
+TEST (SubBlockControls, DensityGainMemoGivesThePlainTargets)
+{
+    std::vector<lft::Hit> mixed;
+    for (const double length : { 0.5, 0.5, 0.25, 0.25, 0.25, 0.25, 1.0, 0.5, 0.0, -1.0, 2.0, 0.5 })
+        mixed.push_back ({ mixed.empty() ? 0.5 : mixed.back().beat + std::max (mixed.back().length, 0.125), length, 1.0f, 0.0 });
+    const auto even = evenHits (0.25, 32.0);
+    const std::vector<lft::Hit> none;
+
+    DensityGainMemo memo;
+    int checked = 0;
+    const std::vector<lft::Hit>* lists[] = { &mixed, &even, &none, &mixed, &mixed };
+    for (const auto* hits : lists)
+        for (double position = 0.0; position < 8.0; position += 0.0625)
+        {
+            AllocationGuard guard ("density gain memo");
+            const float plain = densityGainTarget (*hits, position);
+            EXPECT_EQ (memo.targetFor (*hits, position), plain) << position;
+            ++checked;
+        }
+    EXPECT_EQ (checked, 5 * 128);
+}
+
+// A free modulation LFO moves on by its rate's Hz each sub-block, also when the rate changes
+// from one sub-block to the next and comes back (the Hz of the last rate is kept).
+TEST (Modulation, FreeRatesFollowEveryRateChange)
+{
+    EngineParams params;
+    params.mod[1] = { true, false, 4, modTarget::hp, 0.5f, 1.0f }; // Saw Up: the value is the phase
+    ModLfoPhases phases;
+    constexpr double rate = 48000.0;
+    constexpr int samples = 32;
+
+    double expected = 0.0;
+    for (const float value : { 0.5f, 0.5f, 0.25f, 0.5f, 0.5f, 0.9f, 0.0f, 0.0f, 0.25f })
+    {
+        params.mod[1].rate = value;
+        const auto modulation = evaluateModulation (params, 1.0, samples, rate, phases);
+        expected += lfoHz (value) * samples / rate;
+        EXPECT_EQ (phases.cycles[1], expected) << value;
+        EXPECT_NEAR (modulation.sums[modTarget::hp], (float) (expected - std::floor (expected)), 1.0e-6f) << value;
+    }
 }
 
 TEST (HitSyncedGate, RestartsFromSilenceAtEveryHit)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -303,11 +305,96 @@ TEST (Transport, LaneEditsReachTheEngineAtTheNextBlock)
     rig.block();
     EXPECT_EQ (p.engineLanes.values[5][100], 0.25f);
 
-    // A writer that forgets to say so is still heard within one turn of the lanes.
-    p.lanes[9][7].store (0.75f);
-    for (int i = 0; i < LofterisAudioProcessor::numLanes; ++i)
-        rig.block (1);
-    EXPECT_EQ (p.engineLanes.values[9][7], 0.75f);
+    // A writer that forgets to say so is still heard within one turn of the lanes: fifteen
+    // blocks of 512 samples or more, 240 of shorter ones. Every value of every lane is checked.
+    struct Turn { int blockSize, blocks; };
+    for (const auto turn : { Turn { 1, 240 }, Turn { 32, 240 }, Turn { 100, 77 }, Turn { 512, 15 }, Turn { 4096, 15 } })
+    {
+        Rig fresh;
+        auto& q = *fresh.processor;
+        fresh.block (turn.blockSize);
+        const float marker = 0.125f + (float) turn.blockSize / 8192.0f;
+        for (int lane = 0; lane < LofterisAudioProcessor::numLanes; ++lane)
+            for (int i = 0; i < LofterisAudioProcessor::laneSize; ++i)
+                q.lanes[lane][i].store (marker);
+
+        for (int b = 0; b < turn.blocks; ++b)
+            fresh.block (turn.blockSize);
+
+        int stale = 0;
+        for (const auto& lane : q.engineLanes.values)
+            stale += (int) std::count_if (std::begin (lane), std::end (lane), [marker] (float v) { return v != marker; });
+        EXPECT_EQ (stale, 0) << turn.blockSize << "-sample blocks";
+    }
+}
+
+// The audio callback takes its parameter record again only after a write; every kind of writer
+// must be seen by the next block, and a block that found no write keeps rendering with the record.
+TEST (Transport, ParameterWritesReachTheNextBlock)
+{
+    constexpr int glitchLane = 12;
+    struct Writer
+    {
+        const char* name;
+        std::function<void (Rig&)> write;
+        std::function<float (const EngineParams&)> read;
+        float expected;
+    };
+    const Writer writers[] = {
+        { "host automation", [] (Rig& r) { r.processor->parameters.getParameter ("hp")->setValueNotifyingHost (0.25f); },
+          [] (const EngineParams& e) { return e.hp; }, 0.25f },
+        { "message-thread setter", [] (Rig& r) { r.set ("reverb", 0.7f); },
+          [] (const EngineParams& e) { return e.reverb; }, 0.7f },
+        { "state load", [] (Rig& r)
+          {
+              Rig other;
+              other.set ("delay", 0.35f);
+              juce::MemoryBlock chunk;
+              other.processor->getStateInformation (chunk);
+              r.processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+          },
+          [] (const EngineParams& e) { return e.delay; }, 0.35f },
+        { "lane LFO without a parameter", [] (Rig& r)
+          {
+              auto lfo = r.processor->getLaneLfo (glitchLane);
+              lfo.depth = 0.9f;
+              r.processor->setLaneLfo (glitchLane, lfo);
+          },
+          [] (const EngineParams& e) { return e.laneLfo[glitchLane].depth; }, 0.9f },
+        { "learnt controller", [] (Rig& r)
+          {
+              r.processor->startMidiLearn ("lp");
+              r.controller (5, 30, 64);
+              r.block(); // learns and moves the parameter after the block's record was taken
+          },
+          [] (const EngineParams& e) { return e.lp; }, 64.0f / 127.0f },
+    };
+
+    for (const auto& writer : writers)
+    {
+        Rig rig;
+        rig.block();
+        const float before = writer.read (rig.processor->blockParams);
+        ASSERT_NE (before, writer.expected) << writer.name;
+
+        writer.write (rig);
+        rig.block();
+        EXPECT_NEAR (writer.read (rig.processor->blockParams), writer.expected, 1.0e-6f) << writer.name;
+    }
+
+    // A moved controller keeps being heard, block after block.
+    Rig rig;
+    rig.processor->startMidiLearn ("lp");
+    rig.controller (0, 30, 127);
+    rig.block();
+    for (const int value : { 0, 64, 127, 5 })
+    {
+        rig.controller (3, 30, value);
+        rig.block();
+        rig.block();
+        EXPECT_NEAR (rig.processor->blockParams.lp, rig.processor->parameters.getRawParameterValue ("lp")->load(), 1.0e-6f) << value;
+        EXPECT_NEAR (rig.processor->parameters.getParameter ("lp")->getValue(), (float) value / 127.0f, 1.0e-6f) << value;
+    }
 }
 
 TEST (MidiLearn, FirstControllerCompletesTheLearnAndMovesTheParameter)
