@@ -2,6 +2,7 @@
 // values on the lane knobs.
 #include "editor/LofterisAudioProcessorEditor.h"
 
+#include "editor/Look.h"
 #include "editor/Theme.h"
 #include "engine/LaneEvaluation.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -19,13 +20,48 @@ int rawIndex (const LofterisAudioProcessor& p, const char* id)
     return v != nullptr ? (int) v->load() : 0;
 }
 
+const juce::Identifier liveId { "live" };
+const juce::Identifier liveBipolarId { "liveBipolar" };
+
 bool removeLive (juce::Component& knob)
 {
-    if (! knob.getProperties().contains ("live"))
+    auto& props = knob.getProperties();
+    if (! props.contains (liveId))
         return false;
-    knob.getProperties().remove ("live");
-    knob.repaint();
+    props.remove (liveId);
+    props.remove (liveBipolarId);
+    if (auto* slider = dynamic_cast<juce::Slider*> (&knob))
+        knob.repaint (ui::liveRingPlace (*slider).bounds());
+    else
+        knob.repaint();
     return true;
+}
+
+// Shows a live value on a knob's ring. The ring is repainted only where it changes, and only
+// once its end has moved by a device pixel since it was last drawn: smaller steps stay pending
+// (the shown value is kept) until they add up.
+void showLive (juce::Slider& knob, float value, bool bipolar)
+{
+    auto& props = knob.getProperties();
+    const auto* shown = props.getVarPointer (liveId);
+    const auto place = ui::liveRingPlace (knob);
+    if (shown == nullptr || props.contains (liveBipolarId) != bipolar)
+    {
+        props.set (liveId, value);
+        if (bipolar)
+            props.set (liveBipolarId, true);
+        else
+            props.remove (liveBipolarId);
+        knob.repaint (place.bounds());
+        return;
+    }
+
+    const float before = (float) (double) *shown;
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (&knob);
+    if (place.travel (before, value) * scale < 1.0f)
+        return;
+    props.set (liveId, value);
+    knob.repaint (place.change (before, value));
 }
 } // namespace
 
@@ -187,13 +223,23 @@ void LofterisAudioProcessorEditor::repaintMovingParts (const ui::TickActions& a)
             patternPage.repaintPlayheads();
     }
 
+    // The tempo text and each meter change apart, and a meter's move repaints that meter alone
+    // (not the knob beside it).
     const auto shown = titleStripNow();
     if (titleStripShown == shown)
         return;
+    const bool first = ! titleStripShown.has_value();
+    const auto before = titleStripShown.value_or (shown);
     titleStripShown = shown;
-    const int px = presetBar.getX();
-    repaint (juce::jmin (px, 0), 0, juce::jmax (px, 0), juce::jmin (getHeight(), titleRegionHeight));
-    repaint (metersArea);
+    if (first || before.bpm != shown.bpm || before.playing != shown.playing)
+    {
+        const int px = presetBar.getX();
+        repaint (juce::jmin (px, 0), 0, juce::jmax (px, 0), juce::jmin (getHeight(), titleRegionHeight));
+    }
+    if (first || before.compTenthsDb != shown.compTenthsDb || before.compHeldTenths != shown.compHeldTenths)
+        repaint (meterBounds (compKnob.getBounds()));
+    if (first || before.ceilingTenthsDb != shown.ceilingTenthsDb || before.limitHeldTenths != shown.limitHeldTenths)
+        repaint (meterBounds (ceilingKnob.getBounds()));
 }
 
 ui::TitleStripShown LofterisAudioProcessorEditor::titleStripNow() const
@@ -288,13 +334,7 @@ void LofterisAudioProcessorEditor::updateLiveKnobValues()
         }
         const float v = ep.laneValue (lc, n, x, bv, bpm);
         const auto live = ui::liveKnobValue (k->slider, n, v, ep);
-        auto& props = k->slider.getProperties();
-        props.set ("live", live.value);
-        if (live.bipolar)
-            props.set ("liveBipolar", true);
-        else
-            props.remove ("liveBipolar");
-        k->slider.repaint();
+        showLive (k->slider, live.value, live.bipolar);
     }
 
     if (lc.enabled[laneIndex::bomber])
@@ -306,8 +346,7 @@ void LofterisAudioProcessorEditor::updateLiveKnobValues()
             const float o = lfo.valueAt ((double) ep.bars * x * 4.0, bpm, (double) ep.bars * 4.0);
             e = juce::jlimit (0.0f, 1.0f, (1.0f - (1.0f - o) * lfo.depth) * e);
         }
-        bomberKnob.slider.getProperties().set ("live", e);
-        bomberKnob.slider.repaint();
+        showLive (bomberKnob.slider, e, false);
     }
     else
         clearLiveValue (bomberKnob.slider);

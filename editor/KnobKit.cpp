@@ -1,11 +1,47 @@
 #include "editor/KnobKit.h"
 
 #include "editor/Fonts.h"
+#include "editor/Look.h"
 #include "editor/Theme.h"
+#include "editor/build/StillLayer.h"
 
 namespace ui
 {
 KnobSlider::~KnobSlider() = default;
+
+void KnobSlider::paint (juce::Graphics& g)
+{
+    if (! paintOverFaceCopy (g))
+        juce::Slider::paint (g);
+}
+
+bool KnobSlider::paintOverFaceCopy (juce::Graphics& g)
+{
+    const auto& props = getProperties();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! isRotary() || ! props.contains ("live") || props.contains ("bar") || props.contains ("off")
+        || dynamic_cast<Look*> (&getLookAndFeel()) == nullptr || ! StillLayer::exactAt (scale))
+        return false;
+
+    const auto box = getLookAndFeel().getSliderLayout (*this).sliderBounds;
+    const auto rotary = getRotaryParameters();
+    const FaceKey key { box, scale, (float) valueToProportionOfLength (getValue()),
+                        findColour (rotarySliderFillColourId).getARGB(), uiThemeIndex };
+    if (! (key == faceKey) || ! face.isValid())
+    {
+        faceKey = key;
+        face = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) box.getWidth() * scale)),
+                            juce::jmax (1, juce::roundToInt ((float) box.getHeight() * scale)), true);
+        juce::Graphics copy (face);
+        copy.addTransform (juce::AffineTransform::translation ((float) -box.getX(), (float) -box.getY()).scaled (scale));
+        drawKnobFace (copy, box, key.position, rotary.startAngleRadians, rotary.endAngleRadians, *this);
+        ++faceRedrawCount;
+    }
+    g.setOpacity (1.0f);  // images take the opacity of the last colour set
+    g.drawImageTransformed (face, juce::AffineTransform::scale (1.0f / scale).translated ((float) box.getX(), (float) box.getY()));
+    drawLiveRing (g, box, rotary.startAngleRadians, rotary.endAngleRadians, props);
+    return true;
+}
 
 bool KnobSlider::ignoresButtonOf (const juce::MouseEvent& e) const
 {

@@ -13,10 +13,18 @@ namespace ui
 // never moves the knob nor opens the slider's own menu. A bound slider (one that carries
 // "paramId") ignores the right button as well, so a right press only opens the window's MIDI
 // learn menu: no drag, no host gesture, no onDragStart. Bound bars and knobs use this class.
+//
+// While it shows a live ring (the host plays), a rotary knob paints its face from a copy at the
+// display's resolution, made again only when the value, size, scale, colour or theme changes,
+// and draws only the ring, which moves every few ticks, over it.
 class KnobSlider : public juce::Slider
 {
 public:
     ~KnobSlider() override;
+
+    void paint (juce::Graphics&) override;
+    // How many times the face was drawn into its copy.
+    int faceRedraws() const noexcept { return faceRedrawCount; }
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -26,6 +34,21 @@ public:
 
 private:
     bool ignoresButtonOf (const juce::MouseEvent& e) const;
+    // False when the knob is not one whose face the copy can stand in for: then the slider paints
+    // as usual.
+    bool paintOverFaceCopy (juce::Graphics& g);
+
+    struct FaceKey
+    {
+        juce::Rectangle<int> box;
+        float scale = 0.0f, position = -1.0f;
+        juce::uint32 fill = 0;
+        int theme = -1;
+        bool operator== (const FaceKey&) const = default;
+    };
+    FaceKey faceKey;
+    juce::Image face;
+    int faceRedrawCount = 0;
 };
 
 // A knob with its label above it, bound to one parameter. Members are destroyed in reverse

@@ -24,6 +24,21 @@ constexpr int titleRegionHeight = 58;
 constexpr std::uint32_t topKnobArgb = 0xffd8dde6;
 constexpr std::uint32_t bomberArgb = 0xff3fd1ff;
 constexpr float compWarnDb = 8.0f, limitWarnDb = 3.0f;
+
+// Narrows a paint to one part of the window while it lives; false when the clip misses the part.
+// The renderer bounds a shape's work by the clip's bounding box, which for the scattered small
+// repaints of a playing host (live rings, meters, the play head) can span the whole window.
+class ClippedTo
+{
+public:
+    ClippedTo (juce::Graphics& g, juce::Rectangle<int> part) : state (g), hit (g.reduceClipRegion (part)) {}
+    explicit operator bool() const noexcept { return hit; }
+
+private:
+    juce::Graphics::ScopedSaveState state;
+    bool hit;
+};
+
 constexpr int meterTextWidth = 70;
 
 const char* const tabTexts[] = { "BUILD", "PATTERN", "LFO", "MOD", "FX", "SIDECHAIN", "SETUP" };
@@ -410,34 +425,48 @@ void LofterisAudioProcessorEditor::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     g.fillAll (theme[0]);
 
-    g.setColour (juce::Colours::white);
-    g.setFont (ui::brandFont (17.0f));
-    g.drawText ("HOVREL", 18, 0, w - 36, juce::jmin (h, titleRegionHeight) - 24, juce::Justification::centredLeft, true);
+    // Most repaints while the host plays are small (live rings, meters, the play head): each part
+    // is drawn only where the clip reaches it. The title lies left of the preset bar, where the
+    // timer repaints it when the tempo shows another text.
+    if (const ClippedTo title { g, { 0, 0, juce::jmax (presetBar.getX(), 0), juce::jmin (h, titleRegionHeight) } })
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (ui::brandFont (17.0f));
+        g.drawText ("HOVREL", 18, 0, w - 36, juce::jmin (h, titleRegionHeight) - 24, juce::Justification::centredLeft, true);
 
-    const juce::Rectangle<int> logoRow (18, 31, 160, logoHeight);
-    if (logo.isValid())
-        g.drawImageWithin (logo, 18, 31, logo.getWidth() * logoHeight / juce::jmax (1, logo.getHeight()), logoHeight,
-                           juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
+        const juce::Rectangle<int> logoRow (18, 31, 160, logoHeight);
+        if (logo.isValid())
+            g.drawImageWithin (logo, 18, 31, logo.getWidth() * logoHeight / juce::jmax (1, logo.getHeight()), logoHeight,
+                               juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
 
-    g.setColour (theme[3]);
-    g.setFont (ui::uiFont (10.0f, juce::Font::bold));
-    auto tempo = juce::String (juce::roundToInt (processor.hostBpm.load())) + " BPM";
-    if (processor.isPlaying.load())
-        tempo << " >";
-    g.drawText (tempo, logoRow, juce::Justification::centredRight, true);
+        g.setColour (theme[3]);
+        g.setFont (ui::uiFont (10.0f, juce::Font::bold));
+        auto tempo = juce::String (juce::roundToInt (processor.hostBpm.load())) + " BPM";
+        if (processor.isPlaying.load())
+            tempo << " >";
+        g.drawText (tempo, logoRow, juce::Justification::centredRight, true);
+    }
 
-    paintMeter (g, compKnob.getBounds(), "COMP " + juce::String (compKnob.getValue(), 0) + " dB", compHold.held, compWarnDb);
-    paintMeter (g, ceilingKnob.getBounds(), "LIMIT " + juce::String (ceilingKnob.getValue(), 1) + " dB", limitHold.held,
-                limitWarnDb);
+    if (const ClippedTo meter { g, meterBounds (compKnob.getBounds()) })
+        paintMeter (g, compKnob.getBounds(), "COMP " + juce::String (compKnob.getValue(), 0) + " dB", compHold.held, compWarnDb);
+    if (const ClippedTo meter { g, meterBounds (ceilingKnob.getBounds()) })
+        paintMeter (g, ceilingKnob.getBounds(), "LIMIT " + juce::String (ceilingKnob.getValue(), 1) + " dB", limitHold.held,
+                    limitWarnDb);
 
     // The timer repaints the title and the meters when what they show changes; the bottom rows (BOMBER
     // panel, the current knob's box) are drawn only when the clip reaches them.
     const juce::Rectangle<int> bottomRows (0, bomberArea.getY() - 3, w, bomberArea.getHeight() + 6);
     if ((currentPage == 0 || currentPage == 2) && g.clipRegionIntersects (bottomRows))
     {
-        paintBomberPanel (g);
+        if (const ClippedTo panel { g, bomberArea.expanded (1) })
+            paintBomberPanel (g);
         paintCurrentKnobBox (g);
     }
+}
+
+juce::Rectangle<int> LofterisAudioProcessorEditor::meterBounds (juce::Rectangle<int> knob) const
+{
+    return { knob.getRight() + 4, metersArea.getY(), meterTextWidth, metersArea.getHeight() };
 }
 
 void LofterisAudioProcessorEditor::paintMeter (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& text,
@@ -501,6 +530,9 @@ void LofterisAudioProcessorEditor::paintCurrentKnobBox (juce::Graphics& g) const
         const auto knob = k->slider.getBounds();
         r = r.isEmpty() ? knob : knob.isEmpty() ? r : r.getUnion (knob);
         const auto box = juce::Rectangle<int> (r.getX() - 2, r.getY() - 3, r.getWidth() + 4, r.getHeight() + 6).toFloat();
+        const ClippedTo boxOnly { g, box.expanded (1.0f).getSmallestIntegerContainer() };
+        if (! boxOnly)
+            continue;
         const auto colour = ui::laneColour (k->lane);
         g.setColour (colour.withAlpha ((juce::uint8) 0x1a));
         g.fillRoundedRectangle (box, 6.0f);

@@ -10,6 +10,13 @@ constexpr float barCorner = 4.0f;
 constexpr float barMaxTextHeight = 12.5f;
 constexpr float smallKnobRadius = 14.0f;
 constexpr float liveAlpha = 217.0f / 255.0f;
+constexpr float liveDotRadius = 3.0f;
+constexpr float liveArcWidth = 2.0f;
+// The dot's radius, a pixel of antialiasing and a pixel to spare for rounding.
+constexpr float liveRingMargin = liveDotRadius + 2.0f;
+// Steps along an arc when bounding it: at the largest knobs a chord this short stays within a
+// tenth of a pixel of the arc.
+constexpr float liveBoundsStepRadians = 0.2f;
 
 void setColours (Look& look, std::initializer_list<std::pair<int, juce::Colour>> colours)
 {
@@ -55,6 +62,47 @@ KnobGeometry knobGeometry (int width, int height)
     const float radius = (float) juce::jmin (width, height) * 0.5f - 4.0f;
     const bool small = radius < smallKnobRadius;
     return { radius, small ? 2.2f : 3.0f, small ? 5.0f : 7.0f, small ? radius - 4.0f : radius - 6.0f };
+}
+
+float LiveRingPlace::angleOf (float value) const noexcept
+{
+    return startAngle + juce::jlimit (0.0f, 1.0f, value) * (endAngle - startAngle);
+}
+
+juce::Rectangle<int> LiveRingPlace::bounds() const
+{
+    const float r = std::abs (radius) + liveRingMargin;
+    return juce::Rectangle<float> (centre.x - r, centre.y - r, r * 2.0f, r * 2.0f).getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> LiveRingPlace::change (float from, float to) const
+{
+    const float a = angleOf (juce::jmin (from, to)), b = angleOf (juce::jmax (from, to));
+    // Points, not rectangles: a union skips empty rectangles.
+    auto low = pointOnCircle (centre.x, centre.y, radius, a), high = low;
+    const auto take = [&] (float angle)
+    {
+        const auto p = pointOnCircle (centre.x, centre.y, radius, angle);
+        low = { juce::jmin (low.x, p.x), juce::jmin (low.y, p.y) };
+        high = { juce::jmax (high.x, p.x), juce::jmax (high.y, p.y) };
+    };
+    for (float angle = a + liveBoundsStepRadians; angle < b; angle += liveBoundsStepRadians)
+        take (angle);
+    take (b);
+    return juce::Rectangle<float> (low, high).expanded (liveRingMargin).getSmallestIntegerContainer();
+}
+
+float LiveRingPlace::travel (float from, float to) const noexcept
+{
+    return std::abs ((angleOf (to) - angleOf (from)) * radius);
+}
+
+LiveRingPlace liveRingPlace (juce::Slider& knob)
+{
+    const auto box = knob.getLookAndFeel().getSliderLayout (knob).sliderBounds;
+    const auto rotary = knob.getRotaryParameters();
+    return { box.toFloat().getCentre(), knobGeometry (box.getWidth(), box.getHeight()).liveRadius,
+             rotary.startAngleRadians, rotary.endAngleRadians };
 }
 
 void applyTheme (Look& look)
@@ -117,23 +165,15 @@ juce::Font Look::getComboBoxFont (juce::ComboBox&)
     return uiFont (13.0f);
 }
 
-void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                             float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+void drawKnobFace (juce::Graphics& g, juce::Rectangle<int> box, float sliderPos, float rotaryStartAngle,
+                   float rotaryEndAngle, juce::Slider& slider)
 {
-    const auto& props = slider.getProperties();
-    if (props.contains ("bar"))
-    {
-        drawBarKnob (g, x, y, width, height, sliderPos, slider);
-        return;
-    }
-
     const auto& theme = currentTheme();
     const auto fill = slider.findColour (juce::Slider::rotarySliderFillColourId);
-    const auto geo = knobGeometry (width, height);
-    const float cx = (float) x + (float) width * 0.5f;
-    const float cy = (float) y + (float) height * 0.5f;
-    const float span = rotaryEndAngle - rotaryStartAngle;
-    const float angle = rotaryStartAngle + sliderPos * span;
+    const auto geo = knobGeometry (box.getWidth(), box.getHeight());
+    const float cx = (float) box.getX() + (float) box.getWidth() * 0.5f;
+    const float cy = (float) box.getY() + (float) box.getHeight() * 0.5f;
+    const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
 
     g.setColour (theme[2]);
     strokeArc (g, cx, cy, geo.radius, rotaryStartAngle, rotaryEndAngle, geo.lineWidth);
@@ -152,24 +192,46 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     const auto pointer = pointOnCircle (cx, cy, 0.68f * bodyRadius, angle);
     g.setColour (fill);
     g.fillEllipse (pointer.x - 2.5f, pointer.y - 2.5f, 5.0f, 5.0f);
+}
 
-    if (props.contains ("live"))
+void drawLiveRing (juce::Graphics& g, juce::Rectangle<int> box, float rotaryStartAngle, float rotaryEndAngle,
+                   const juce::NamedValueSet& props)
+{
+    const auto* live = props.getVarPointer ("live");
+    if (live == nullptr)
+        return;
+    const auto geo = knobGeometry (box.getWidth(), box.getHeight());
+    const float cx = (float) box.getX() + (float) box.getWidth() * 0.5f;
+    const float cy = (float) box.getY() + (float) box.getHeight() * 0.5f;
+    const float v = juce::jlimit (0.0f, 1.0f, (float) (double) *live);
+    const float liveAngle = rotaryStartAngle + v * (rotaryEndAngle - rotaryStartAngle);
+    const float base = props.contains ("liveBipolar") ? (rotaryStartAngle + rotaryEndAngle) * 0.5f : rotaryStartAngle;
+    g.setColour (juce::Colours::white.withAlpha (liveAlpha));
+    strokeArc (g, cx, cy, geo.liveRadius, juce::jmin (liveAngle, base), juce::jmax (liveAngle, base), liveArcWidth);
+    const auto dot = pointOnCircle (cx, cy, geo.liveRadius, liveAngle);
+    g.fillEllipse (dot.x - liveDotRadius, dot.y - liveDotRadius, liveDotRadius * 2.0f, liveDotRadius * 2.0f);
+}
+
+void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                             float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto& props = slider.getProperties();
+    if (props.contains ("bar"))
     {
-        const float v = juce::jlimit (0.0f, 1.0f, (float) (double) props["live"]);
-        const float liveAngle = rotaryStartAngle + v * span;
-        const float base = props.contains ("liveBipolar") ? (rotaryStartAngle + rotaryEndAngle) * 0.5f
-                                                          : rotaryStartAngle;
-        const auto liveColour = juce::Colours::white.withAlpha (liveAlpha);
-        g.setColour (liveColour);
-        strokeArc (g, cx, cy, geo.liveRadius, juce::jmin (liveAngle, base), juce::jmax (liveAngle, base), 2.0f);
-        const auto dot = pointOnCircle (cx, cy, geo.liveRadius, liveAngle);
-        g.fillEllipse (dot.x - 3.0f, dot.y - 3.0f, 6.0f, 6.0f);
+        drawBarKnob (g, x, y, width, height, sliderPos, slider);
+        return;
     }
+
+    const juce::Rectangle<int> box (x, y, width, height);
+    drawKnobFace (g, box, sliderPos, rotaryStartAngle, rotaryEndAngle, slider);
+    drawLiveRing (g, box, rotaryStartAngle, rotaryEndAngle, props);
 
     if (props.contains ("off"))
     {
-        const float veil = geo.radius + 4.0f;
-        g.setColour (theme[0].withAlpha ((juce::uint8) 140));
+        const float cx = (float) x + (float) width * 0.5f;
+        const float cy = (float) y + (float) height * 0.5f;
+        const float veil = knobGeometry (width, height).radius + 4.0f;
+        g.setColour (currentTheme()[0].withAlpha ((juce::uint8) 140));
         g.fillEllipse (cx - veil, cy - veil, veil * 2.0f, veil * 2.0f);
     }
 }

@@ -38,6 +38,8 @@ int CurveEditor::shownLane() const noexcept
 
 CurveEditor::CurveEditor (LofterisAudioProcessor& p) : processor (p)
 {
+    // Its corners are painted in the window's colour, so the window need not paint under it.
+    setOpaque (true);
     buildControls();
 }
 
@@ -238,7 +240,7 @@ void CurveEditor::changed()
         onChange();
 }
 
-void CurveEditor::repaintPlayhead()
+juce::Rectangle<int> CurveEditor::repaintPlayhead()
 {
     const double length = lengthBeats > 0.0 ? lengthBeats : 1.0;
     double r = std::fmod (processor.buildBeat.load(), length);
@@ -248,13 +250,18 @@ void CurveEditor::repaintPlayhead()
         r = 0.0;
     const int x = juce::roundToInt (plotLeft + r / length * plotWidth());
     const int pw = (int) plotWidth();
-    const int h = getHeight();
+    // From the top of the current lane's dot at the plot's top to the line's end under the hit
+    // row: the control bar above stays out of it.
+    const int top = (int) plotTop - playheadDotReach;
+    const int h = juce::jmax (0, (int) std::ceil (plotBottom()) + hitRowsHeight + 1 - top);
 
+    juce::Rectangle<int> strip;
     if (x < lastPlayheadX)
-        repaint (76, 0, pw + 24, h);
-    else if (h <= 0)
-        repaint (x - 12, 0, 24, h);
+        strip = { 76, top, pw + 24, h };
     else
-        repaint (lastPlayheadX - 12, 0, x - lastPlayheadX + 24, h);
+        strip = { lastPlayheadX - 12, top, x - lastPlayheadX + 24, h };
+    stillLayer.movingPartRepainted (strip);
+    repaint (strip);
     lastPlayheadX = x;
+    return strip;
 }

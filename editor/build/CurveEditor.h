@@ -4,6 +4,7 @@
 #include "processor/LofterisAudioProcessor.h"
 
 #include "editor/Fonts.h"
+#include "editor/build/StillLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,7 +53,8 @@ public:
     void stepGrid (int delta);
     void selectAllPoints();
     void deleteSelectedPoints();
-    void repaintPlayhead();
+    // Repaints the strip the play head moved through since the last call; gives the strip.
+    juce::Rectangle<int> repaintPlayhead();
     void stepShape (int delta);
 
     // The hit and chop rows' editing and the menus that open from the curve editor.
@@ -93,6 +95,7 @@ public:
     double getLengthBeats() const noexcept { return lengthBeats; }
     double getGapBeats() const noexcept { return gapBeats; }
     int getLastPlayheadX() const noexcept { return lastPlayheadX; }
+    const StillLayer& getStillLayer() const noexcept { return stillLayer; }
     const std::vector<lft::Hit>& getHits() const noexcept { return hits; }
 
     // The controls, in the order of the control bar.
@@ -121,6 +124,8 @@ private:
     static constexpr int lastIndex = LaneCurves::laneSize - 1;
     static constexpr int numChopRows = LofterisAudioProcessor::numChopRows;
     static constexpr int shortDecay = 8;  // the chop kind that is always a segment of its own, one step long
+    static constexpr int hitRowsHeight = 89;  // the chop rows and the hit row under the plot, where the play head runs on
+    static constexpr int playheadDotReach = 10;  // the current lane's dot on the play head, its radius and a pixel
 
     int shownLane() const noexcept;
     // How far the mouse is from where a press began, in whole pixels.
@@ -143,6 +148,7 @@ private:
     int lastInsertIndex = -1;
     double lastInsertTime = 0.0;
     int lastPlayheadX = 0;
+    StillLayer stillLayer { true };
     bool showShapes = false;
     std::vector<CurvePoint> points, pointsAtPress;
     std::vector<int> selection;
@@ -185,7 +191,9 @@ private:
     void hitsDrag (float x);
     void reloadHits();
 
-    // Painting, layer by layer (CurveEditorPaint*.cpp).
+    // Painting, layer by layer (CurveEditorPaint*.cpp); everything but the play head and the
+    // shapes panel, in order.
+    void paintUnderPlayhead (juce::Graphics& g, const PaintContext& c);
     void paintGrid (juce::Graphics& g, const PaintContext& c) const;
     void paintGuides (juce::Graphics& g, const PaintContext& c) const;
     void paintBuildEnd (juce::Graphics& g, const PaintContext& c) const;

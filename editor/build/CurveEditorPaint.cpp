@@ -76,7 +76,7 @@ void CurveEditor::paint (juce::Graphics& g)
     c.ph = plotHeight();
     c.right = plotLeft + c.pw;
     c.bottom = plotBottom();
-    c.hitBottom = c.bottom + 89.0f;
+    c.hitBottom = c.bottom + (float) hitRowsHeight;
     c.length = lengthBeats > 0.0 ? lengthBeats : 4.0;
     c.gap = gapBeats;
     c.drop = c.length - c.gap;
@@ -85,6 +85,24 @@ void CurveEditor::paint (juce::Graphics& g)
     c.firstColumn = juce::jmax (0, (int) std::floor ((float) c.clip.getX() - plotLeft - strokeMargin));
     c.lastColumn = juce::jmin ((int) c.pw - 1, (int) std::ceil ((float) c.clip.getRight() - plotLeft + strokeMargin));
 
+    // While the host plays only the play head moves: it is drawn over a copy of the rest, which
+    // is drawn again only where something else repainted. The shapes panel covers the play
+    // head, so while it is open everything is drawn in order.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (showShapes || ! StillLayer::exactAt (scale))
+    {
+        paintUnderPlayhead (g, c);
+        paintPlayhead (g, c);
+        paintShapesPanel (g, c);
+        return;
+    }
+    stillLayer.draw (g, getLocalBounds(), ui::uiThemeIndex, [&] (juce::Graphics& copy) { paintUnderPlayhead (copy, c); });
+    paintPlayhead (g, c);
+}
+
+void CurveEditor::paintUnderPlayhead (juce::Graphics& g, const PaintContext& c)
+{
+    g.fillAll (c.colour (0));  // the window's colour around the rounded panel
     g.setColour (c.colour (1));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 8.0f);
 
@@ -104,8 +122,7 @@ void CurveEditor::paint (juce::Graphics& g)
     }
     paintChopRows (g, c);
     paintHitRow (g, c);
-    paintPlayhead (g, c);
-    paintShapesPanel (g, c);
+    // The title sits above the plot, clear of the play head.
     paintTitle (g, c);
 }
 

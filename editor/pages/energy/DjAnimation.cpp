@@ -28,7 +28,10 @@ void DjAnimation::setState (float target, double beat, bool isPlaying, double dt
     phase = playing ? b - std::floor (b) : std::fmod (time * idleBeatsPerSecond, 1.0);
 
     restingSteps = resting() ? restingSteps + 1 : 0;
-    if (restingSteps % restingFrameEvery == 0 || restingSteps == 1)
+    playingSteps = playing ? playingSteps + 1 : 0;
+    const bool frameDue = resting() ? restingSteps % restingFrameEvery == 0 || restingSteps == 1
+                                    : ! playing || (playingSteps - 1) % playingFrameEvery == 0;
+    if (frameDue)
         repaint();
 }
 

@@ -15,7 +15,9 @@ public:
     DjAnimation();
 
     // One animation step of dt seconds toward `target`, then a repaint; at rest with the
-    // transport stopped, where only slow, small motions remain, a repaint every third step.
+    // transport stopped, where only slow, small motions remain, a repaint every third step, and
+    // while the host plays (when the live rings and the play head take their share of a core)
+    // every second step, the first at once. Each frame draws the state of its own step.
     void setState (float target, double beat, bool isPlaying, double dt);
 
     void paint (juce::Graphics& g) override;
@@ -26,6 +28,7 @@ public:
     // The energy smoother never reaches 0 in float: below this the crowd is drawn at rest.
     static constexpr float restingEnergy = 1.0e-4f;
     static constexpr int restingFrameEvery = 3;
+    static constexpr int playingFrameEvery = 2;
 
     // Whether the scene is at rest: transport stopped and no energy.
     bool resting() const noexcept { return ! playing && energy < restingEnergy; }
@@ -40,7 +43,7 @@ public:
 private:
     dj::Layers stillLayers;
     dj::ScenePaths paths;
-    int restingSteps = 0;
+    int restingSteps = 0, playingSteps = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DjAnimation)
 };

@@ -215,10 +215,12 @@ TEST_F (ShownRecorder, PlayheadRepaintsTheStripItMovedThrough)
         peer->performAnyPendingRepaintsNow();
         return editor.clips.empty() ? juce::Rectangle<int>() : editor.clips.back();
     };
+    // From the current lane's dot at the plot's top (28 - 10) to the line's end under the hit
+    // row (222 + 89 + 1): the control bar above is left alone.
     tick (16.0);                           // x = 661
-    EXPECT_EQ (tick (16.5), juce::Rectangle<int> (649, 0, 42, 320));   // 661 - 12 .. 679 + 12
-    EXPECT_EQ (tick (16.5 + 32.0), juce::Rectangle<int> (667, 0, 24, 320));
-    EXPECT_EQ (tick (1.0), juce::Rectangle<int> (76, 0, 1170, 320));   // wrapped: the whole plot
+    EXPECT_EQ (tick (16.5), juce::Rectangle<int> (649, 18, 42, 294));   // 661 - 12 .. 679 + 12
+    EXPECT_EQ (tick (16.5 + 32.0), juce::Rectangle<int> (667, 18, 24, 294));
+    EXPECT_EQ (tick (1.0), juce::Rectangle<int> (76, 18, 1170, 294));   // wrapped: the whole plot
 }
 
 // The window hands the layout over on every tick while the rate pattern plays: only a change

@@ -8,6 +8,8 @@
 #include "../../MessagePump.h"
 #include "../PageTestKit.h"
 
+#include "../../ImageCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,19 +46,6 @@ juce::Image referencePicture (const DjAnimation& a, float scale)
     g.setFont (ui::uiFont (10.0f, juce::Font::bold));
     g.drawText (DjAnimation::energyText (a.energy), 8, 5, w - 16, h - 10, juce::Justification::topLeft, true);
     return image;
-}
-
-int largestChannelDifference (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = juce::jmax (worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()));
-        }
-    return worst;
 }
 
 struct AnimationFixture : ::testing::Test
@@ -161,7 +150,7 @@ TEST_F (AnimationFixture, SnapshotsAtRestAndAtFullEnergyMatchThePlainPicture)
         animation.setState (c.energy, c.beat, c.playing, 0.05);
         const auto shown = animation.createComponentSnapshot (animation.getLocalBounds(), true, c.scale);
         editortest::writeSnapshot (shown, c.name);
-        EXPECT_LE (largestChannelDifference (shown, referencePicture (animation, c.scale)), 2) << c.name;
+        EXPECT_LE (editortest::largestChannelDifference (shown, referencePicture (animation, c.scale)), 2) << c.name;
 
         const auto at = [&] (juce::Point<float> p) { return shown.getPixelAt ((int) (p.x * c.scale), (int) (p.y * c.scale)); };
         const auto& theme = ui::currentTheme();
@@ -211,7 +200,7 @@ TEST_F (AnimationFixture, LayersAreDrawnOncePerSizeScaleAndTheme)
     animation.energy = 0.0f;
     const auto image = animation.createComponentSnapshot (animation.getLocalBounds(), true, 1.0f);
     EXPECT_TRUE (editortest::near (image.getPixelAt (0, 0), ui::currentTheme()[0], 1));
-    EXPECT_LE (largestChannelDifference (image, referencePicture (animation, 1.0f)), 2);
+    EXPECT_LE (editortest::largestChannelDifference (image, referencePicture (animation, 1.0f)), 2);
 }
 
 TEST_F (AnimationFixture, TinySizesPaintWithoutFault)
@@ -257,7 +246,9 @@ TEST (DjAnimationFrames, AtRestWithTheTransportStoppedEveryThirdStepRepaints)
         }
         return animation.paints - before;
     };
-    EXPECT_GE (paintsOver (9, 0.0f, true), 8) << "playing: every step";
+    const int playingFrames = paintsOver (10, 0.0f, true);
+    EXPECT_GE (playingFrames, 4) << "playing: every second step";
+    EXPECT_LE (playingFrames, 6);
     EXPECT_GE (paintsOver (9, 1.0f, false), 8) << "stopped with energy: every step";
     animation.energy = 0.0f;
     const int resting = paintsOver (12, 0.0f, false);
