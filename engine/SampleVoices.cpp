@@ -362,6 +362,18 @@ inline double onPeriodGrid (double frame, double first, double period) noexcept
     return first + std::floor ((frame - first) / period) * period;
 }
 
+// The first whole age at which age x windowStep reaches 1, where a grain's window ends. A
+// product rounds monotonically, so a grain of whole age a has ended exactly when a >= this.
+double firstEndedGrainAge (double windowStep) noexcept
+{
+    double age = std::ceil (1.0 / windowStep);
+    while (age > 0.0 && (age - 1.0) * windowStep >= 1.0)
+        age -= 1.0;
+    while (age * windowStep < 1.0)
+        age += 1.0;
+    return age;
+}
+
 void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right, int count) noexcept
 {
     constexpr int grains = SampleVoice::numFormantGrains;
@@ -375,7 +387,9 @@ void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right,
         v.formantWindowStep = windowStep;
         v.formantStepSine = rotation.sine;
         v.formantStepCosine = rotation.cosine;
+        v.formantEndAge = firstEndedGrainAge (windowStep);
     }
+    const double endAge = v.formantEndAge;
     const double stepSine = v.formantStepSine, stepCosine = v.formantStepCosine;
 
     // Grains in use as bits, so that each sample visits only those, in slot order.
@@ -408,7 +422,7 @@ void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right,
         for (unsigned bits = inUse; bits != 0; bits &= bits - 1)
         {
             const int k = std::countr_zero (bits);
-            if (v.formantAge[k] * windowStep >= 1.0)
+            if (v.formantAge[k] >= endAge)
             {
                 v.formantActive[k] = false;
                 inUse &= ~(1u << k);

@@ -22,7 +22,8 @@ SampleVoice& startFormantVoice (RenderEngine& engine, const lft::SampleData& sam
 } // namespace
 
 // Every grain's window stays sin^2 of its phase (the rotation drifts by rounding only, even over
-// a long grain), and the voice sounds the same whatever the size of the calls it is played in.
+// a long grain), no grain plays past its window, and the voice sounds the same whatever the size
+// of the calls it is played in.
 TEST (FormantWindow, FollowsItsPhaseAndIgnoresCallSizes)
 {
     const double sampleRate = 44100.0, engineRate = 48000.0;
@@ -60,6 +61,8 @@ TEST (FormantWindow, FollowsItsPhaseAndIgnoresCallSizes)
                 for (int k = 0; k < SampleVoice::numFormantGrains; ++k)
                     if (voice.active && voice.formantActive[k])
                     {
+                        // Read last at age - 1, so that age was inside the window.
+                        ASSERT_LT ((voice.formantAge[k] - 1.0) * windowStep, 1.0) << "grain " << k;
                         const double angle = pi * voice.formantAge[k] * windowStep;
                         worstWindowError = std::max ({ worstWindowError, std::abs (voice.formantSine[k] - std::sin (angle)),
                                                        std::abs (voice.formantCosine[k] - std::cos (angle)) });
