@@ -37,7 +37,7 @@ struct SampleVoice
     // call starts without a sine per grain; the rotation's step is kept with the phase step it is for.
     double formantSine[numFormantGrains] {};
     double formantCosine[numFormantGrains] {};
-    double formantWindowStep = -1.0;          // none yet
+    double formantWindowStep = -1.0;        // none yet
     double formantStepSine = 0.0, formantStepCosine = 1.0;
     double formantEndAge = 0.0;             // whole age at which a grain of that step ends
     double formantCountdown = 0.0;
