@@ -17,21 +17,6 @@ constexpr double maxCutoffRatio = 0.45;
 constexpr float changeThreshold = 0.5f;
 } // namespace
 
-bool allBandsOn (const BandSwitches& on) noexcept { return on[0] && on[1] && on[2]; }
-
-float bandSelection (float low, float mid, float high, const BandSwitches& on, bool splitOn, float full) noexcept
-{
-    if (! splitOn || allBandsOn (on))
-        return full;
-    return (on[0] ? low : 0.0f) + (on[1] ? mid : 0.0f) + (on[2] ? high : 0.0f);
-}
-
-Frame bandSelection (const Bands& b, const BandSwitches& on, bool splitOn) noexcept
-{
-    return { bandSelection (b.low.left, b.mid.left, b.high.left, on, splitOn, b.full.left),
-             bandSelection (b.low.right, b.mid.right, b.high.right, on, splitOn, b.full.right) };
-}
-
 void BandSplit::prepare (double rate)
 {
     sampleRate = rate;
@@ -118,78 +103,117 @@ struct SvfStep
     __m128 high, band, low;
 };
 
-inline SvfStep svfStep (const SplitRegisters& c, __m128 x, float* s1, float* s2) noexcept
+inline SvfStep svfStep (const SplitRegisters& c, __m128 x, __m128& s1, __m128& s2) noexcept
 {
-    const __m128 a = _mm_load_ps (s1), b = _mm_load_ps (s2);
     SvfStep y;
-    y.high = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (c.damping, a)), b), c.h);
+    y.high = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (c.damping, s1)), s2), c.h);
     const __m128 gh = _mm_mul_ps (c.g, y.high);
-    y.band = _mm_add_ps (gh, a);
-    _mm_store_ps (s1, _mm_add_ps (gh, y.band));
+    y.band = _mm_add_ps (gh, s1);
+    s1 = _mm_add_ps (gh, y.band);
     const __m128 gb = _mm_mul_ps (c.g, y.band);
-    y.low = _mm_add_ps (gb, b);
-    _mm_store_ps (s2, _mm_add_ps (gb, y.low));
+    y.low = _mm_add_ps (gb, s2);
+    s2 = _mm_add_ps (gb, y.low);
     return y;
 }
 
-// juce::dsp::LinkwitzRileyFilter::processSample (channel, x, low, high), both lanes.
-inline void crossoverStep (const SplitRegisters& c, __m128 x, float* s1, float* s2, float* s3, float* s4, __m128& low,
-                           __m128& high) noexcept
+// The four states of one crossover (or two of the all-pass), held in registers over a block.
+struct SplitStateRegisters
 {
-    const SvfStep first = svfStep (c, x, s1, s2);
-    const SvfStep second = svfStep (c, first.low, s3, s4);
+    __m128 s1, s2, s3, s4;
+
+    explicit SplitStateRegisters (const float* a, const float* b, const float* c, const float* d) noexcept
+        : s1 (_mm_load_ps (a)), s2 (_mm_load_ps (b)), s3 (_mm_load_ps (c)), s4 (_mm_load_ps (d))
+    {
+    }
+
+    void storeTo (float* a, float* b, float* c, float* d) const noexcept
+    {
+        _mm_store_ps (a, s1);
+        _mm_store_ps (b, s2);
+        _mm_store_ps (c, s3);
+        _mm_store_ps (d, s4);
+    }
+};
+
+// juce::dsp::LinkwitzRileyFilter::processSample (channel, x, low, high), both lanes.
+inline void crossoverStep (const SplitRegisters& c, __m128 x, SplitStateRegisters& s, __m128& low, __m128& high) noexcept
+{
+    const SvfStep first = svfStep (c, x, s.s1, s.s2);
+    const SvfStep second = svfStep (c, first.low, s.s3, s.s4);
     low = second.low;
     high = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (first.low, _mm_mul_ps (c.r2, first.band)), first.high), second.low);
 }
 
 // juce::dsp::LinkwitzRileyFilter::processSample (channel, x) of the all-pass type, both lanes.
-inline __m128 allpassStep (const SplitRegisters& c, __m128 x, float* s1, float* s2) noexcept
+inline __m128 allpassStep (const SplitRegisters& c, __m128 x, SplitStateRegisters& s) noexcept
 {
-    const SvfStep y = svfStep (c, x, s1, s2);
+    const SvfStep y = svfStep (c, x, s.s1, s.s2);
     return _mm_add_ps (_mm_sub_ps (y.low, _mm_mul_ps (c.r2, y.band)), y.high);
 }
 
 } // namespace
 
-// Audio thread: both channels through the three filters side by side. A mono output runs its
-// one channel in both lanes and keeps the left.
-Bands BandSplit::split (Frame x, bool stereo) noexcept
+// Audio thread: both channels through the three filters side by side, the filters' states kept
+// in registers from frame to frame. A mono input (`right` null) runs its one channel in both
+// lanes and keeps the left.
+void BandSplit::splitBlock (const float* left, const float* right, int numFrames, Bands* out) noexcept
 {
+    const bool stereo = right != nullptr;
     const SplitRegisters lowRegisters (lowCoefficients.g, lowCoefficients.h, lowCoefficients.r2);
     const SplitRegisters highRegisters (highCoefficients.g, highCoefficients.h, highCoefficients.r2);
-    const __m128 in = _mm_setr_ps (x.left, stereo ? x.right : x.left, 0.0f, 0.0f);
+    SplitStateRegisters lowSplit (lowStates.s1, lowStates.s2, lowStates.s3, lowStates.s4);
+    SplitStateRegisters highSplit (highStates.s1, highStates.s2, highStates.s3, highStates.s4);
+    SplitStateRegisters allpass (allpassStates.s1, allpassStates.s2, allpassStates.s3, allpassStates.s4);
 
-    __m128 low, upper, mid, high;
-    crossoverStep (lowRegisters, in, lowStates.s1, lowStates.s2, lowStates.s3, lowStates.s4, low, upper);
-    crossoverStep (highRegisters, upper, highStates.s1, highStates.s2, highStates.s3, highStates.s4, mid, high);
-    low = allpassStep (highRegisters, low, allpassStates.s1, allpassStates.s2);
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const __m128 in = _mm_setr_ps (left[i], stereo ? right[i] : left[i], 0.0f, 0.0f);
+        __m128 low, upper, mid, high;
+        crossoverStep (lowRegisters, in, lowSplit, low, upper);
+        crossoverStep (highRegisters, upper, highSplit, mid, high);
+        low = allpassStep (highRegisters, low, allpass);
 
-    alignas (16) float l[4], m[4], h[4];
-    _mm_store_ps (l, low);
-    _mm_store_ps (m, mid);
-    _mm_store_ps (h, high);
-    Bands b;
-    b.low = { l[0], stereo ? l[1] : 0.0f };
-    b.mid = { m[0], stereo ? m[1] : 0.0f };
-    b.high = { h[0], stereo ? h[1] : 0.0f };
-    b.full = { b.low.left + b.mid.left + b.high.left, b.low.right + b.mid.right + b.high.right };
-    return b;
+        alignas (16) float l[4], m[4], h[4];
+        _mm_store_ps (l, low);
+        _mm_store_ps (m, mid);
+        _mm_store_ps (h, high);
+        Bands& b = out[i];
+        b.low = { l[0], stereo ? l[1] : 0.0f };
+        b.mid = { m[0], stereo ? m[1] : 0.0f };
+        b.high = { h[0], stereo ? h[1] : 0.0f };
+        b.full = { b.low.left + b.mid.left + b.high.left, b.low.right + b.mid.right + b.high.right };
+    }
+
+    lowSplit.storeTo (lowStates.s1, lowStates.s2, lowStates.s3, lowStates.s4);
+    highSplit.storeTo (highStates.s1, highStates.s2, highStates.s3, highStates.s4);
+    allpass.storeTo (allpassStates.s1, allpassStates.s2, allpassStates.s3, allpassStates.s4);
 }
 #else
-// Audio thread: three Linkwitz-Riley steps per channel.
+// Audio thread: three Linkwitz-Riley steps per channel and frame.
+void BandSplit::splitBlock (const float* left, const float* right, int numFrames, Bands* out) noexcept
+{
+    const bool stereo = right != nullptr;
+    for (int i = 0; i < numFrames; ++i)
+    {
+        Bands& b = out[i];
+        b = {};
+        auto splitChannel = [this] (int channel, float in, float& low, float& mid, float& high) {
+            float upper = 0.0f;
+            bandSplitLow.processSample (channel, in, low, upper);
+            bandSplitHigh.processSample (channel, upper, mid, high);
+            low = bandAllpass.processSample (channel, low);
+        };
+        splitChannel (0, left[i], b.low.left, b.mid.left, b.high.left);
+        if (stereo)
+            splitChannel (1, right[i], b.low.right, b.mid.right, b.high.right);
+        b.full = { b.low.left + b.mid.left + b.high.left, b.low.right + b.mid.right + b.high.right };
+    }
+}
+#endif
+
 Bands BandSplit::split (Frame x, bool stereo) noexcept
 {
     Bands b;
-    auto splitChannel = [this] (int channel, float in, float& low, float& mid, float& high) {
-        float upper = 0.0f;
-        bandSplitLow.processSample (channel, in, low, upper);
-        bandSplitHigh.processSample (channel, upper, mid, high);
-        low = bandAllpass.processSample (channel, low);
-    };
-    splitChannel (0, x.left, b.low.left, b.mid.left, b.high.left);
-    if (stereo)
-        splitChannel (1, x.right, b.low.right, b.mid.right, b.high.right);
-    b.full = { b.low.left + b.mid.left + b.high.left, b.low.right + b.mid.right + b.high.right };
+    splitBlock (&x.left, stereo ? &x.right : nullptr, 1, &b);
     return b;
 }
-#endif

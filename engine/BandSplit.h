@@ -18,11 +18,22 @@ struct Bands
 
 using BandSwitches = std::array<bool, 3>;
 
-bool allBandsOn (const BandSwitches& on) noexcept;
+inline bool allBandsOn (const BandSwitches& on) noexcept { return on[0] && on[1] && on[2]; }
 
 // The full sample when the split is off or every switch is on, else the sum of the switched bands.
-float bandSelection (float low, float mid, float high, const BandSwitches& on, bool splitOn, float full) noexcept;
-Frame bandSelection (const Bands& bands, const BandSwitches& on, bool splitOn) noexcept;
+// Inline: the stereo stage asks three times a frame.
+inline float bandSelection (float low, float mid, float high, const BandSwitches& on, bool splitOn, float full) noexcept
+{
+    if (! splitOn || allBandsOn (on))
+        return full;
+    return (on[0] ? low : 0.0f) + (on[1] ? mid : 0.0f) + (on[2] ? high : 0.0f);
+}
+
+inline Frame bandSelection (const Bands& b, const BandSwitches& on, bool splitOn) noexcept
+{
+    return { bandSelection (b.low.left, b.mid.left, b.high.left, on, splitOn, b.full.left),
+             bandSelection (b.low.right, b.mid.right, b.high.right, on, splitOn, b.full.right) };
+}
 
 // The 3-band Linkwitz-Riley split: low / upper at the low crossover, upper into mid / high at
 // the high crossover, and an all-pass at the high crossover that keeps the low band in phase.
@@ -52,6 +63,8 @@ struct BandSplit
 
     // Splits both channels of x; with a mono output (`stereo` false) only the left.
     Bands split (Frame x, bool stereo) noexcept;
+    // The same for numFrames frames in a row into out[0..numFrames); `right` null for mono.
+    void splitBlock (const float* left, const float* right, int numFrames, Bands* out) noexcept;
 
 private:
     // The three filters' arithmetic (juce::dsp::LinkwitzRileyFilter's, step for step) on both

@@ -33,6 +33,13 @@ struct SampleVoice
     double formantStart[numFormantGrains] {};
     double formantAge[numFormantGrains] {};
     bool formantActive[numFormantGrains] {};
+    // sin and cos of pi x a Formant grain's window phase, rotated on from call to call so that a
+    // call starts without a sine per grain; the rotation's step is kept with the phase step it is for.
+    double formantSine[numFormantGrains] {};
+    double formantCosine[numFormantGrains] {};
+    double formantWindowStep = -1.0;        // none yet
+    double formantStepSine = 0.0, formantStepCosine = 1.0;
+    double formantEndAge = 0.0;             // whole age at which a grain of that step ends
     double formantCountdown = 0.0;
     double tailSamples = 0.0;               // fade before the region end from the slot release
     float decayGain = 1.0f, decayCoef = 1.0f;

@@ -106,7 +106,8 @@ inline Frame regionRead (const VoiceCall& c, double x) noexcept
 }
 
 // sin(pi w) and cos(pi w) of a Hann window stepped by a fixed amount each sample: a rotation in
-// place of a sine per sample, exact up to rounding over the few samples of a call.
+// place of a sine per sample, exact up to rounding (in doubles, far below a float's step even
+// over the thousands of samples of a Formant grain's life).
 struct WindowPhase
 {
     double sine = 0.0, cosine = 1.0;
@@ -361,6 +362,18 @@ inline double onPeriodGrid (double frame, double first, double period) noexcept
     return first + std::floor ((frame - first) / period) * period;
 }
 
+// The first whole age at which age x windowStep reaches 1, where a grain's window ends. A
+// product rounds monotonically, so a grain of whole age a has ended exactly when a >= this.
+double firstEndedGrainAge (double windowStep) noexcept
+{
+    double age = std::ceil (1.0 / windowStep);
+    while (age > 0.0 && (age - 1.0) * windowStep >= 1.0)
+        age -= 1.0;
+    while (age * windowStep < 1.0)
+        age += 1.0;
+    return age;
+}
+
 void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right, int count) noexcept
 {
     constexpr int grains = SampleVoice::numFormantGrains;
@@ -368,7 +381,16 @@ void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right,
     const double grainSpacing = m / v.baseRate / std::max (c.ratio, slowestFormantRatio);  // output samples
     const double frameStep = v.direction * v.baseRate;
     const double windowStep = v.baseRate / (2.0 * m);  // w per output sample
-    const Rotation rotation (pi * windowStep);
+    if (windowStep != v.formantWindowStep)
+    {
+        const Rotation rotation (pi * windowStep);
+        v.formantWindowStep = windowStep;
+        v.formantStepSine = rotation.sine;
+        v.formantStepCosine = rotation.cosine;
+        v.formantEndAge = firstEndedGrainAge (windowStep);
+    }
+    const double endAge = v.formantEndAge;
+    const double stepSine = v.formantStepSine, stepCosine = v.formantStepCosine;
 
     // Grains in use as bits, so that each sample visits only those, in slot order.
     unsigned inUse = 0;
@@ -377,7 +399,7 @@ void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right,
         if (v.formantActive[k])
         {
             inUse |= 1u << k;
-            window[k].set (v.formantAge[k] * windowStep);
+            window[k] = WindowPhase { v.formantSine[k], v.formantCosine[k] };
         }
 
     playVoice (v, c, left, right, count, [&] (double) noexcept {
@@ -400,7 +422,7 @@ void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right,
         for (unsigned bits = inUse; bits != 0; bits &= bits - 1)
         {
             const int k = std::countr_zero (bits);
-            if (v.formantAge[k] * windowStep >= 1.0)
+            if (v.formantAge[k] >= endAge)
             {
                 v.formantActive[k] = false;
                 inUse &= ~(1u << k);
@@ -411,13 +433,20 @@ void playFormant (SampleVoice& v, const VoiceCall& c, float* left, float* right,
             const auto weight = (float) window[k].weight();
             sum.left += weight * grain.left;
             sum.right += weight * grain.right;
-            window[k].advance (rotation.sine, rotation.cosine);
+            window[k].advance (stepSine, stepCosine);
             v.formantAge[k] += 1.0;
         }
 
         const auto gain = (float) c.formantGain;
         return Frame { sum.left * gain, sum.right * gain };
     });
+
+    for (unsigned bits = inUse; bits != 0; bits &= bits - 1)
+    {
+        const int k = std::countr_zero (bits);
+        v.formantSine[k] = window[k].sine;
+        v.formantCosine[k] = window[k].cosine;
+    }
 }
 
 bool playable (const SampleVoice& v) noexcept

@@ -171,10 +171,18 @@ void StereoStage::processPiece (StereoBlock io, const StereoSettings& s) noexcep
         width.pauseDelayType();
 
     if (! s.split && ! delayWidth)
+    {
         splitFreePiece (io, s);
+    }
     else
+    {
+        // The split reads only the input, so the whole piece splits first, its filters' states
+        // staying in registers; each frame's width and sends then read its bands.
+        if (s.split)
+            bandSplit.splitBlock (io.left, io.right, io.numSamples, pieceBands.data());
         for (int i = 0; i < io.numSamples; ++i)
             processFrame (io, i, s);
+    }
 
     echo.process (io, echoSendLeft.data(), echoSendRight.data(), reverbSendLeft.data(), reverbSendRight.data(), s.echo);
     reverb.process (io, reverbSendLeft.data(), reverbSendRight.data(), s.reverb);
@@ -216,7 +224,7 @@ void StereoStage::processFrame (StereoBlock io, int i, const StereoSettings& s) 
         const Frame in { io.left[i], stereo ? io.right[i] : io.left[i] };
         Bands b;
         if (s.split)
-            b = bandSplit.split (in, stereo);
+            b = pieceBands[(size_t) i];
         else
             b.full = in;
 

@@ -62,6 +62,7 @@ struct StereoStage
 private:
     using SendBuffer = std::array<float, SubBlock::maxSamples>;
     SendBuffer echoSendLeft {}, echoSendRight {}, reverbSendLeft {}, reverbSendRight {};
+    std::array<Bands, SubBlock::maxSamples> pieceBands {};   // the piece's split, frame by frame
 
     void processPiece (StereoBlock io, const StereoSettings& settings) noexcept;
     void splitFreePiece (StereoBlock io, const StereoSettings& settings) noexcept;

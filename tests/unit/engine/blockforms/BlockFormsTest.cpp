@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 TEST (BlockForms, TanhStaysWithinAFewUlpOfTheLibrary)
 {
@@ -71,6 +73,7 @@ TEST (BlockForms, MainLfoBlockMatchesItsSampleBySampleValues)
     }
 }
 
+// Frame by frame (piece size 0) and in pieces of a block, the split gives the framework's samples.
 TEST (BlockForms, BandSplitGivesTheFrameworkFiltersSamples)
 {
     constexpr double rate = 48000.0;
@@ -79,37 +82,54 @@ TEST (BlockForms, BandSplitGivesTheFrameworkFiltersSamples)
     const auto right = stagetest::lcgNoise (6000, 0.8f, 17u);
 
     for (const bool stereo : { true, false })
-    {
-        SCOPED_TRACE (stereo ? "stereo" : "mono");
-        BandSplit split;
-        split.prepare (rate);
-        split.setCrossovers (lowHz, highHz);
-        split.setActive (true);
-
-        juce::dsp::LinkwitzRileyFilter<float> low, high, allpass;
-        allpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
-        for (auto* f : { &low, &high, &allpass })
-            f->prepare ({ rate, 1, 2 });
-        low.setCutoffFrequency (lowHz);
-        high.setCutoffFrequency (highHz);
-        allpass.setCutoffFrequency (highHz);
-
-        for (size_t i = 0; i < left.size(); ++i)
+        for (const int pieceSize : { 0, 1, 5, 32 })
         {
-            const auto b = split.split ({ left[i], right[i] }, stereo);
-            for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
+            SCOPED_TRACE (testing::Message() << (stereo ? "stereo" : "mono") << ", pieces of " << pieceSize);
+            BandSplit split;
+            split.prepare (rate);
+            split.setCrossovers (lowHz, highHz);
+            split.setActive (true);
+
+            std::vector<Bands> bands (left.size());
+            for (size_t i = 0; i < left.size();)
             {
-                float lowBand = 0.0f, upper = 0.0f, mid = 0.0f, highBand = 0.0f;
-                low.processSample (ch, ch == 0 ? left[i] : right[i], lowBand, upper);
-                high.processSample (ch, upper, mid, highBand);
-                lowBand = allpass.processSample (ch, lowBand);
-                const Frame& l = b.low;
-                ASSERT_EQ (ch == 0 ? l.left : l.right, lowBand) << i;
-                ASSERT_EQ (ch == 0 ? b.mid.left : b.mid.right, mid) << i;
-                ASSERT_EQ (ch == 0 ? b.high.left : b.high.right, highBand) << i;
+                if (pieceSize == 0)
+                {
+                    bands[i] = split.split ({ left[i], right[i] }, stereo);
+                    ++i;
+                    continue;
+                }
+                const int n = std::min (pieceSize, (int) (left.size() - i));
+                split.splitBlock (left.data() + i, stereo ? right.data() + i : nullptr, n, bands.data() + i);
+                i += (size_t) n;
             }
-            if (! stereo)
-                ASSERT_EQ (b.full.right, 0.0f);
+
+            juce::dsp::LinkwitzRileyFilter<float> low, high, allpass;
+            allpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+            for (auto* f : { &low, &high, &allpass })
+                f->prepare ({ rate, 1, 2 });
+            low.setCutoffFrequency (lowHz);
+            high.setCutoffFrequency (highHz);
+            allpass.setCutoffFrequency (highHz);
+
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                const auto& b = bands[i];
+                for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
+                {
+                    float lowBand = 0.0f, upper = 0.0f, mid = 0.0f, highBand = 0.0f;
+                    low.processSample (ch, ch == 0 ? left[i] : right[i], lowBand, upper);
+                    high.processSample (ch, upper, mid, highBand);
+                    lowBand = allpass.processSample (ch, lowBand);
+                    const Frame& l = b.low;
+                    ASSERT_EQ (ch == 0 ? l.left : l.right, lowBand) << i;
+                    ASSERT_EQ (ch == 0 ? b.mid.left : b.mid.right, mid) << i;
+                    ASSERT_EQ (ch == 0 ? b.high.left : b.high.right, highBand) << i;
+                    const Frame sum { l.left + b.mid.left + b.high.left, l.right + b.mid.right + b.high.right };
+                    ASSERT_EQ (ch == 0 ? b.full.left : b.full.right, ch == 0 ? sum.left : sum.right) << i;
+                }
+                if (! stereo)
+                    ASSERT_EQ (b.full.right, 0.0f);
+            }
         }
-    }
 }
