@@ -1,14 +1,18 @@
-# Debian's JUCE 7.0.5 stays the JUCE we build with; juce-7.0.5-hardening.patch carries four changes
+# Debian's JUCE 7.0.5 stays the JUCE we build with; juce-7.0.5-hardening.patch carries six changes
 # to it (the VST3 wrapper's reading of a damaged host chunk, the VST3 wrapper's scan for changed
-# parameters after blocks that changed none, an out-of-bounds write in the MP3 decoder and an
-# out-of-bounds read in the GIF decoder; the patch file says more). At configure time the patched modules are copied into
+# parameters after blocks that changed none, an out-of-bounds write in the MP3 decoder, an
+# out-of-bounds read in the GIF decoder, the Linux window's clearing of its image under an
+# opaque component before each repaint and a parent's painting under an opaque scaled child;
+# the patch file says more). At configure time the patched modules are copied into
 # the build tree, patched there, and every target that compiles them compiles the copy.
 set(HOVREL_JUCE_PATCH ${CMAKE_SOURCE_DIR}/cmake/juce-7.0.5-hardening.patch)
-set(HOVREL_PATCHED_MODULES juce_audio_formats juce_audio_plugin_client juce_graphics)
+set(HOVREL_PATCHED_MODULES juce_audio_formats juce_audio_plugin_client juce_graphics juce_gui_basics)
 set(HOVREL_PATCHED_FILES
     juce_audio_formats/codecs/juce_MP3AudioFormat.cpp
     juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
-    juce_graphics/image_formats/juce_GIFLoader.cpp)
+    juce_graphics/image_formats/juce_GIFLoader.cpp
+    juce_gui_basics/components/juce_Component.cpp
+    juce_gui_basics/native/juce_linux_Windowing.cpp)
 set(HOVREL_PATCHED_ROOT ${CMAKE_BINARY_DIR}/juce-patched)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${HOVREL_JUCE_PATCH})
 
@@ -22,7 +26,9 @@ foreach(module IN LISTS HOVREL_PATCHED_MODULES)
     file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${HOVREL_PATCHED_ROOT}
         PATTERN juce_MP3AudioFormat.cpp EXCLUDE
         PATTERN juce_VST3_Wrapper.cpp EXCLUDE
-        PATTERN juce_GIFLoader.cpp EXCLUDE)
+        PATTERN juce_GIFLoader.cpp EXCLUDE
+        PATTERN juce_Component.cpp EXCLUDE
+        PATTERN juce_linux_Windowing.cpp EXCLUDE)
 endforeach()
 
 set(staging ${CMAKE_BINARY_DIR}/juce-patched-staging)
@@ -54,3 +60,4 @@ endfunction()
 hovrel_use_patched_sources(juce_audio_formats juce_audio_formats)
 hovrel_use_patched_sources(juce_audio_plugin_client_VST3 juce_audio_plugin_client)
 hovrel_use_patched_sources(juce_graphics juce_graphics)
+hovrel_use_patched_sources(juce_gui_basics juce_gui_basics)

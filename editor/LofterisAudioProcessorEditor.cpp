@@ -83,6 +83,9 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
       // meanwhile stops it from a thread that is no longer the module's message thread.
       logo (juce::ImageFileFormat::loadFrom (BinaryData::corveltalogo_png, (size_t) BinaryData::corveltalogo_pngSize))
 {
+    // paint fills every pixel in theme colour 0 (always solid): nothing behind needs painting,
+    // and the window need not clear its image under a repaint.
+    setOpaque (true);
     addMouseListener (&midiLearnMouse, true);
 
     ui::setThemeIndex (processor.themeIndex);

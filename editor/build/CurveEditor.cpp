@@ -243,12 +243,7 @@ void CurveEditor::changed()
 juce::Rectangle<int> CurveEditor::repaintPlayhead()
 {
     const double length = lengthBeats > 0.0 ? lengthBeats : 1.0;
-    double r = std::fmod (processor.buildBeat.load(), length);
-    if (r < 0.0)
-        r += length;
-    if (! std::isfinite (r))
-        r = 0.0;
-    const int x = juce::roundToInt (plotLeft + r / length * plotWidth());
+    const int x = juce::roundToInt (plotLeft + playheadPosition (length) * plotWidth());
     const int pw = (int) plotWidth();
     // From the top of the current lane's dot at the plot's top to the line's end under the hit
     // row: the control bar above stays out of it.

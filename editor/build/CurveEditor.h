@@ -194,6 +194,8 @@ private:
     // Painting, layer by layer (CurveEditorPaint*.cpp); everything but the play head and the
     // shapes panel, in order.
     void paintUnderPlayhead (juce::Graphics& g, const PaintContext& c);
+    // Where the play head stands in a build of length beats, 0 .. 1.
+    double playheadPosition (double length) const;
     void paintGrid (juce::Graphics& g, const PaintContext& c) const;
     void paintGuides (juce::Graphics& g, const PaintContext& c) const;
     void paintBuildEnd (juce::Graphics& g, const PaintContext& c) const;

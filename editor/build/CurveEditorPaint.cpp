@@ -5,6 +5,7 @@
 #include "editor/Fonts.h"
 #include "editor/LaneSwitch.h"
 #include "editor/PaintEvaluators.h"
+#include "editor/build/PlayheadLaneReads.h"
 #include "engine/ChoiceLists.h"
 #include "engine/LaneEvaluation.h"
 #include "engine/RateTexts.h"
@@ -68,7 +69,6 @@ void CurveEditor::paint (juce::Graphics& g)
     c.lc = ui::laneColour (c.lane);
     c.theme = &ui::currentTheme();
     processor.snapshotParams (c.params);
-    processor.snapshotLanes (c.curves);
     c.bpm = processor.hostBpm.load();
     c.synced = snapsToRateLevels();
     c.on = c.lane == laneIndex::build || ui::laneSwitchOn (processor, c.lane);
@@ -84,6 +84,7 @@ void CurveEditor::paint (juce::Graphics& g)
     c.clip = g.getClipBounds();
     c.firstColumn = juce::jmax (0, (int) std::floor ((float) c.clip.getX() - plotLeft - strokeMargin));
     c.lastColumn = juce::jmin ((int) c.pw - 1, (int) std::ceil ((float) c.clip.getRight() - plotLeft + strokeMargin));
+    c.playhead = playheadPosition (c.length);
 
     // While the host plays only the play head moves: it is drawn over a copy of the rest, which
     // is drawn again only where something else repainted. The shapes panel covers the play
@@ -91,13 +92,34 @@ void CurveEditor::paint (juce::Graphics& g)
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (showShapes || ! StillLayer::exactAt (scale))
     {
+        processor.snapshotLanes (c.curves);
         paintUnderPlayhead (g, c);
         paintPlayhead (g, c);
         paintShapesPanel (g, c);
         return;
     }
-    stillLayer.draw (g, getLocalBounds(), ui::uiThemeIndex, [&] (juce::Graphics& copy) { paintUnderPlayhead (copy, c); });
+    // A paint of the play head's strip alone copies the rest: its dots need only the lanes'
+    // entries under the play head, not a copy of every lane.
+    bool allLanesRead = false;
+    stillLayer.draw (g, getLocalBounds(), ui::uiThemeIndex, [&] (juce::Graphics& copy)
+    {
+        processor.snapshotLanes (c.curves);
+        allLanesRead = true;
+        paintUnderPlayhead (copy, c);
+    });
+    if (! allLanesRead)
+        playheadlanes::readAround (processor, c.playhead, c.curves);
     paintPlayhead (g, c);
+}
+
+double CurveEditor::playheadPosition (double length) const
+{
+    double r = std::fmod (processor.buildBeat.load(), length);
+    if (r < 0.0)
+        r += length;
+    if (! std::isfinite (r))
+        r = 0.0;
+    return r / length;
 }
 
 void CurveEditor::paintUnderPlayhead (juce::Graphics& g, const PaintContext& c)

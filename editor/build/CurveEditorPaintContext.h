@@ -21,6 +21,7 @@ struct CurveEditor::PaintContext
     double length = 32.0, gap = 0.0, drop = 32.0, ppb = 1.0;
     juce::Rectangle<int> clip;
     int firstColumn = 0, lastColumn = -1;  // plot columns 0 .. pw - 1 to evaluate, inclusive
+    double playhead = 0.0;                  // the play head's place in the build, 0 .. 1
 
     juce::Colour colour (int role) const { return (*theme)[role]; }
     float xOf (double beat) const { return CurveEditor::plotLeft + (float) (beat / length * pw); }

@@ -213,12 +213,7 @@ void CurveEditor::paintPlayhead (juce::Graphics& g, const PaintContext& c) const
     if (! processor.isPlaying.load())
         return;
 
-    double r = std::fmod (processor.buildBeat.load(), c.length);
-    if (r < 0.0)
-        r += c.length;
-    if (! std::isfinite (r))
-        r = 0.0;
-    const double t = r / c.length;
+    const double t = c.playhead;
     const float x = plotLeft + (float) t * c.pw;
     g.setColour (juce::Colours::white.withAlpha (0.8f));
     g.fillRect (juce::Rectangle<float> ((float) (int) x, plotTop, 1.0f, c.hitBottom - plotTop));

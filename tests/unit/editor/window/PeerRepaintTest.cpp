@@ -1,0 +1,61 @@
+// The editor in a window of its own: what the X server shows after the window repaints part of
+// it is the editor's picture, however often that part is repainted (the window paints an opaque
+// editor over its previous image without clearing it first).
+#include "editor/LofterisAudioProcessorEditor.h"
+#include "processor/LofterisAudioProcessor.h"
+#include "tests/support/WindowPixels.h"
+
+#include "../MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The largest difference of one channel between the window's pixels and the picture's.
+int largestDifferenceFromShown (const std::vector<std::uint32_t>& shown, const juce::Image& picture)
+{
+    int worst = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto s = shown[(size_t) (y * picture.getWidth() + x)];
+            const auto p = picture.getPixelAt (x, y);
+            worst = juce::jmax (worst, std::abs ((int) ((s >> 16) & 0xff) - (int) p.getRed()),
+                                std::abs ((int) ((s >> 8) & 0xff) - (int) p.getGreen()),
+                                std::abs ((int) (s & 0xff) - (int) p.getBlue()));
+        }
+    return worst;
+}
+} // namespace
+
+TEST (PeerRepaint, AnOpaqueEditorsWindowShowsItsPictureAfterEveryRepaint)
+{
+    LofterisAudioProcessor processor;
+    LofterisAudioProcessorEditor editor { processor };
+    EXPECT_TRUE (editor.isOpaque()) << "the editor fills every pixel it paints";
+
+    editor.setTopLeftPosition (0, 0);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_TRUE (&peer->getComponent() == &editor && peer->getComponent().isOpaque());
+    testpump::pump (600);
+
+    // The title and logo: nothing there moves while the editor is untouched.
+    const juce::Rectangle<int> still (0, 0, 170, 60);
+    const auto picture = editor.createComponentSnapshot (still, true, 1.0f);
+    for (int round = 0; round < 4; ++round)
+    {
+        // Overlapping repaints, each painted over what the last one left in the window's image.
+        editor.repaint (still);
+        editor.repaint (still.withTrimmedLeft (40).withTrimmedTop (10));
+        peer->performAnyPendingRepaintsNow();
+        testpump::pump (150);
+
+        const auto shown = testwindow::readPixels ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                   still.getX(), still.getY(), still.getWidth(), still.getHeight());
+        ASSERT_EQ (shown.size(), (size_t) still.getWidth() * (size_t) still.getHeight());
+        EXPECT_LE (largestDifferenceFromShown (shown, picture), 2) << "round " << round;
+    }
+}
