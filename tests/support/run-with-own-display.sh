@@ -10,7 +10,18 @@ fifo="$fifo_dir/display"
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
 server=$!
-cleanup() { kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$fifo_dir"; }
+# A server that does not end within five seconds of being asked (seen on a loaded machine) is
+# killed, so that the test's result never waits on it.
+cleanup() {
+    kill "$server" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    rm -rf "$fifo_dir"
+}
 trap cleanup EXIT
 
 # Xvfb writes the display number once it accepts connections.
