@@ -132,6 +132,23 @@ Vec undenormalised (Vec v) noexcept
     return v;
 }
 
+// One channel's output: the sum of its eight combs' outputs, each row a comb's samples in time
+// order. Added down the block, eight steps to a register, in the order of a horizontal sum of
+// two four-lane registers (the two halves added, then pairs two apart, then neighbours).
+HOVREL_EIGHT_WIDE void sumCombOutputs (const float* const* rows, float* __restrict out, int n) noexcept
+{
+    const float* __restrict r0 = rows[0];
+    const float* __restrict r1 = rows[1];
+    const float* __restrict r2 = rows[2];
+    const float* __restrict r3 = rows[3];
+    const float* __restrict r4 = rows[4];
+    const float* __restrict r5 = rows[5];
+    const float* __restrict r6 = rows[6];
+    const float* __restrict r7 = rows[7];
+    for (int i = 0; i < n; ++i)
+        out[i] = ((r0[i] + r4[i]) + (r2[i] + r6[i])) + ((r1[i] + r5[i]) + (r3[i] + r7[i]));
+}
+
 // The tank's input: the channels' sum at the input gain.
 HOVREL_EIGHT_WIDE void mixToInput (const float* __restrict left, const float* __restrict right, float* __restrict input,
                                    int n, float gain) noexcept
@@ -170,11 +187,9 @@ HOVREL_EIGHT_WIDE void allPassStretch (float* __restrict buffer, float* __restri
 
 #if HOVREL_COMBS_AVX
 // The comb steps with eight lanes to a register, on processors that have them: the same
-// arithmetic per lane, and the channel sums added in the same order as the four-lane form
-// (the two halves of a channel, then the framework's SSE2 horizontal sum), so the same samples.
+// arithmetic per lane as the four-lane form, so the same samples.
 __attribute__ ((target ("avx"))) void combStepsEightWide (float (*rows)[ReverbTank::numLanes], int n, const float* damps,
-                                                         const float* feedbacks, const float* input, float* combLast,
-                                                         float* outLeft, float* outRight) noexcept
+                                                         const float* feedbacks, const float* input, float* combLast) noexcept
 {
     static_assert (ReverbTank::numLanes == 16);
     const __m256 offset = _mm256_set1_ps (undenormalOffset);
@@ -196,16 +211,6 @@ __attribute__ ((target ("avx"))) void combStepsEightWide (float (*rows)[ReverbTa
         const __m256 writeRight = _mm256_add_ps (in, _mm256_mul_ps (lastRight, feedbackLevel));
         _mm256_storeu_ps (row, _mm256_sub_ps (_mm256_add_ps (writeLeft, offset), offset));
         _mm256_storeu_ps (row + 8, _mm256_sub_ps (_mm256_add_ps (writeRight, offset), offset));
-
-        // Each channel: its two halves added, then the framework's SSE2 horizontal sum.
-        __m128 sumLeft = _mm_add_ps (_mm256_castps256_ps128 (left), _mm256_extractf128_ps (left, 1));
-        __m128 sumRight = _mm_add_ps (_mm256_castps256_ps128 (right), _mm256_extractf128_ps (right, 1));
-        sumLeft = _mm_add_ps (_mm_shuffle_ps (sumLeft, sumLeft, 0x4e), sumLeft);
-        sumRight = _mm_add_ps (_mm_shuffle_ps (sumRight, sumRight, 0x4e), sumRight);
-        sumLeft = _mm_add_ps (sumLeft, _mm_shuffle_ps (sumLeft, sumLeft, 0xb1));
-        sumRight = _mm_add_ps (sumRight, _mm_shuffle_ps (sumRight, sumRight, 0xb1));
-        outLeft[i] = _mm_cvtss_f32 (sumLeft);
-        outRight[i] = _mm_cvtss_f32 (sumRight);
     }
     _mm256_storeu_ps (combLast, lastLeft);
     _mm256_storeu_ps (combLast + 8, lastRight);
@@ -372,7 +377,8 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
 #if HOVREL_COMBS_AVX
     if (processorHasEightWideFloats)
     {
-        combStepsEightWide (lanes, n, damps.data(), feedbacks.data(), input, combLast.data(), outLeft, outRight);
+        combStepsEightWide (lanes, n, damps.data(), feedbacks.data(), input, combLast.data());
+        sumChannels (readRows, outLeft, outRight, n);
         writeBack (lanes, writeRows, inPlace, n, padded);
         return;
     }
@@ -390,30 +396,28 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
         const Vec feedbackLevel = Vec::expand (feedbacks[(size_t) i]);
         const Vec in = Vec::expand (input[i]);
 
-        Vec outputs[numVecs];
         for (int v = 0; v < numVecs; ++v)
         {
             float* row = lanes[i] + (size_t) v * Vec::SIMDNumElements;
-            outputs[v] = Vec::fromRawArray (row);
-            last[v] = undenormalised (outputs[v] * pass + last[v] * keep);
+            last[v] = undenormalised (Vec::fromRawArray (row) * pass + last[v] * keep);
             (undenormalised (in + last[v] * feedbackLevel)).copyToRawArray (row);
         }
-
-        constexpr int half = numVecs / 2;   // the first half of the lanes is the left channel
-        Vec sumLeft = outputs[0], sumRight = outputs[half];
-        for (int v = 1; v < half; ++v)
-        {
-            sumLeft += outputs[v];
-            sumRight += outputs[half + v];
-        }
-        outLeft[i] = sumLeft.sum();
-        outRight[i] = sumRight.sum();
     }
 
     for (int v = 0; v < numVecs; ++v)
         last[v].copyToRawArray (combLast.data() + (size_t) v * Vec::SIMDNumElements);
 
+    sumChannels (readRows, outLeft, outRight, n);
+
     writeBack (lanes, writeRows, inPlace, n, padded);
+}
+
+// The channels' outputs from the combs' samples, read before the steps' writes go back.
+void ReverbTank::sumChannels (const float* const* readRows, float* outLeft, float* outRight, int n) noexcept
+{
+    static_assert (numCombs == 8);
+    sumCombOutputs (readRows, outLeft, n);
+    sumCombOutputs (readRows + numCombs, outRight, n);
 }
 
 // The rows of the steps back into the lines: in place, or through each lane's linear copy where

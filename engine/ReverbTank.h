@@ -55,6 +55,7 @@ private:
 
     void processChunk (float* left, float* right, int n) noexcept;
     void runCombs (const float* input, float* outLeft, float* outRight, int n) noexcept;
+    static void sumChannels (const float* const* readRows, float* outLeft, float* outRight, int n) noexcept;
     void writeBack (float (*lanes)[numLanes], float* const* writeRows, const bool* inPlace, int n, int padded) noexcept;
     static void runAllPass (Line& line, float* io, int n) noexcept;
 };
