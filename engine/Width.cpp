@@ -15,6 +15,7 @@ void Width::prepare (double rate)
     const auto length = (size_t) (int) (rate * lineSeconds) + lineExtra;
     widthLeft.assign (length, 0.0f);
     widthRight.assign (length, 0.0f);
+    phaseStep = chorusHz / sampleRate;
     stepSine = std::sin (twoPi * chorusHz / sampleRate);
     stepCosine = std::cos (twoPi * chorusHz / sampleRate);
     reset();

@@ -58,6 +58,7 @@ private:
 
     double sampleRate = 44100.0;
     bool lineLive = false;
+    double phaseStep = chorusHz / 44100.0;   // chorusHz / sampleRate, worked out once in prepare
     double phaseSine = 0.0, phaseCosine = 1.0, stepSine = 0.0, stepCosine = 1.0;
     int rotationsLeft = 0;
 
@@ -67,7 +68,7 @@ private:
 
 inline void Width::advanceChorus() noexcept
 {
-    chorusPhase += chorusHz / sampleRate;
+    chorusPhase += phaseStep;
     if (chorusPhase >= 1.0)
         chorusPhase -= 1.0;
 
