@@ -113,13 +113,14 @@ void StereoStage::reset() noexcept
 
 // Widening, the delay types and narrowing act on the full signal and on the bands, so the
 // band selections of the sends that follow see the same stereo image.
+template <int type>
 void StereoStage::applyWidth (Bands& b, const StereoSettings& s) noexcept
 {
     const float wPlus = std::max (s.width, 0.0f);
     const float wMinus = std::max (-s.width, 0.0f);
     const Frame selected = bandSelection (b, s.widthBand, s.split);
 
-    if (s.widthType == widthType::midSide)
+    if constexpr (type == widthType::midSide)
     {
         if (wPlus > widthThreshold)
         {
@@ -133,7 +134,7 @@ void StereoStage::applyWidth (Bands& b, const StereoSettings& s) noexcept
     }
     else
     {
-        const Frame change = width.process (s.widthType, selected, wPlus) - selected;
+        const Frame change = width.process<type> (selected, wPlus) - selected;
         b.full = b.full + change;
         if (s.split)
             if (auto* band = lowestSwitchedBand (b, s.widthBand))
@@ -180,8 +181,14 @@ void StereoStage::processPiece (StereoBlock io, const StereoSettings& s) noexcep
         // staying in registers; each frame's width and sends then read its bands.
         if (s.split)
             bandSplit.splitBlock (io.left, io.right, io.numSamples, pieceBands.data());
-        for (int i = 0; i < io.numSamples; ++i)
-            processFrame (io, i, s);
+        // The width type is picked once here, so the frame loop runs without a switch.
+        switch (delayWidth ? s.widthType : widthType::midSide)
+        {
+            case widthType::haas: processFrames<widthType::haas> (io, s); break;
+            case widthType::chorus: processFrames<widthType::chorus> (io, s); break;
+            case widthType::dimension: processFrames<widthType::dimension> (io, s); break;
+            default: processFrames<widthType::midSide> (io, s); break;
+        }
     }
 
     echo.process (io, echoSendLeft.data(), echoSendRight.data(), reverbSendLeft.data(), reverbSendRight.data(), s.echo);
@@ -217,9 +224,11 @@ void StereoStage::splitFreePiece (StereoBlock io, const StereoSettings& s) noexc
         widthIntoSends<false> (io.left, io.right, sends, io.numSamples, 1.0f - wMinus);
 }
 
-void StereoStage::processFrame (StereoBlock io, int i, const StereoSettings& s) noexcept
+template <int type>
+void StereoStage::processFrames (StereoBlock io, const StereoSettings& s) noexcept
 {
     const bool stereo = io.isStereo();
+    for (int i = 0; i < io.numSamples; ++i)
     {
         const Frame in { io.left[i], stereo ? io.right[i] : io.left[i] };
         Bands b;
@@ -229,7 +238,7 @@ void StereoStage::processFrame (StereoBlock io, int i, const StereoSettings& s) 
             b.full = in;
 
         if (stereo)
-            applyWidth (b, s);
+            applyWidth<type> (b, s);
 
         const Frame echoSend = bandSelection (b, s.echoBand, s.split);
         const Frame reverbSend = bandSelection (b, s.revBand, s.split);

@@ -66,6 +66,8 @@ private:
 
     void processPiece (StereoBlock io, const StereoSettings& settings) noexcept;
     void splitFreePiece (StereoBlock io, const StereoSettings& settings) noexcept;
-    void processFrame (StereoBlock io, int i, const StereoSettings& settings) noexcept;
+    template <int type>
+    void processFrames (StereoBlock io, const StereoSettings& settings) noexcept;
+    template <int type>
     void applyWidth (Bands& b, const StereoSettings& s) noexcept;
 };

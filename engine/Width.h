@@ -2,6 +2,7 @@
 
 #include "engine/StereoBlock.h"
 
+#include <algorithm>
 #include <vector>
 
 // Width types as the engine reads `widthType`.
@@ -39,8 +40,10 @@ struct Width
     // Marks a sub-block in which no delay type ran.
     void pauseDelayType() noexcept { lineLive = false; }
 
-    // One sample of a delay type (1..3) on the selected signal s at widening wPlus 0..1.
-    Frame process (int type, Frame s, float wPlus) noexcept;
+    // One sample of the delay type `type` (1..3) on the selected signal s at widening wPlus 0..1.
+    // A template so the stage picks the type once per piece and the frame loop inlines it.
+    template <int type>
+    Frame process (Frame s, float wPlus) noexcept;
 
     // The line `ms` milliseconds behind the write index, interpolated.
     float readWidthDelay (const std::vector<float>& line, double ms) const noexcept;
@@ -49,14 +52,87 @@ private:
     // The chorus phase's sine and cosine, rotated on by a fixed step each sample and worked out
     // afresh every `resyncSamples`, so they stay the library's values up to rounding.
     static constexpr int resyncSamples = 32;
+    static constexpr float haasGlide = 0.0005f;
+    static constexpr double haasMinMs = 0.5;
+    static constexpr double haasRangeMs = 19.5;
 
     double sampleRate = 44100.0;
     bool lineLive = false;
+    double phaseStep = chorusHz / 44100.0;   // chorusHz / sampleRate, worked out once in prepare
     double phaseSine = 0.0, phaseCosine = 1.0, stepSine = 0.0, stepCosine = 1.0;
     int rotationsLeft = 0;
 
     void advanceChorus() noexcept;
+    void resyncChorus() noexcept;
 };
+
+inline void Width::advanceChorus() noexcept
+{
+    chorusPhase += phaseStep;
+    if (chorusPhase >= 1.0)
+        chorusPhase -= 1.0;
+
+    if (rotationsLeft == 0)
+    {
+        resyncChorus();
+    }
+    else
+    {
+        const double sine = phaseSine * stepCosine + phaseCosine * stepSine;
+        phaseCosine = phaseCosine * stepCosine - phaseSine * stepSine;
+        phaseSine = sine;
+    }
+    --rotationsLeft;
+}
+
+inline float Width::readWidthDelay (const std::vector<float>& line, double ms) const noexcept
+{
+    const auto length = (int) line.size();
+    const double distance = std::clamp (ms * 0.001 * sampleRate, 1.0, (double) (length - 3));
+    double position = widthWrite - distance;
+    if (position < 0.0)
+        position += length;
+    const int i0 = std::min ((int) position, length - 1);
+    const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+    const auto fraction = (float) (position - i0);
+    return line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * fraction;
+}
+
+// Audio thread: no allocation.
+template <int type>
+Frame Width::process (Frame s, float wPlus) noexcept
+{
+    static_assert (type == widthType::haas || type == widthType::chorus || type == widthType::dimension);
+    widthLeft[(size_t) widthWrite] = s.left;
+    widthRight[(size_t) widthWrite] = s.right;
+    advanceChorus();
+
+    Frame out = s;
+    if constexpr (type == widthType::haas)
+    {
+        haasAmount += (wPlus - haasAmount) * haasGlide;
+        out.right = readWidthDelay (widthRight, haasMinMs + haasRangeMs * haasAmount);
+    }
+    else if constexpr (type == widthType::chorus)
+    {
+        const float m = 0.7f * wPlus;
+        const auto swing = 3.5 * phaseSine;
+        out.left = (readWidthDelay (widthLeft, 9.0 + swing) * m + s.left) / (1.0f + 0.35f * m);
+        out.right = (readWidthDelay (widthRight, 9.0 - swing) * m + s.right) / (1.0f + 0.35f * m);
+    }
+    else
+    {
+        const float d = (readWidthDelay (widthLeft, 14.0 + 2.0 * phaseCosine)
+                         + readWidthDelay (widthRight, 17.0 - 2.0 * phaseSine))
+                      / 2.0f * 0.55f * wPlus;
+        out.left = s.left + d;
+        out.right = s.right - d;
+    }
+
+    if (++widthWrite >= (int) widthLeft.size())
+        widthWrite = 0;
+    return out;
+}
 
 // Mid/side widening: the side grows by 1 + 1.5 wPlus.
 inline Frame widen (Frame s, float wPlus) noexcept
