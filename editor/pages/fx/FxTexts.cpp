@@ -50,7 +50,10 @@ void applyText (juce::Slider& s, Kind kind, const juce::String& suffix)
     switch (kind)
     {
         case Kind::percent:
+            // The kit's percent text, read back through the reader that keeps the value when
+            // the text holds no number.
             ui::percentText (s, 1.0f, "%");
+            readTypedNumber (s, [] (double n) { return n / 100.0; });
             return;
         case Kind::parameter:
             s.setTextValueSuffix (suffix);

@@ -143,7 +143,6 @@ TEST (SubBlockControls, DensityGainMemoGivesThePlainTargets)
     const std::vector<lft::Hit> none;
 
     DensityGainMemo memo;
-    int checked = 0;
     const std::vector<lft::Hit>* lists[] = { &mixed, &even, &none, &mixed, &mixed };
     for (const auto* hits : lists)
         for (double position = 0.0; position < 8.0; position += 0.0625)
@@ -151,9 +150,7 @@ TEST (SubBlockControls, DensityGainMemoGivesThePlainTargets)
             AllocationGuard guard ("density gain memo");
             const float plain = densityGainTarget (*hits, position);
             EXPECT_EQ (memo.targetFor (*hits, position), plain) << position;
-            ++checked;
         }
-    EXPECT_EQ (checked, 5 * 128);
 }
 
 // A free modulation LFO moves on by its rate's Hz each sub-block, also when the rate changes

@@ -90,6 +90,7 @@ TEST_F (FxPageFixture, KnobTextsAndTypedValuesInTheFormShown)
         { &page.bendRange.slider, "pitch", "\xc2\xb1" "24 st", 24.0f }, { &page.bendRange.slider, "pitch", "7", 7.0f },
         { &knob (Page::input), "input", "-6.0 dB", 0.5012f },     { &knob (Page::input), "input", "-60 dB", 0.0f },
         { &knob (Page::ratio), "compRatio", "4.5:1", 4.5f },      { &knob (Page::preDelay), "revPre", "35 ms", 35.0f },
+        { &knob (Page::echoAmount), "delay", "30%", 0.3f },       { &knob (Page::echoAmount), "delay", "lots", NAN },
     };
     for (const auto& t : typed)
     {
