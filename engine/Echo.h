@@ -92,6 +92,12 @@ struct Echo
     void process (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
                   float* reverbRight, const EchoSettings& settings) noexcept;
 
+    // The general form behind `process`, one sample at a time (the tape wobble included), for
+    // blocks of any length and any delay; `process` runs the blocks it can as passes over the
+    // block, which give the same samples.
+    void processBySample (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                          float* reverbRight, const EchoSettings& settings) noexcept;
+
     // The largest read distance in samples: the line length - 4.
     double maxDelay() const noexcept { return (double) echoLeft.size() - 4.0; }
 
@@ -111,7 +117,4 @@ private:
     void followTail (int firstWrite, int numSamples, bool sendSilent) noexcept;
     void processInPasses (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
                           float* reverbRight, const EchoSettings& settings, double delay) noexcept;
-    void processBySample (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
-                          float* reverbRight, const EchoSettings& settings) noexcept;
-
 };
