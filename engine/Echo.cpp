@@ -396,7 +396,11 @@ void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float
     float repeatLeft[maxChunk], repeatRight[maxChunk];
 
     int write = echoWrite;
-    if (s.type != echoType::tape && write - delay >= 0.0 && write + n < length)
+    if (s.type == echoType::tape)
+    {
+        write = readWobbling (repeatLeft, repeatRight, n, delay);
+    }
+    else if (write - delay >= 0.0 && write + n < length)
     {
         // Neither the reads nor the write index wrap within the block: the delay is whole
         // samples plus the same fraction for every read, so the reads are one interpolation
@@ -415,19 +419,14 @@ void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float
     }
     else
     {
-        const bool tape = s.type == echoType::tape;
-        TapeWobble wobble (tapeWowPhase, sampleRate, tape);
         for (int i = 0; i < n; ++i)
         {
-            const double d = tape ? wobble.next (delay, maxDelay()) : delay;
-            const Frame repeat = lineFrameBehind (lineLeft, lineRight, length, write, d);
+            const Frame repeat = lineFrameBehind (lineLeft, lineRight, length, write, delay);
             repeatLeft[i] = repeat.left;
             repeatRight[i] = repeat.right;
             if (++write >= length)
                 write = 0;
         }
-        if (tape)
-            tapeWowPhase = wobble.phase;
     }
 
     // The feedback path's sources and the gained sends as frames (left, right): the filters then
@@ -509,6 +508,25 @@ void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float
         for (int i = 0; i < n; ++i)
             mainLeft[i] = s.dryGain * mainLeft[i] + (repeatLeft[i] + repeatRight[i]) * 0.5f;
     }
+}
+
+// The tape's repeats of a block whose reads all lie behind its writes, the wobble moving on;
+// gives the write index after the block.
+int Echo::readWobbling (float* repeatLeft, float* repeatRight, int n, double delay) noexcept
+{
+    const auto length = (int) echoLeft.size();
+    int write = echoWrite;
+    TapeWobble wobble (tapeWowPhase, sampleRate, true);
+    for (int i = 0; i < n; ++i)
+    {
+        const Frame repeat = lineFrameBehind (echoLeft.data(), echoRight.data(), length, write, wobble.next (delay, maxDelay()));
+        repeatLeft[i] = repeat.left;
+        repeatRight[i] = repeat.right;
+        if (++write >= length)
+            write = 0;
+    }
+    tapeWowPhase = wobble.phase;
+    return write;
 }
 
 // The general case, tape wobble included: one sample at a time. The settings, states and write

@@ -115,6 +115,7 @@ private:
     void rest (int numSamples, const EchoSettings& settings) noexcept;
     // After a processed block: counts towards resting while the send is silent and the writes quiet.
     void followTail (int firstWrite, int numSamples, bool sendSilent) noexcept;
+    int readWobbling (float* repeatLeft, float* repeatRight, int n, double delay) noexcept;
     void processInPasses (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
                           float* reverbRight, const EchoSettings& settings, double delay) noexcept;
 };
