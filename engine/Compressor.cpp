@@ -124,7 +124,7 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
     gainsOfLevels (levels, loudest, gains, n);
 }
 
-void Compressor::gainsAfter (const Detector& d, float* gains, int n) noexcept
+void Compressor::gainsAfter (Detector d, float* gains, int n) noexcept
 {
     jassert (n <= maxBlock && block.on);
     power = d.power;

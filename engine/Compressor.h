@@ -56,8 +56,9 @@ struct Compressor
     // After beginBlock, while the compressor is on; `levels` holds maxBlock floats.
     Detector detector (float* levels) const noexcept { return { power, powerCoef, levels }; }
     bool detects() const noexcept { return block.on; }
-    // The gains of `n` frames that `d` measured.
-    void gainsAfter (const Detector& d, float* gains, int n) noexcept;
+    // The gains of `n` frames that `d` measured. Taken by value: a detector whose address
+    // escapes would have its follower kept in memory, not in a register, in the caller's loop.
+    void gainsAfter (Detector d, float* gains, int n) noexcept;
 
     // The largest reduction in dB since the last take; starts a new measurement.
     float takeMaxReductionDb() noexcept;
