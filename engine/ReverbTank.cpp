@@ -235,9 +235,20 @@ __attribute__ ((target ("avx"))) void combStepsEightWide (float (*rows)[ReverbTa
 // eight steps' samples brought in and the last eight steps' written out while the present eight
 // run. The steps are a chain of additions from step to step; the moves are not, so they fill
 // the time the chain waits. The same samples as the moves before and after all the steps.
+// One channel's output for steps [step, step + 8): sumCombOutputs's additions, eight steps at once.
+__attribute__ ((target ("avx"), always_inline)) inline void sumCombGroup (const float* const* rows, float* out, int step) noexcept
+{
+    __m256 r[8];
+    for (int k = 0; k < 8; ++k)
+        r[k] = _mm256_loadu_ps (rows[k] + step);
+    const __m256 even = _mm256_add_ps (_mm256_add_ps (r[0], r[4]), _mm256_add_ps (r[2], r[6]));
+    const __m256 odd = _mm256_add_ps (_mm256_add_ps (r[1], r[5]), _mm256_add_ps (r[3], r[7]));
+    _mm256_storeu_ps (out + step, _mm256_add_ps (even, odd));
+}
+
 __attribute__ ((target ("avx"))) void combGroupsEightWide (const float* const* readRows, float* const* writeRows, int n,
                                                           const float* damps, const float* feedbacks, const float* input,
-                                                          float* combLast) noexcept
+                                                          float* combLast, float* outLeft, float* outRight) noexcept
 {
     alignas (32) float lanes[ReverbTank::maxBlock][ReverbTank::numLanes];
     const auto fromLine = [readRows] (int r) { return readRows[r]; };
@@ -256,6 +267,9 @@ __attribute__ ((target ("avx"))) void combGroupsEightWide (const float* const* r
             transposeBlockEightWide (fromLine, toLanes, 0, step + 8);
             transposeBlockEightWide (fromLine, toLanes, 8, step + 8);
         }
+        // The outputs are the samples read: summed before this group's writes go back.
+        sumCombGroup (readRows, outLeft, step);
+        sumCombGroup (readRows + 8, outRight, step);
         combStepsInRegisters (lanes, step, 8, damps, feedbacks, input, lastLeft, lastRight);
         if (step > 0)
         {
@@ -428,9 +442,8 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
 #if HOVREL_COMBS_AVX
     if (processorHasEightWideFloats && n % 8 == 0)
     {
-        // The outputs are the samples read, so they are summed before the steps write.
-        sumChannels (readRows, outLeft, outRight, n);
-        combGroupsEightWide (readRows, writeRows, n, damps.data(), feedbacks.data(), input, combLast.data());
+        combGroupsEightWide (readRows, writeRows, n, damps.data(), feedbacks.data(), input, combLast.data(), outLeft,
+                             outRight);
         finishWrites (writeRows, inPlace, n);
         return;
     }
