@@ -95,6 +95,14 @@ struct SplitRegisters
           damping (_mm_set1_ps (r2Value + gain))
     {
     }
+
+    // One crossover's coefficients in lanes 0 and 1, another's in lanes 2 and 3.
+    SplitRegisters (float lowGain, float lowH, float lowR2, float highGain, float highH, float highR2) noexcept
+        : g (_mm_setr_ps (lowGain, lowGain, highGain, highGain)), h (_mm_setr_ps (lowH, lowH, highH, highH)),
+          r2 (_mm_setr_ps (lowR2, lowR2, highR2, highR2)),
+          damping (_mm_setr_ps (lowR2 + lowGain, lowR2 + lowGain, highR2 + highGain, highR2 + highGain))
+    {
+    }
 };
 
 // One two-pole state-variable step: the high-pass, band-pass and low-pass outputs, states moved on.
@@ -126,6 +134,8 @@ struct SplitStateRegisters
     {
     }
 
+    SplitStateRegisters (__m128 a, __m128 b, __m128 c, __m128 d) noexcept : s1 (a), s2 (b), s3 (c), s4 (d) {}
+
     void storeTo (float* a, float* b, float* c, float* d) const noexcept
     {
         _mm_store_ps (a, s1);
@@ -151,41 +161,104 @@ inline __m128 allpassStep (const SplitRegisters& c, __m128 x, SplitStateRegister
     return _mm_add_ps (_mm_sub_ps (y.low, _mm_mul_ps (c.r2, y.band)), y.high);
 }
 
+// Lanes 0 and 1 of a and lanes 0 and 1 of b, as lanes 0 to 3.
+inline __m128 lowHalves (__m128 a, __m128 b) noexcept
+{
+    return _mm_movelh_ps (a, b);
+}
+
+// The states of `fresh` where `mask` is set, else those of `kept`: a step that only some lanes take.
+inline void keepLanes (SplitStateRegisters& fresh, const SplitStateRegisters& kept, __m128 mask) noexcept
+{
+    const auto pick = [mask] (__m128 a, __m128 b) noexcept { return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b)); };
+    fresh.s1 = pick (fresh.s1, kept.s1);
+    fresh.s2 = pick (fresh.s2, kept.s2);
+    fresh.s3 = pick (fresh.s3, kept.s3);
+    fresh.s4 = pick (fresh.s4, kept.s4);
+}
+
+inline void storeLowHalf (float* to, __m128 v) noexcept
+{
+    _mm_storel_pi (reinterpret_cast<__m64*> (to), v);
+}
+
+// The high half of v as its low half.
+inline __m128 highHalf (__m128 v) noexcept
+{
+    return _mm_movehl_ps (v, v);
+}
+
 } // namespace
 
 // Audio thread: both channels through the three filters side by side, the filters' states kept
-// in registers from frame to frame. A mono input (`right` null) runs its one channel in both
-// lanes and keeps the left.
+// in registers from frame to frame. The low crossover (lanes 0 and 1) runs one frame ahead of the
+// high crossover (lanes 2 and 3), which takes the upper band the low one gave a frame before, so
+// both crossovers share each step; the all-pass follows on the low band. A mono input (`right`
+// null) runs its one channel in both lanes of each crossover and keeps the left.
 void BandSplit::splitBlock (const float* left, const float* right, int numFrames, Bands* out) noexcept
 {
+    if (numFrames <= 0)
+        return;
     const bool stereo = right != nullptr;
-    const SplitRegisters lowRegisters (lowCoefficients.g, lowCoefficients.h, lowCoefficients.r2);
+    const SplitRegisters crossoverRegisters (lowCoefficients.g, lowCoefficients.h, lowCoefficients.r2,
+                                             highCoefficients.g, highCoefficients.h, highCoefficients.r2);
     const SplitRegisters highRegisters (highCoefficients.g, highCoefficients.h, highCoefficients.r2);
-    SplitStateRegisters lowSplit (lowStates.s1, lowStates.s2, lowStates.s3, lowStates.s4);
-    SplitStateRegisters highSplit (highStates.s1, highStates.s2, highStates.s3, highStates.s4);
+    const auto loadPair = [] (const float* lowState, const float* highState) noexcept
+    { return lowHalves (_mm_load_ps (lowState), _mm_load_ps (highState)); };
+    SplitStateRegisters crossovers { loadPair (lowStates.s1, highStates.s1), loadPair (lowStates.s2, highStates.s2),
+                                     loadPair (lowStates.s3, highStates.s3), loadPair (lowStates.s4, highStates.s4) };
     SplitStateRegisters allpass (allpassStates.s1, allpassStates.s2, allpassStates.s3, allpassStates.s4);
 
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const __m128 in = _mm_setr_ps (left[i], stereo ? right[i] : left[i], 0.0f, 0.0f);
-        __m128 low, upper, mid, high;
-        crossoverStep (lowRegisters, in, lowSplit, low, upper);
-        crossoverStep (highRegisters, upper, highSplit, mid, high);
-        low = allpassStep (highRegisters, low, allpass);
+    const auto input = [&] (int i) noexcept { return _mm_setr_ps (left[i], stereo ? right[i] : left[i], 0.0f, 0.0f); };
 
+    // Frame i - 1 from the high crossover's outputs and the low band before its all-pass.
+    const auto emit = [&] (int i, __m128 lowBand, __m128 crossLow, __m128 crossHigh) noexcept
+    {
+        const __m128 low = allpassStep (highRegisters, lowBand, allpass);
         alignas (16) float l[4], m[4], h[4];
         _mm_store_ps (l, low);
-        _mm_store_ps (m, mid);
-        _mm_store_ps (h, high);
-        Bands& b = out[i];
+        _mm_store_ps (m, crossLow);
+        _mm_store_ps (h, crossHigh);
+        Bands& b = out[i - 1];
         b.low = { l[0], stereo ? l[1] : 0.0f };
-        b.mid = { m[0], stereo ? m[1] : 0.0f };
-        b.high = { h[0], stereo ? h[1] : 0.0f };
+        b.mid = { m[2], stereo ? m[3] : 0.0f };
+        b.high = { h[2], stereo ? h[3] : 0.0f };
         b.full = { b.low.left + b.mid.left + b.high.left, b.low.right + b.mid.right + b.high.right };
+    };
+
+    const __m128 lowLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
+    const __m128 highLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1));
+
+    // Frame 0 through the low crossover alone.
+    __m128 crossLow, crossHigh;
+    {
+        const SplitStateRegisters before = crossovers;
+        crossoverStep (crossoverRegisters, input (0), crossovers, crossLow, crossHigh);
+        keepLanes (crossovers, before, lowLanes);
+    }
+    for (int i = 1; i < numFrames; ++i)
+    {
+        const __m128 lowBand = crossLow;
+        crossoverStep (crossoverRegisters, lowHalves (input (i), crossHigh), crossovers, crossLow, crossHigh);
+        emit (i, lowBand, crossLow, crossHigh);
+    }
+    // The last frame through the high crossover alone.
+    {
+        const __m128 lowBand = crossLow;
+        const SplitStateRegisters before = crossovers;
+        crossoverStep (crossoverRegisters, lowHalves (_mm_setzero_ps(), crossHigh), crossovers, crossLow, crossHigh);
+        keepLanes (crossovers, before, highLanes);
+        emit (numFrames, lowBand, crossLow, crossHigh);
     }
 
-    lowSplit.storeTo (lowStates.s1, lowStates.s2, lowStates.s3, lowStates.s4);
-    highSplit.storeTo (highStates.s1, highStates.s2, highStates.s3, highStates.s4);
+    storeLowHalf (lowStates.s1, crossovers.s1);
+    storeLowHalf (lowStates.s2, crossovers.s2);
+    storeLowHalf (lowStates.s3, crossovers.s3);
+    storeLowHalf (lowStates.s4, crossovers.s4);
+    storeLowHalf (highStates.s1, highHalf (crossovers.s1));
+    storeLowHalf (highStates.s2, highHalf (crossovers.s2));
+    storeLowHalf (highStates.s3, highHalf (crossovers.s3));
+    storeLowHalf (highStates.s4, highHalf (crossovers.s4));
     allpass.storeTo (allpassStates.s1, allpassStates.s2, allpassStates.s3, allpassStates.s4);
 }
 #else

@@ -29,6 +29,11 @@ double buildPositionAt (const CaptureSettings& s, int i) noexcept
 
 int64_t wrapIndex (int64_t index, int64_t length) noexcept
 {
+    // Most indices are at most one length past the end: no division for them.
+    if (index >= 0 && index < length)
+        return index;
+    if (index >= length && index - length < length)
+        return index - length;
     const int64_t r = index % length;
     return r < 0 ? r + length : r;
 }
@@ -113,9 +118,9 @@ void CaptureBuffer::beginStep (int64_t step, bool followsLastStep, const Capture
     captureStepLength = (int64_t) std::clamp (std::round (samples), 1.0, 1.0e15);
 }
 
-float CaptureBuffer::wetSample (const std::vector<float>& buffer, int64_t n, const CaptureSettings& settings) const noexcept
+Frame CaptureBuffer::wetFrame (int64_t n, const CaptureSettings& settings) const noexcept
 {
-    const auto len = (int64_t) buffer.size();
+    const auto len = (int64_t) captureLeft.size();
 
     if (captureAction >= chopCode::repeat8 && captureAction <= chopCode::repeat64)
     {
@@ -125,15 +130,20 @@ float CaptureBuffer::wetSample (const std::vector<float>& buffer, int64_t n, con
         float gain = std::min (1.0f, (float) (slice - v) / sliceEdgeSamples);
         if (n >= slice)
             gain = std::min (gain, (float) v / sliceEdgeSamples);
-        return buffer[(size_t) wrapIndex (captureStart + v, len)] * gain;
+        const auto at = (size_t) wrapIndex (captureStart + v, len);
+        return { captureLeft[at] * gain, captureRight[at] * gain };
     }
 
     if (captureAction == chopCode::reverse)
-        return buffer[(size_t) wrapIndex (captureStart - std::min (n, len - 1), len)];
+    {
+        const auto at = (size_t) wrapIndex (captureStart - std::min (n, len - 1), len);
+        return { captureLeft[at], captureRight[at] };
+    }
 
     // "Tape Slow"
     const double left = 1.0 - (double) n / (double) captureStepLength;
-    return readAt (buffer, tapeSlowRead) * (float) std::min (left / tapeSlowFadePart, 1.0);
+    const auto fade = (float) std::min (left / tapeSlowFadePart, 1.0);
+    return { readAt (captureLeft, tapeSlowRead) * fade, readAt (captureRight, tapeSlowRead) * fade };
 }
 
 // True when every sample of the sub-block would take the live path with nothing to play: the
@@ -226,16 +236,15 @@ void CaptureBuffer::process (float* left, float* right, int numSamples, const Ca
             {
                 const int64_t n = captureCount++;
                 const auto x = (float) std::clamp ((double) std::min (captureStepLength - n, n) / fadeSamples, 0.0, 1.0);
-                const float wetLeft = wetSample (captureLeft, n, settings);
-                const float wetRight = wetSample (captureRight, n, settings);
+                const Frame wet = wetFrame (n, settings);
                 if (captureAction == chopCode::tapeSlow)
                 {
                     tapeSlowRead += std::max (1.0 - (double) n / (double) captureStepLength, 0.0);
                     if (tapeSlowRead >= (double) len)
                         tapeSlowRead = std::fmod (tapeSlowRead, (double) len);
                 }
-                l += (wetLeft - l) * x;
-                r += (wetRight - r) * x;
+                l += (wet.left - l) * x;
+                r += (wet.right - r) * x;
             }
         }
 

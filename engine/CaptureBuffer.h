@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChopActions.h"
+#include "engine/StereoBlock.h"
 
 #include <cstdint>
 #include <vector>
@@ -90,7 +91,8 @@ private:
     void record (const float* left, const float* right, int numSamples) noexcept;
     void beginStep (int64_t step, bool followsLastStep, const CaptureSettings& settings,
                     CaptureRowLookup captureRowAction) noexcept;
-    float wetSample (const std::vector<float>& buffer, int64_t n, const CaptureSettings& settings) const noexcept;
+    // Both channels of the running action's sound at its sample n.
+    Frame wetFrame (int64_t n, const CaptureSettings& settings) const noexcept;
     float readAt (const std::vector<float>& buffer, double position) const noexcept;
     void playTapeStop (float& l, float& r, double p, const CaptureSettings& settings) noexcept;
 };

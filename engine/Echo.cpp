@@ -38,20 +38,105 @@ float lowPass (float& state, float x, float coef) noexcept
     return state;
 }
 
+// The line's frame at distance d behind the write index, linearly interpolated, across the wrap.
+inline Frame lineFrameBehind (const float* lineLeft, const float* lineRight, int length, int write, double d) noexcept
+{
+    double position = write - d;
+    if (position < 0.0)
+        position += length;
+    const int i0 = std::min ((int) position, length - 1);
+    const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+    const auto fraction = (float) (position - i0);
+    return { lineLeft[i0] + (lineLeft[i1] - lineLeft[i0]) * fraction,
+             lineRight[i0] + (lineRight[i1] - lineRight[i0]) * fraction };
+}
+
+// The tape's wobble over one block: its sine at each sample's phase, rotated on from the block's
+// first, exact up to rounding over a block, where a sine per sample would cost a call.
+struct TapeWobble
+{
+    double phase, step;
+    double sine, cosine, stepSine, stepCosine;
+
+    // Without `on` (another type), no sines are taken and `next` is not called.
+    TapeWobble (double startPhase, double sampleRate, bool on) noexcept
+        : phase (startPhase), step (tapeWowHz / sampleRate), sine (0.0), cosine (1.0), stepSine (0.0), stepCosine (1.0)
+    {
+        if (on)
+        {
+            sine = std::sin (twoPi * (phase + step));
+            cosine = std::cos (twoPi * (phase + step));
+            stepSine = std::sin (twoPi * step);
+            stepCosine = std::cos (twoPi * step);
+        }
+    }
+
+    // The next sample's delay. The wobble may stretch a delay that already sits at the line's end:
+    // limited after.
+    double next (double delay, double longest) noexcept
+    {
+        phase += step;
+        if (phase >= 1.0)
+            phase -= 1.0;
+        const double d = std::clamp (delay * (1.0 + tapeWowDepth * sine), 1.0, longest);
+        const double nextSine = sine * stepCosine + cosine * stepSine;
+        cosine = cosine * stepCosine - sine * stepSine;
+        sine = nextSine;
+        return d;
+    }
+};
+
+// The longest block the feedback path runs in passes.
+constexpr int maxEchoPassFrames = 32;
+
 // The feedback filters' states of both channels, as the passes carry them.
 struct EchoFilterStates
 {
     float tone[2], filtered[2], lowCut[2], highCut[2];
 };
 
+// The frames (left, right side by side) that pass the feedback path's tone low-pass alone.
+void toneFrames (EchoFilterStates& st, float coef, const float* sources, float* toned, int n) noexcept
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    __m128 state = _mm_setr_ps (st.tone[0], st.tone[1], 0.0f, 0.0f);
+    const __m128 toneCoef = _mm_set1_ps (coef);
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128 x = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (sources + 2 * i));
+        state = _mm_add_ps (state, _mm_mul_ps (_mm_sub_ps (x, state), toneCoef));
+        _mm_storel_pi (reinterpret_cast<__m64*> (toned + 2 * i), state);
+    }
+    _mm_storel_pi (reinterpret_cast<__m64*> (st.tone), state);
+#else
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            toned[2 * i + ch] = lowPass (st.tone[ch], sources[2 * i + ch], coef);
+#endif
+}
+
 // The feedback path of `n` frames (left, right side by side): each frame's repeat through the
-// tone and the "Filtered" low-pass that is taken away, added to its gained send, then through the
-// low and high cuts. Per channel the arithmetic of processBySample, both channels in the lanes of
+// tone and the "Filtered" low-pass that is taken away (or the tape's saturation), added to its
+// gained send, then through the low and high cuts. Per channel the arithmetic of processBySample, both channels in the lanes of
 // one register; the switches are template arguments, so the loop tests none of them.
-template <bool tone, bool filtered, bool lowCut, bool highCut>
+template <bool tone, bool filtered, bool tape, bool lowCut, bool highCut>
 void filterFramesWith (EchoFilterStates& st, const EchoSettings& s, const float* sources, const float* inputs,
                        float* written, int n) noexcept
 {
+    if constexpr (tape)
+    {
+        // The tone, then the saturation over the whole block (a loop of straight-line arithmetic,
+        // several samples at a time), then the rest of the path.
+        alignas (16) float saturated[2 * maxEchoPassFrames];
+        if constexpr (tone)
+            toneFrames (st, s.toneCoef, sources, saturated, n);
+        else
+            std::copy_n (sources, 2 * n, saturated);
+        for (int i = 0; i < 2 * n; ++i)
+            saturated[i] = blockmath::tanh (tapeDrive * saturated[i]) / tapeDrive;
+        filterFramesWith<false, filtered, false, lowCut, highCut> (st, s, saturated, inputs, written, n);
+        return;
+    }
 #if defined(__SSE2__) || defined(_M_X64)
     const auto load = [] (const float* frame) noexcept
     { return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (frame)); };
@@ -126,8 +211,8 @@ template <size_t switches>
 void filterFramesFor (EchoFilterStates& st, const EchoSettings& s, const float* sources, const float* inputs,
                       float* written, int n) noexcept
 {
-    filterFramesWith<(switches & 1) != 0, (switches & 2) != 0, (switches & 4) != 0, (switches & 8) != 0> (
-        st, s, sources, inputs, written, n);
+    filterFramesWith<(switches & 1) != 0, (switches & 2) != 0, (switches & 4) != 0, (switches & 8) != 0,
+                     (switches & 16) != 0> (st, s, sources, inputs, written, n);
 }
 
 template <size_t... switches>
@@ -139,9 +224,10 @@ constexpr std::array<FilterFrames, sizeof...(switches)> filterFramesTable (std::
 void filterFrames (EchoFilterStates& st, const EchoSettings& s, const float* sources, const float* inputs,
                    float* written, int n) noexcept
 {
-    static constexpr auto table = filterFramesTable (std::make_index_sequence<16>());
+    static constexpr auto table = filterFramesTable (std::make_index_sequence<32>());
     const size_t switches = (s.toneOn ? 1u : 0u) | (s.type == echoType::filtered ? 2u : 0u)
-                            | (s.lowCutCoef > 0.0f ? 4u : 0u) | (s.highCutCoef > 0.0f ? 8u : 0u);
+                            | (s.type == echoType::tape ? 4u : 0u) | (s.lowCutCoef > 0.0f ? 8u : 0u)
+                            | (s.highCutCoef > 0.0f ? 16u : 0u);
     table[switches](st, s, sources, inputs, written, n);
 }
 } // namespace
@@ -239,7 +325,9 @@ void Echo::process (StereoBlock main, const float* sendLeft, const float* sendRi
     const bool sendSilent = echoMixPrev == 0.0f && settings.sendGain == 0.0f;
     const int firstWrite = echoWrite;
     const double delay = std::clamp (settings.delaySamples, 1.0, maxDelay());
-    if (settings.type != echoType::tape && main.numSamples <= maxChunk && delay >= main.numSamples + 1.0)
+    // The tape's wobble shortens the delay by at most its depth (and a sample for the rounding).
+    const double shortest = settings.type == echoType::tape ? delay * (1.0 - tapeWowDepth) - 1.0 : delay;
+    if (main.numSamples <= maxChunk && shortest >= main.numSamples + 1.0)
         processInPasses (main, sendLeft, sendRight, reverbLeft, reverbRight, settings, delay);
     else
         processBySample (main, sendLeft, sendRight, reverbLeft, reverbRight, settings);
@@ -304,10 +392,15 @@ void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float
     const bool monoType = s.type == echoType::mono;
     const float* const lineLeft = echoLeft.data();
     const float* const lineRight = echoRight.data();
+    static_assert (maxChunk <= maxEchoPassFrames);
     float repeatLeft[maxChunk], repeatRight[maxChunk];
 
     int write = echoWrite;
-    if (write - delay >= 0.0 && write + n < length)
+    if (s.type == echoType::tape)
+    {
+        write = readWobbling (repeatLeft, repeatRight, n, delay);
+    }
+    else if (write - delay >= 0.0 && write + n < length)
     {
         // Neither the reads nor the write index wrap within the block: the delay is whole
         // samples plus the same fraction for every read, so the reads are one interpolation
@@ -328,14 +421,9 @@ void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float
     {
         for (int i = 0; i < n; ++i)
         {
-            double position = write - delay;
-            if (position < 0.0)
-                position += length;
-            const int i0 = std::min ((int) position, length - 1);
-            const int i1 = i0 + 1 < length ? i0 + 1 : 0;
-            const auto fraction = (float) (position - i0);
-            repeatLeft[i] = lineLeft[i0] + (lineLeft[i1] - lineLeft[i0]) * fraction;
-            repeatRight[i] = lineRight[i0] + (lineRight[i1] - lineRight[i0]) * fraction;
+            const Frame repeat = lineFrameBehind (lineLeft, lineRight, length, write, delay);
+            repeatLeft[i] = repeat.left;
+            repeatRight[i] = repeat.right;
             if (++write >= length)
                 write = 0;
         }
@@ -422,6 +510,25 @@ void Echo::processInPasses (StereoBlock main, const float* sendLeft, const float
     }
 }
 
+// The tape's repeats of a block whose reads all lie behind its writes, the wobble moving on;
+// gives the write index after the block.
+int Echo::readWobbling (float* repeatLeft, float* repeatRight, int n, double delay) noexcept
+{
+    const auto length = (int) echoLeft.size();
+    int write = echoWrite;
+    TapeWobble wobble (tapeWowPhase, sampleRate, true);
+    for (int i = 0; i < n; ++i)
+    {
+        const Frame repeat = lineFrameBehind (echoLeft.data(), echoRight.data(), length, write, wobble.next (delay, maxDelay()));
+        repeatLeft[i] = repeat.left;
+        repeatRight[i] = repeat.right;
+        if (++write >= length)
+            write = 0;
+    }
+    tapeWowPhase = wobble.phase;
+    return write;
+}
+
 // The general case, tape wobble included: one sample at a time. The settings, states and write
 // index live in locals for the block, so the compiler keeps them in registers across the line writes.
 void Echo::processBySample (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
@@ -441,54 +548,20 @@ void Echo::processBySample (StereoBlock main, const float* sendLeft, const float
     float* __restrict toReverbRight = reverbRight;
 
     int write = echoWrite;
-    double wowPhase = tapeWowPhase;
     float tone[2] = { echoToneState[0], echoToneState[1] };
     float filtered[2] = { echoFilterState[0], echoFilterState[1] };
     float lowCut[2] = { echoLowCut[0], echoLowCut[1] };
     float highCut[2] = { echoHighCut[0], echoHighCut[1] };
     const float mixPrev = echoMixPrev;
-
-    const auto read = [&] (double d) noexcept -> Frame
-    {
-        double position = write - d;
-        if (position < 0.0)
-            position += length;
-        const int i0 = std::min ((int) position, length - 1);
-        const int i1 = i0 + 1 < length ? i0 + 1 : 0;
-        const auto fraction = (float) (position - i0);
-        return { lineLeft[i0] + (lineLeft[i1] - lineLeft[i0]) * fraction,
-                 lineRight[i0] + (lineRight[i1] - lineRight[i0]) * fraction };
-    };
-
-    // The wobble's sine at each sample's phase, rotated on from the block's first: exact up to
-    // rounding over a block, where a sine per sample would cost a call.
-    const double wowStep = tapeWowHz / sampleRate;
-    double wowSine = 0.0, wowCosine = 1.0, stepSine = 0.0, stepCosine = 1.0;
-    if (s.type == echoType::tape)
-    {
-        wowSine = std::sin (twoPi * (wowPhase + wowStep));
-        wowCosine = std::cos (twoPi * (wowPhase + wowStep));
-        stepSine = std::sin (twoPi * wowStep);
-        stepCosine = std::cos (twoPi * wowStep);
-    }
+    const bool tape = s.type == echoType::tape;
+    TapeWobble wobble (tapeWowPhase, sampleRate, tape);
 
     for (int i = 0; i < n; ++i)
     {
         const float sendGain = mixPrev + (s.sendGain - mixPrev) * (float) (i + 1) / (float) n;
 
-        double d = delay;
-        if (s.type == echoType::tape)
-        {
-            wowPhase += wowStep;
-            if (wowPhase >= 1.0)
-                wowPhase -= 1.0;
-            // The wobble may stretch a delay that already sits at the line's end: limit it after.
-            d = std::clamp (d * (1.0 + tapeWowDepth * wowSine), 1.0, longest);
-            const double sine = wowSine * stepCosine + wowCosine * stepSine;
-            wowCosine = wowCosine * stepCosine - wowSine * stepSine;
-            wowSine = sine;
-        }
-        const Frame repeat = read (d);
+        const double d = tape ? wobble.next (delay, longest) : delay;
+        const Frame repeat = lineFrameBehind (lineLeft, lineRight, length, write, d);
 
         float source[2] = { repeat.left, repeat.right };
         if (s.type == echoType::pingPong)
@@ -537,7 +610,8 @@ void Echo::processBySample (StereoBlock main, const float* sendLeft, const float
     }
 
     echoWrite = write;
-    tapeWowPhase = wowPhase;
+    if (tape)
+        tapeWowPhase = wobble.phase;
     for (int ch = 0; ch < 2; ++ch)
     {
         echoToneState[ch] = tone[ch];

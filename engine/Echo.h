@@ -92,6 +92,12 @@ struct Echo
     void process (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
                   float* reverbRight, const EchoSettings& settings) noexcept;
 
+    // The general form behind `process`, one sample at a time (the tape wobble included), for
+    // blocks of any length and any delay; `process` runs the blocks it can as passes over the
+    // block, which give the same samples.
+    void processBySample (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
+                          float* reverbRight, const EchoSettings& settings) noexcept;
+
     // The largest read distance in samples: the line length - 4.
     double maxDelay() const noexcept { return (double) echoLeft.size() - 4.0; }
 
@@ -109,9 +115,7 @@ private:
     void rest (int numSamples, const EchoSettings& settings) noexcept;
     // After a processed block: counts towards resting while the send is silent and the writes quiet.
     void followTail (int firstWrite, int numSamples, bool sendSilent) noexcept;
+    int readWobbling (float* repeatLeft, float* repeatRight, int n, double delay) noexcept;
     void processInPasses (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
                           float* reverbRight, const EchoSettings& settings, double delay) noexcept;
-    void processBySample (StereoBlock main, const float* sendLeft, const float* sendRight, float* reverbLeft,
-                          float* reverbRight, const EchoSettings& settings) noexcept;
-
 };

@@ -218,9 +218,10 @@ TEST (Echo, MonoTypeAndMonoOutputCentreTheRepeats)
     EXPECT_NEAR (mono.left[impulseAt + d], (both.left[impulseAt + d] + both.right[impulseAt + d]) / 2.0f, 1e-6);
 }
 
-// A steady delay longer than the block runs as passes over the block; blocks longer than 32
-// samples run one sample at a time. Both forms give the same samples, bit for bit, for every
-// type they share, across the wrap of the line and with reads on both sides of it.
+// A delay longer than the block (for the tape, at the shortest of its wobble) runs as passes over
+// the block; blocks longer than 32 samples run one sample at a time. Both forms give the same
+// samples, bit for bit, for every type, across the wrap of the line and with reads on both sides
+// of it.
 TEST (Echo, PassesOverTheBlockMatchTheSampleBySampleForm)
 {
     constexpr int block = 32;
@@ -232,7 +233,7 @@ TEST (Echo, PassesOverTheBlockMatchTheSampleBySampleForm)
     struct FilterCase { bool tone; float lowCut, highCut; };
     constexpr FilterCase filterCases[] = { { true, 0.02f, 0.5f }, { false, 0.0f, 0.0f }, { true, 0.0f, 0.0f },
                                            { false, 0.02f, 0.0f }, { false, 0.0f, 0.5f }, { true, 0.02f, 0.0f } };
-    for (const int type : { echoType::pingPong, echoType::stereo, echoType::mono, echoType::filtered })
+    for (const int type : { echoType::pingPong, echoType::stereo, echoType::mono, echoType::filtered, echoType::tape })
     for (const auto& filters : filterCases)
     {
         SCOPED_TRACE (testing::Message() << "type " << type << ", tone " << filters.tone << ", low cut "
@@ -257,7 +258,7 @@ TEST (Echo, PassesOverTheBlockMatchTheSampleBySampleForm)
             echo->echoWrite = (int) echo->echoLeft.size() - 500;   // the line wraps during the run
         }
 
-        const auto run = [&] (Echo& echo, std::vector<float> (&o)[4], int from, int n)
+        const auto run = [&] (Echo& echo, std::vector<float> (&o)[4], int from, int n, bool bySampleForm = false)
         {
             for (auto& channel : o)
                 channel.resize ((size_t) (block * blocks));
@@ -265,18 +266,32 @@ TEST (Echo, PassesOverTheBlockMatchTheSampleBySampleForm)
             std::copy_n (noiseRight.begin() + from, n, o[1].begin() + from);
             std::copy_n (noiseRight.begin() + from, n, o[2].begin() + from);
             std::copy_n (noiseLeft.begin() + from, n, o[3].begin() + from);
-            echo.process ({ o[0].data() + from, o[1].data() + from, n }, noiseLeft.data() + from, noiseRight.data() + from,
-                          o[2].data() + from, o[3].data() + from, s);
+            const StereoBlock main { o[0].data() + from, o[1].data() + from, n };
+            if (bySampleForm)
+                echo.processBySample (main, noiseLeft.data() + from, noiseRight.data() + from, o[2].data() + from,
+                                      o[3].data() + from, s);
+            else
+                echo.process (main, noiseLeft.data() + from, noiseRight.data() + from, o[2].data() + from,
+                              o[3].data() + from, s);
         };
 
         // The same first block for both, so that the send ramp ends at the same gain.
         run (inPasses, out[0], 0, block);
-        run (bySample, out[1], 0, block);
+        run (bySample, out[1], 0, block, type == echoType::tape);
         for (int from = block; from + 2 * block <= block * blocks; from += 2 * block)
         {
             run (inPasses, out[0], from, block);
             run (inPasses, out[0], from + block, block);
-            run (bySample, out[1], from, 2 * block);
+            // The tape's wobble is rotated on from each block's first sample, so its blocks match.
+            if (type == echoType::tape)
+            {
+                run (bySample, out[1], from, block, true);
+                run (bySample, out[1], from + block, block, true);
+            }
+            else
+            {
+                run (bySample, out[1], from, 2 * block);
+            }
         }
 
         for (int channel = 0; channel < 4; ++channel)

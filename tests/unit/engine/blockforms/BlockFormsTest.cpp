@@ -82,7 +82,7 @@ TEST (BlockForms, BandSplitGivesTheFrameworkFiltersSamples)
     const auto right = stagetest::lcgNoise (6000, 0.8f, 17u);
 
     for (const bool stereo : { true, false })
-        for (const int pieceSize : { 0, 1, 5, 32 })
+        for (const int pieceSize : { 0, 1, 2, 5, 32 })
         {
             SCOPED_TRACE (testing::Message() << (stereo ? "stereo" : "mono") << ", pieces of " << pieceSize);
             BandSplit split;
