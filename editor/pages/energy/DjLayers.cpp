@@ -1,6 +1,7 @@
 #include "editor/pages/energy/DjLayers.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace dj
 {
@@ -41,6 +42,8 @@ void Layers::redraw()
         corners[i] = makePiece ({ origins[i].x, origins[i].y, c, c }, false,
                                 [&] (juce::Graphics& g) { paintCornerMask (g, w, h, scratch); });
 
+    frame = { juce::Image (juce::Image::RGB, backdrop.image.getWidth(), backdrop.image.getHeight(), false), {} };
+
     const int crowdTop = juce::jlimit (0, ph, (int) std::floor (restingCrowdTop (h) * s) - 2);
     restingCrowd = makePiece ({ 0, crowdTop, pw, ph - crowdTop }, false, [&] (juce::Graphics& g)
     {
@@ -54,6 +57,18 @@ void Layers::draw (juce::Graphics& g, const Piece& piece) const
     g.drawImageTransformed (piece.image, juce::AffineTransform::translation ((float) piece.origin.x, (float) piece.origin.y)
                                              .scaled (1.0f / key.scale));
 }
+
+const juce::Image& Layers::startFrame()
+{
+    const juce::Image::BitmapData from (backdrop.image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (frame.image, juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) (from.width * from.pixelStride);
+    for (int y = 0; y < from.height; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+    return frame.image;
+}
+
+void Layers::drawFrame (juce::Graphics& g) const { draw (g, frame); }
 
 void Layers::drawBackdrop (juce::Graphics& g) const { draw (g, backdrop); }
 void Layers::drawRestingCrowd (juce::Graphics& g) const { draw (g, restingCrowd); }

@@ -10,7 +10,9 @@
 // The parts of the energy animation that do not move, drawn once per size, display scale and
 // theme at the display's own resolution and copied onto each frame: the backdrop gradient, the
 // four corner pieces that round off whatever each frame draws over it (the window's colour
-// outside the rounded outline), and the crowd at rest. Message thread.
+// outside the rounded outline), and the crowd at rest. At whole display scales a frame is
+// built in an image of its own (the backdrop copied in, the beams filled straight into its
+// pixels, the rest drawn over) and copied out pixel for pixel. Message thread.
 namespace dj
 {
 class Layers
@@ -22,6 +24,12 @@ public:
     void drawBackdrop (juce::Graphics& g) const;
     void drawCorners (juce::Graphics& g) const;
     void drawRestingCrowd (juce::Graphics& g) const;
+
+    // The frame image holding a fresh copy of the backdrop, at the display's resolution; only
+    // at whole scales, where it maps onto the display's pixels without resampling.
+    const juce::Image& startFrame();
+    // Copies the frame image onto g, which draws at the scale the layers were prepared for.
+    void drawFrame (juce::Graphics& g) const;
 
     int redraws() const noexcept { return redrawCount; }
 
@@ -47,7 +55,7 @@ private:
     void draw (juce::Graphics& g, const Piece& piece) const;
 
     Key key;
-    Piece backdrop, restingCrowd;
+    Piece backdrop, restingCrowd, frame;
     std::array<Piece, 4> corners;
     juce::Path scratch;
     int redrawCount = 0;

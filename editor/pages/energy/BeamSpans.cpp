@@ -1,0 +1,147 @@
+#include "editor/pages/energy/BeamSpans.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace dj
+{
+namespace
+{
+// Positions along a row in 1/256 of a pixel, as JUCE's edge tables keep them.
+constexpr int beamSubPixels = 256;
+constexpr int beamFullLevel = 255;
+
+// Where one edge crosses a row: the x in sub-pixels and the share of the row's height it spans
+// (signed by the edge's direction), one entry per vertical sub-step.
+struct BeamCrossing
+{
+    int x, winding;
+    bool operator< (const BeamCrossing& other) const noexcept { return x < other.x; }
+};
+
+// An edge of a row never holds more than one sub-step per sub-pixel of height.
+using BeamRowCrossings = std::array<BeamCrossing, 2 * beamSubPixels>;
+
+// Adds where the straight edge from `from` to `to` (pixels, in the path's order) crosses `row`,
+// sampled as JUCE's edge table samples a path's line: steps down the row no taller than a
+// sub-pixel of sideways travel allows, each at its middle's x, rounded to a sub-pixel and kept
+// inside the image.
+int addBeamEdgeCrossings (juce::Point<float> from, juce::Point<float> to, int row, int width, BeamRowCrossings& out, int count) noexcept
+{
+    int top = juce::roundToInt (from.y * 256.0f), bottom = juce::roundToInt (to.y * 256.0f);
+    if (top == bottom)
+        return count;
+    const int startY = top;
+    int direction = -1;
+    if (top > bottom)
+    {
+        std::swap (top, bottom);
+        direction = 1;
+    }
+    top = juce::jmax (top, row * beamSubPixels);
+    bottom = juce::jmin (bottom, (row + 1) * beamSubPixels);
+
+    const double startX = 256.0f * from.x;
+    const double slope = (to.x - from.x) / (to.y - from.y);
+    const int stepSize = juce::jlimit (1, beamSubPixels, beamSubPixels / (1 + (int) std::abs (slope)));
+    for (int y = top; y < bottom;)
+    {
+        const int step = juce::jmin (stepSize, bottom - y, beamSubPixels - (y & (beamSubPixels - 1)));
+        const int x = juce::roundToInt (startX + slope * ((y + (step >> 1)) - startY));
+        out[(size_t) count++] = { juce::jlimit (0, width * beamSubPixels - 1, x), direction * step };
+        y += step;
+    }
+    return count;
+}
+
+// Blends colour over one row's pixels between the sorted crossings, with each pixel's level
+// summed across the row as JUCE's edge table iteration sums it (non-zero winding).
+void blendBeamRow (juce::PixelRGB* line, int pixelStride, const BeamRowCrossings& crossings, int count,
+                   juce::PixelARGB colour) noexcept
+{
+    const auto pixelAt = [&] (int x) { return reinterpret_cast<juce::PixelRGB*> (reinterpret_cast<juce::uint8*> (line) + x * pixelStride); };
+    const auto blendPixel = [&] (int x, int level)
+    {
+        if (level >= beamFullLevel)
+            pixelAt (x)->blend (colour);
+        else
+            pixelAt (x)->blend (colour, (juce::uint32) level);
+    };
+
+    int winding = 0, accumulated = 0, x = crossings[0].x;
+    for (int i = 0; i < count;)
+    {
+        // Crossings at the same x act as one.
+        const int at = crossings[(size_t) i].x;
+        while (i < count && crossings[(size_t) i].x == at)
+            winding += crossings[(size_t) i++].winding;
+        if (i == count)
+            break;
+        const int level = juce::jmin (std::abs (winding), beamSubPixels) == beamSubPixels ? beamFullLevel : std::abs (winding);
+        const int endX = crossings[(size_t) i].x;
+        const int endPixel = endX / beamSubPixels;
+        if (endPixel == x / beamSubPixels)
+        {
+            accumulated += (endX - x) * level;
+        }
+        else
+        {
+            accumulated += (beamSubPixels - (x & (beamSubPixels - 1))) * level;
+            accumulated /= beamSubPixels;
+            x /= beamSubPixels;
+            if (accumulated > 0)
+                blendPixel (x, accumulated);
+            if (level > 0)
+            {
+                auto run = colour;
+                run.multiplyAlpha (level);
+                for (int p = x + 1; p < endPixel; ++p)
+                    pixelAt (p)->blend (run);
+            }
+            accumulated = (endX & (beamSubPixels - 1)) * level;
+        }
+        x = endX;
+    }
+    accumulated /= beamSubPixels;
+    if (accumulated > 0)
+        blendPixel (x / beamSubPixels, accumulated);
+}
+} // namespace
+
+void fillBeamSpans (const juce::Image::BitmapData& pixels, const BeamTriangle& beam, juce::PixelARGB colour) noexcept
+{
+    jassert (pixels.pixelFormat == juce::Image::RGB);
+    const bool finite = std::isfinite (beam.apex.x) && std::isfinite (beam.apex.y) && std::isfinite (beam.bottomY)
+                        && std::isfinite (beam.bottomLeft) && std::isfinite (beam.bottomRight);
+    if (! finite || beam.bottomY <= beam.apex.y || pixels.width <= 0)
+        return;
+
+    // The path runs apex, bottom left, bottom right and back: the bottom edge is level and
+    // crosses no row.
+    const juce::Point<float> bottomLeft { beam.bottomLeft, beam.bottomY }, bottomRight { beam.bottomRight, beam.bottomY };
+    const int firstRow = (int) juce::jlimit (0.0f, (float) pixels.height, std::floor (beam.apex.y));
+    const int endRow = (int) juce::jlimit (0.0f, (float) pixels.height, std::ceil (beam.bottomY));
+    BeamRowCrossings crossings;
+    for (int row = firstRow; row < endRow; ++row)
+    {
+        int count = addBeamEdgeCrossings (beam.apex, bottomLeft, row, pixels.width, crossings, 0);
+        count = addBeamEdgeCrossings (bottomRight, beam.apex, row, pixels.width, crossings, count);
+        if (count < 2)
+            continue;
+        std::sort (crossings.begin(), crossings.begin() + count);
+        blendBeamRow (reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (row)), pixels.pixelStride, crossings, count, colour);
+    }
+}
+
+void fillBeams (const juce::Image::BitmapData& pixels, const FigureFrame& f, float scale) noexcept
+{
+    for (int i = 0; i < numBeams; ++i)
+    {
+        const auto b = beamAt (f, i);
+        const BeamTriangle triangle { { b.base * scale, 0.0f }, f.h * scale, (b.tip - b.halfFoot) * scale,
+                                      (b.tip + b.halfFoot) * scale };
+        fillBeamSpans (pixels, triangle, b.colour.getPixelARGB());
+    }
+}
+} // namespace dj
