@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace dj
 {
@@ -55,10 +56,52 @@ int addBeamEdgeCrossings (juce::Point<float> from, juce::Point<float> to, int ro
     return count;
 }
 
+// A colour to blend over packed RGB pixels, as juce::PixelRGB::blend does (each channel the
+// colour's plus the old one scaled by 256 − alpha, shifted down, capped at 255), but a byte at a
+// time against a repeating pattern of the colour's bytes, which the compiler turns into wide
+// vector operations: a beam's inside is most of its cost.
+class BeamRunBlend
+{
+public:
+    explicit BeamRunBlend (juce::PixelARGB colour) noexcept : keep ((juce::uint16) (0x100 - colour.getAlpha()))
+    {
+        juce::PixelRGB alone;
+        alone.setARGB (0, 0, 0, 0);
+        alone.blend (colour);  // the colour's own bytes, in the pixel's memory order
+        for (size_t i = 0; i < pattern.size(); i += 3)
+            std::memcpy (pattern.data() + i, &alone, 3);
+    }
+
+    void apply (juce::uint8* first, int count) const noexcept
+    {
+        int done = 0;
+        for (; done + patternPixels <= count; done += patternPixels)
+            blendBytes (first + 3 * done, patternBytes);
+        blendBytes (first + 3 * done, 3 * (count - done));
+    }
+
+private:
+    void blendBytes (juce::uint8* bytes, int n) const noexcept
+    {
+        // In 16 bits (255 × 256 fits), with a saturating add: eight or sixteen lanes a step.
+        for (int i = 0; i < n; ++i)
+        {
+            const auto scaled = (juce::uint8) ((juce::uint16) (bytes[i] * keep) >> 8);
+            auto sum = (juce::uint8) (pattern[(size_t) i] + scaled);
+            sum |= (juce::uint8) - (juce::uint8) (sum < scaled);
+            bytes[i] = sum;
+        }
+    }
+
+    static constexpr int patternPixels = 16, patternBytes = 3 * patternPixels;
+    std::array<juce::uint8, patternBytes> pattern;
+    juce::uint16 keep;
+};
+
 // Blends colour over one row's pixels between the sorted crossings, with each pixel's level
 // summed across the row as JUCE's edge table iteration sums it (non-zero winding).
 void blendBeamRow (juce::PixelRGB* line, int pixelStride, const BeamRowCrossings& crossings, int count,
-                   juce::PixelARGB colour) noexcept
+                   juce::PixelARGB colour, const BeamRunBlend& fullRun) noexcept
 {
     const auto pixelAt = [&] (int x) { return reinterpret_cast<juce::PixelRGB*> (reinterpret_cast<juce::uint8*> (line) + x * pixelStride); };
     const auto blendPixel = [&] (int x, int level)
@@ -92,12 +135,15 @@ void blendBeamRow (juce::PixelRGB* line, int pixelStride, const BeamRowCrossings
             x /= beamSubPixels;
             if (accumulated > 0)
                 blendPixel (x, accumulated);
-            if (level > 0)
+            if (level > 0 && endPixel > x + 1)
             {
                 auto run = colour;
                 run.multiplyAlpha (level);
-                for (int p = x + 1; p < endPixel; ++p)
-                    pixelAt (p)->blend (run);
+                if (pixelStride == 3 && level == beamFullLevel)
+                    fullRun.apply (reinterpret_cast<juce::uint8*> (pixelAt (x + 1)), endPixel - x - 1);
+                else
+                    for (int p = x + 1; p < endPixel; ++p)
+                        pixelAt (p)->blend (run);
             }
             accumulated = (endX & (beamSubPixels - 1)) * level;
         }
@@ -123,6 +169,7 @@ void fillBeamSpans (const juce::Image::BitmapData& pixels, const BeamTriangle& b
     const int firstRow = (int) juce::jlimit (0.0f, (float) pixels.height, std::floor (beam.apex.y));
     const int endRow = (int) juce::jlimit (0.0f, (float) pixels.height, std::ceil (beam.bottomY));
     BeamRowCrossings crossings;
+    const BeamRunBlend fullRun (colour);
     for (int row = firstRow; row < endRow; ++row)
     {
         int count = addBeamEdgeCrossings (beam.apex, bottomLeft, row, pixels.width, crossings, 0);
@@ -130,7 +177,7 @@ void fillBeamSpans (const juce::Image::BitmapData& pixels, const BeamTriangle& b
         if (count < 2)
             continue;
         std::sort (crossings.begin(), crossings.begin() + count);
-        blendBeamRow (reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (row)), pixels.pixelStride, crossings, count, colour);
+        blendBeamRow (reinterpret_cast<juce::PixelRGB*> (pixels.getLinePointer (row)), pixels.pixelStride, crossings, count, colour, fullRun);
     }
 }
 
