@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 // The parts of the energy animation that do not move, drawn once per size, display scale and
 // theme at the display's own resolution and copied onto each frame: the backdrop gradient, the
@@ -54,8 +55,13 @@ private:
                      const std::function<void (juce::Graphics&)>& paintInComponentUnits) const;
     void draw (juce::Graphics& g, const Piece& piece) const;
 
+    // Each physical row's colour when the backdrop is one colour a row (its gradient runs
+    // straight down): a frame then starts by filling rows, without reading the backdrop back.
+    void findRowColours();
+
     Key key;
     Piece backdrop, restingCrowd, frame;
+    std::vector<juce::PixelRGB> rowColours;
     std::array<Piece, 4> corners;
     juce::Path scratch;
     int redrawCount = 0;
