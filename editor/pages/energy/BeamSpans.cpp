@@ -121,7 +121,8 @@ void blendBeamRow (juce::PixelRGB* line, int pixelStride, const BeamRowCrossings
             winding += crossings[(size_t) i++].winding;
         if (i == count)
             break;
-        const int level = juce::jmin (std::abs (winding), beamSubPixels) == beamSubPixels ? beamFullLevel : std::abs (winding);
+        const int depth = std::abs (winding);
+        const int level = depth >= beamSubPixels ? beamFullLevel : depth;
         const int endX = crossings[(size_t) i].x;
         const int endPixel = endX / beamSubPixels;
         if (endPixel == x / beamSubPixels)
@@ -137,13 +138,17 @@ void blendBeamRow (juce::PixelRGB* line, int pixelStride, const BeamRowCrossings
                 blendPixel (x, accumulated);
             if (level > 0 && endPixel > x + 1)
             {
-                auto run = colour;
-                run.multiplyAlpha (level);
                 if (pixelStride == 3 && level == beamFullLevel)
+                {
                     fullRun.apply (reinterpret_cast<juce::uint8*> (pixelAt (x + 1)), endPixel - x - 1);
+                }
                 else
+                {
+                    auto run = colour;
+                    run.multiplyAlpha (level);
                     for (int p = x + 1; p < endPixel; ++p)
                         pixelAt (p)->blend (run);
+                }
             }
             accumulated = (endX & (beamSubPixels - 1)) * level;
         }

@@ -4,9 +4,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// A light beam of the energy animation filled straight into an image's pixels, row by row, with
-// each pixel's covered area worked out exactly: the picture JUCE's path fill gives (to a level
-// or so of coverage), without building an edge table per beam and frame. Message thread.
+// A light beam of the energy animation filled straight into an image's pixels, row by row: each
+// edge sampled and each pixel's coverage summed as JUCE's software renderer does for the same
+// triangle as a path, so the picture is the path fill's pixel for pixel, without building,
+// sorting and clipping an edge table per beam and frame. Message thread.
 namespace dj
 {
 // A triangle with its apex above a horizontal bottom edge, in the image's pixels.
