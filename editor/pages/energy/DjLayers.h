@@ -11,7 +11,7 @@
 // The parts of the energy animation that do not move, drawn once per size, display scale and
 // theme at the display's own resolution and copied onto each frame: the backdrop gradient, the
 // four corner pieces that round off whatever each frame draws over it (the window's colour
-// outside the rounded outline), and the crowd at rest. At whole display scales a frame is
+// outside the rounded outline), and the crowd at rest. At whole display scales from 2 a frame is
 // built in an image of its own (the backdrop's rows filled in, the beams filled straight into
 // its pixels, the rest drawn over) and copied out pixel for pixel. Message thread.
 namespace dj

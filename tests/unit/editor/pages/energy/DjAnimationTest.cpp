@@ -169,7 +169,7 @@ TEST_F (AnimationFixture, SnapshotsAtRestAndAtFullEnergyMatchThePlainPicture)
     };
     // Later animation times swing the beams' feet to either side and past the edges, where the
     // rounded clip and the corner pieces may part by a level or so in the corners' edge pixels;
-    // scale 1.5 draws without the frame image.
+    // scales 1 and 1.5 draw without the frame image, 2 and 3 with it.
     const Case cases[] = { { 0.0f, false, 0.0, 1.0f, 0.0, true, "energy-rest" },
                            { 1.0f, true, 4.1, 1.0f, 0.05, true, "energy-full" },
                            { 0.0f, false, 0.0, 2.0f, 0.1, true, "energy-rest-x2" },
@@ -178,7 +178,8 @@ TEST_F (AnimationFixture, SnapshotsAtRestAndAtFullEnergyMatchThePlainPicture)
                            { 0.6f, true, 7.6, 2.0f, 2.4, false, "energy-beams-left-x2" },
                            { 0.9f, true, 2.3, 1.0f, 5.1, false, "energy-beams-right" },
                            { 0.9f, true, 2.3, 2.0f, 5.1, false, "energy-beams-right-x2" },
-                           { 0.9f, true, 2.3, 1.5f, 5.1, false, "energy-beams-x1.5" } };
+                           { 0.9f, true, 2.3, 1.5f, 5.1, false, "energy-beams-x1.5" },
+                           { 0.9f, true, 2.3, 3.0f, 5.1, false, "energy-beams-x3" } };
     for (const auto& c : cases)
     {
         animation.energy = c.energy;
