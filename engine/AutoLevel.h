@@ -26,6 +26,20 @@ struct AutoLevel
     // Audio thread, in place. `right` may be null (mono output).
     void process (float* left, float* right, int numSamples) noexcept;
 
+    // Audio thread, in place on both channels of at most one chunk (32 frames), and
+    // `eachFrame (i, left, right)` called with every frame it puts out, in order: a follower
+    // after this one (the compressor's detector) steps in the same loop, so the two chains of
+    // arithmetic overlap instead of running one after the other.
+    template <typename EachFrame>
+    void processChunk (float* left, float* right, int n, EachFrame&& eachFrame) noexcept
+    {
+        beginBlock();
+        if (countdown == 0)
+            runningChunk (left, right, n, eachFrame);
+        else
+            waitingChunk (left, right, n, eachFrame);
+    }
+
     // Audio thread: the start of a sub-block; followers that went bad (a non-finite sample
     // upstream) wait for signal again.
     void beginBlock() noexcept
@@ -52,8 +66,55 @@ struct AutoLevel
 private:
     static constexpr int maxChunk = 32;
 
-    void processWaiting (float* left, float* right, int n) noexcept;
-    void processRunning (float* left, float* right, int n) noexcept;
+    // Before and just after the first signal: one sample at a time, on a local copy whose
+    // followers stay in registers while the samples are written.
+    template <typename EachFrame>
+    void waitingChunk (float* left, float* right, int n, EachFrame& eachFrame) noexcept
+    {
+        AutoLevel local = *this;
+        for (int i = 0; i < n; ++i)
+        {
+            float l = left[i], r = right[i];
+            local.processSample (l, r);
+            left[i] = l;
+            right[i] = r;
+            eachFrame (i, l, r);
+        }
+        *this = local;
+    }
+
+    // Running: `follow`'s arithmetic with the countdown over, every follower in a register.
+    // The power, the peak and the gain are separate chains from frame to frame, and so is a
+    // follower that `eachFrame` steps; the target between them is not one, so the loop runs at
+    // the pace of the longest chain rather than of their sum.
+    template <typename EachFrame>
+    void runningChunk (float* left, float* right, int n, EachFrame& eachFrame) noexcept
+    {
+        float p = power, pk = peak, g = gain;
+        for (int i = 0; i < n; ++i)
+        {
+            float l = left[i], r = right[i];
+            p += ((l * l + r * r) * 0.5f - p) * powerCoef;
+            pk = std::max (pk * peakDecay, std::max (std::abs (l), std::abs (r)));
+            const float target = std::clamp (std::min (targetPeak / std::max (pk, 1.0e-4f), targetRms / std::sqrt (p)),
+                                             gainMin, gainMax);
+            if (p > runningPowerFloor)
+            {
+                if (g > target)
+                    g += (target - g) * (g > fastFallRatio * target ? fastDownCoef : downCoef);
+                else if (p > risingPowerFloor)
+                    g += (target - g) * upCoef;
+            }
+            l *= g;
+            r *= g;
+            left[i] = l;
+            right[i] = r;
+            eachFrame (i, l, r);
+        }
+        power = p;
+        peak = pk;
+        gain = g;
+    }
 
     void follow (float squareMean, float samplePeak) noexcept
     {

@@ -71,14 +71,20 @@ inline float tanh (float x) noexcept
 }
 
 // The smoother's next `n` values (a juce::SmoothedValue or one with the same members); a settled
-// smoother gives its target without stepping.
+// smoother gives its target without stepping. A ramp steps a local copy: written through `values`,
+// the smoother's own members would go to memory and back at every sample (the two could alias),
+// a store-to-load wait on the chain of additions; the copy keeps them in registers.
 template <typename Smoother>
 void fillSmoothed (Smoother& smoother, float* values, int n) noexcept
 {
     if (! smoother.isSmoothing())
+    {
         std::fill (values, values + n, smoother.getTargetValue());
-    else
-        for (int i = 0; i < n; ++i)
-            values[i] = smoother.getNextValue();
+        return;
+    }
+    Smoother local = smoother;
+    for (int i = 0; i < n; ++i)
+        values[i] = local.getNextValue();
+    smoother = local;
 }
 } // namespace blockmath

@@ -105,6 +105,34 @@ void Compressor::process (float* left, float* right, int numSamples, const Compr
 void Compressor::gainsFor (const float* left, const float* right, float* gains, int n) noexcept
 {
     jassert (n <= maxBlock);
+    if (! block.on)
+    {
+        gainsOfLevels (nullptr, 0.0f, gains, n);
+        return;
+    }
+    float levels[maxBlock];   // mean square, offset so that silence has a logarithm
+    meanSquaresOf (left, right, levels, n);
+    float p = power;
+    float loudest = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        p += (levels[i] - p) * powerCoef;
+        levels[i] = p + silentPower;
+        loudest = std::max (loudest, levels[i]);
+    }
+    power = p;
+    gainsOfLevels (levels, loudest, gains, n);
+}
+
+void Compressor::gainsAfter (Detector d, float* gains, int n) noexcept
+{
+    jassert (n <= maxBlock && block.on);
+    power = d.power;
+    gainsOfLevels (d.levels, d.loudest, gains, n);
+}
+
+void Compressor::gainsOfLevels (const float* levels, float loudest, float* gains, int n) noexcept
+{
     float targets[maxBlock];
 
     // A reduction this small is a gain within a rounding step of 1: it counts as none.
@@ -113,18 +141,6 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
 
     if (block.on)
     {
-        float levels[maxBlock];   // mean square, offset so that silence has a logarithm
-        meanSquaresOf (left, right, levels, n);
-        float p = power;
-        float loudest = 0.0f;
-        for (int i = 0; i < n; ++i)
-        {
-            p += (levels[i] - p) * powerCoef;
-            levels[i] = p + silentPower;
-            loudest = std::max (loudest, levels[i]);
-        }
-        power = p;
-
         // Nothing over the knee and no reduction to let go of: every gain is exactly 1.
         if (reductionDb == 0.0f && loudest <= kneePower)
         {

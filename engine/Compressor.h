@@ -35,6 +35,31 @@ struct Compressor
     // smoothing run as separate passes over the samples, so each pass stays a short loop.
     void gainsFor (const float* left, const float* right, float* gains, int n) noexcept;
 
+    // The level detector for a caller that makes the frames itself: `step (i, left, right)` on
+    // each frame in order, then `gainsAfter`. The same samples and state as gainsFor on the
+    // finished frames; the detector's follower stays in a register in the caller's loop.
+    struct Detector
+    {
+        float power;
+        float coef;
+        float* levels;           // mean square of each frame, offset so that silence has a logarithm
+        float loudest = 0.0f;
+
+        void step (int i, float left, float right) noexcept
+        {
+            power += ((left * left + right * right) * 0.5f - power) * coef;
+            levels[i] = power + silentPower;
+            loudest = std::max (loudest, levels[i]);
+        }
+    };
+
+    // After beginBlock, while the compressor is on; `levels` holds maxBlock floats.
+    Detector detector (float* levels) const noexcept { return { power, powerCoef, levels }; }
+    bool detects() const noexcept { return block.on; }
+    // The gains of `n` frames that `d` measured. Taken by value: a detector whose address
+    // escapes would have its follower kept in memory, not in a register, in the caller's loop.
+    void gainsAfter (Detector d, float* gains, int n) noexcept;
+
     // The largest reduction in dB since the last take; starts a new measurement.
     float takeMaxReductionDb() noexcept;
 
@@ -64,6 +89,9 @@ struct Compressor
     float maxReductionDb = 0.0f;
 
 private:
+    // The curve and the smoothing for frames whose levels are measured.
+    void gainsOfLevels (const float* levels, float loudest, float* gains, int n) noexcept;
+
     CompressorSettings block;    // settings of the sub-block in progress
     float kneePower = 0.0f;      // mean square at which the knee begins
     bool kneeReady = false;      // kneePower belongs to block.thresholdDb

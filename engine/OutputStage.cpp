@@ -224,8 +224,19 @@ void OutputStage::processChunk (float* left, float* right, int first, int n, con
         }
     }
 
-    autoLevel.process (l, r, n);
-    compressor.gainsFor (l, r, gains, n);
+    if (compressor.detects())
+    {
+        float detectedLevels[maxChunk];
+        auto detector = compressor.detector (detectedLevels);
+        autoLevel.processChunk (l, r, n, [&detector] (int i, float frameLeft, float frameRight) noexcept
+                                { detector.step (i, frameLeft, frameRight); });
+        compressor.gainsAfter (detector, gains, n);
+    }
+    else
+    {
+        autoLevel.processChunk (l, r, n, [] (int, float, float) noexcept {});
+        compressor.gainsFor (l, r, gains, n);
+    }
 
     const bool lfoDips = settings.lfoMode == MainLfoMode::volume;
     float lfoGains[maxChunk], outputGains[maxChunk];

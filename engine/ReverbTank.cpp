@@ -91,13 +91,11 @@ void transposeFourWide (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols, in
 #if HOVREL_COMBS_AVX
 // The same transpose in blocks of 8 x 8 where both counts allow (the rest four wide): fewer
 // shuffles per sample moved.
+// One 8 x 8 block of it: rows [r, r + 8) x columns [c, c + 8).
 template <typename SrcRow, typename DstRow>
-__attribute__ ((target ("avx"))) void transposeEightWide (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
+__attribute__ ((target ("avx"), always_inline)) inline void transposeBlockEightWide (SrcRow&& srcRow, DstRow&& dstRow, int r,
+                                                                                  int c) noexcept
 {
-    const int rows8 = rows & ~7, cols8 = cols & ~7;
-    for (int r = 0; r < rows8; r += 8)
-        for (int c = 0; c < cols8; c += 8)
-        {
             __m256 in[8], pairs[8], quads[8];
             for (int k = 0; k < 8; ++k)
                 in[k] = _mm256_loadu_ps (srcRow (r + k) + c);
@@ -118,7 +116,15 @@ __attribute__ ((target ("avx"))) void transposeEightWide (SrcRow&& srcRow, DstRo
                 _mm256_storeu_ps (dstRow (c + k) + r, _mm256_permute2f128_ps (quads[k], quads[k + 4], 0x20));
                 _mm256_storeu_ps (dstRow (c + k + 4) + r, _mm256_permute2f128_ps (quads[k], quads[k + 4], 0x31));
             }
-        }
+}
+
+template <typename SrcRow, typename DstRow>
+__attribute__ ((target ("avx"))) void transposeEightWide (SrcRow&& srcRow, DstRow&& dstRow, int rows, int cols) noexcept
+{
+    const int rows8 = rows & ~7, cols8 = cols & ~7;
+    for (int r = 0; r < rows8; r += 8)
+        for (int c = 0; c < cols8; c += 8)
+            transposeBlockEightWide (srcRow, dstRow, r, c);
     transposeFourWide (srcRow, dstRow, rows, cols, 0, cols8);
     transposeFourWide (srcRow, dstRow, rows, cols8, rows8, 0);
 }
@@ -186,15 +192,15 @@ HOVREL_EIGHT_WIDE void allPassStretch (float* __restrict buffer, float* __restri
 }
 
 #if HOVREL_COMBS_AVX
-// The comb steps with eight lanes to a register, on processors that have them: the same
-// arithmetic per lane as the four-lane form, so the same samples.
-__attribute__ ((target ("avx"))) void combStepsEightWide (float (*rows)[ReverbTank::numLanes], int n, const float* damps,
-                                                         const float* feedbacks, const float* input, float* combLast) noexcept
+// Comb steps [first, first + count) with eight lanes to a register, the last outputs in registers.
+__attribute__ ((target ("avx"), always_inline)) inline void combStepsInRegisters (float (*rows)[ReverbTank::numLanes], int first,
+                                                                                 int count, const float* damps,
+                                                                                 const float* feedbacks, const float* input,
+                                                                                 __m256& lastLeft, __m256& lastRight) noexcept
 {
     static_assert (ReverbTank::numLanes == 16);
     const __m256 offset = _mm256_set1_ps (undenormalOffset);
-    __m256 lastLeft = _mm256_loadu_ps (combLast), lastRight = _mm256_loadu_ps (combLast + 8);
-    for (int i = 0; i < n; ++i)
+    for (int i = first; i < first + count; ++i)
     {
         const __m256 keep = _mm256_set1_ps (damps[i]);
         const __m256 pass = _mm256_set1_ps (1.0f - damps[i]);
@@ -212,6 +218,67 @@ __attribute__ ((target ("avx"))) void combStepsEightWide (float (*rows)[ReverbTa
         _mm256_storeu_ps (row, _mm256_sub_ps (_mm256_add_ps (writeLeft, offset), offset));
         _mm256_storeu_ps (row + 8, _mm256_sub_ps (_mm256_add_ps (writeRight, offset), offset));
     }
+}
+
+// The comb steps with eight lanes to a register, on processors that have them: the same
+// arithmetic per lane as the four-lane form, so the same samples.
+__attribute__ ((target ("avx"))) void combStepsEightWide (float (*rows)[ReverbTank::numLanes], int n, const float* damps,
+                                                         const float* feedbacks, const float* input, float* combLast) noexcept
+{
+    __m256 lastLeft = _mm256_loadu_ps (combLast), lastRight = _mm256_loadu_ps (combLast + 8);
+    combStepsInRegisters (rows, 0, n, damps, feedbacks, input, lastLeft, lastRight);
+    _mm256_storeu_ps (combLast, lastLeft);
+    _mm256_storeu_ps (combLast + 8, lastRight);
+}
+
+// The same steps for `n` a multiple of 8, with the lanes' moves in the same loop: the next
+// eight steps' samples brought in and the last eight steps' written out while the present eight
+// run. The steps are a chain of additions from step to step; the moves are not, so they fill
+// the time the chain waits. The same samples as the moves before and after all the steps.
+// One channel's output for steps [step, step + 8): sumCombOutputs's additions, eight steps at once.
+__attribute__ ((target ("avx"), always_inline)) inline void sumCombGroup (const float* const* rows, float* out, int step) noexcept
+{
+    __m256 r[8];
+    for (int k = 0; k < 8; ++k)
+        r[k] = _mm256_loadu_ps (rows[k] + step);
+    const __m256 even = _mm256_add_ps (_mm256_add_ps (r[0], r[4]), _mm256_add_ps (r[2], r[6]));
+    const __m256 odd = _mm256_add_ps (_mm256_add_ps (r[1], r[5]), _mm256_add_ps (r[3], r[7]));
+    _mm256_storeu_ps (out + step, _mm256_add_ps (even, odd));
+}
+
+__attribute__ ((target ("avx"))) void combGroupsEightWide (const float* const* readRows, float* const* writeRows, int n,
+                                                          const float* damps, const float* feedbacks, const float* input,
+                                                          float* combLast, float* outLeft, float* outRight) noexcept
+{
+    alignas (32) float lanes[ReverbTank::maxBlock][ReverbTank::numLanes];
+    const auto fromLine = [readRows] (int r) { return readRows[r]; };
+    const auto toLanes = [&lanes] (int c) { return lanes[c]; };
+    const auto fromLanes = [&lanes] (int r) { return static_cast<const float*> (lanes[r]); };
+    const auto toLine = [writeRows] (int c) { return writeRows[c]; };
+    static_assert (ReverbTank::numLanes == 16);
+
+    __m256 lastLeft = _mm256_loadu_ps (combLast), lastRight = _mm256_loadu_ps (combLast + 8);
+    transposeBlockEightWide (fromLine, toLanes, 0, 0);
+    transposeBlockEightWide (fromLine, toLanes, 8, 0);
+    for (int step = 0; step < n; step += 8)
+    {
+        if (step + 8 < n)
+        {
+            transposeBlockEightWide (fromLine, toLanes, 0, step + 8);
+            transposeBlockEightWide (fromLine, toLanes, 8, step + 8);
+        }
+        // The outputs are the samples read: summed before this group's writes go back.
+        sumCombGroup (readRows, outLeft, step);
+        sumCombGroup (readRows + 8, outRight, step);
+        combStepsInRegisters (lanes, step, 8, damps, feedbacks, input, lastLeft, lastRight);
+        if (step > 0)
+        {
+            transposeBlockEightWide (fromLanes, toLine, step - 8, 0);
+            transposeBlockEightWide (fromLanes, toLine, step - 8, 8);
+        }
+    }
+    transposeBlockEightWide (fromLanes, toLine, n - 8, 0);
+    transposeBlockEightWide (fromLanes, toLine, n - 8, 8);
     _mm256_storeu_ps (combLast, lastLeft);
     _mm256_storeu_ps (combLast + 8, lastRight);
 }
@@ -368,11 +435,21 @@ void ReverbTank::runCombs (const float* input, float* outLeft, float* outRight, 
             std::fill (linear[k] + n, linear[k] + padded, 0.0f);
         }
     }
-    transpose ([&] (int r) { return readRows[r]; }, [&] (int c) { return lanes[c]; }, numLanes, padded);
-
     std::array<float, maxBlock> damps, feedbacks;
     blockmath::fillSmoothed (damping, damps.data(), n);
     blockmath::fillSmoothed (feedback, feedbacks.data(), n);
+
+#if HOVREL_COMBS_AVX
+    if (processorHasEightWideFloats && n % 8 == 0)
+    {
+        combGroupsEightWide (readRows, writeRows, n, damps.data(), feedbacks.data(), input, combLast.data(), outLeft,
+                             outRight);
+        finishWrites (writeRows, inPlace, n);
+        return;
+    }
+#endif
+
+    transpose ([&] (int r) { return readRows[r]; }, [&] (int c) { return lanes[c]; }, numLanes, padded);
 
 #if HOVREL_COMBS_AVX
     if (processorHasEightWideFloats)
@@ -427,6 +504,12 @@ void ReverbTank::writeBack (float (*lanes)[numLanes], float* const* writeRows, c
 {
     transpose ([&] (int r) { return static_cast<const float*> (lanes[r]); }, [&] (int c) { return writeRows[c]; }, padded,
                numLanes);
+    finishWrites (writeRows, inPlace, n);
+}
+
+// The lanes whose line wraps copied from their linear rows into the line; every line moved on.
+void ReverbTank::finishWrites (float* const* writeRows, const bool* inPlace, int n) noexcept
+{
     for (int k = 0; k < numLanes; ++k)
     {
         auto& line = combs[(size_t) k];

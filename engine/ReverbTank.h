@@ -57,5 +57,6 @@ private:
     void runCombs (const float* input, float* outLeft, float* outRight, int n) noexcept;
     static void sumChannels (const float* const* readRows, float* outLeft, float* outRight, int n) noexcept;
     void writeBack (float (*lanes)[numLanes], float* const* writeRows, const bool* inPlace, int n, int padded) noexcept;
+    void finishWrites (float* const* writeRows, const bool* inPlace, int n) noexcept;
     static void runAllPass (Line& line, float* io, int n) noexcept;
 };
