@@ -2,6 +2,8 @@
 
 #include "editor/Fonts.h"
 #include "editor/Theme.h"
+#include "editor/build/StillLayer.h"
+#include "editor/pages/energy/BeamSpans.h"
 
 #include <cmath>
 
@@ -45,13 +47,34 @@ void DjAnimation::paint (juce::Graphics& g)
     const int width = getWidth(), height = getHeight();
     if (width <= 0 || height <= 0)
         return;
-    const auto w = (float) width, h = (float) height;
 
-    stillLayers.prepare (width, height, g.getInternalContext().getPhysicalPixelScaleFactor(), ui::uiThemeIndex);
-    stillLayers.drawBackdrop (g);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    stillLayers.prepare (width, height, scale, ui::uiThemeIndex);
+    const auto frame = dj::makeFrame ((float) width, (float) height, energy, phase, time, playing);
+    // The frame image pays for itself from scale 2 up, where the beams cover four times the
+    // pixels; at scale 1 the extra pass over the frame costs more than the spans save.
+    if (scale < 2.0f || ! StillLayer::exactAt (scale))
+    {
+        stillLayers.drawBackdrop (g);
+        dj::paintBeams (g, frame, paths);
+        paintOverBeams (g, frame);
+        return;
+    }
 
-    const auto frame = dj::makeFrame (w, h, energy, phase, time, playing);
-    dj::paintBeams (g, frame, paths);
+    // Filling the beams' spans straight into the frame's pixels costs a fraction of five path
+    // fills; the frame then goes out in one plain copy.
+    const auto& image = stillLayers.startFrame();
+    dj::fillBeams (juce::Image::BitmapData (image, juce::Image::BitmapData::readWrite), frame, scale);
+    {
+        juce::Graphics onFrame (image);
+        onFrame.addTransform (juce::AffineTransform::scale (scale));
+        paintOverBeams (onFrame, frame);
+    }
+    stillLayers.drawFrame (g);
+}
+
+void DjAnimation::paintOverBeams (juce::Graphics& g, const dj::FigureFrame& frame)
+{
     dj::paintFigure (g, frame, paths);
     dj::paintHeadphones (g, frame, paths);
     dj::paintDeck (g, frame);
@@ -63,6 +86,6 @@ void DjAnimation::paint (juce::Graphics& g)
 
     g.setColour (ui::currentTheme()[4]);
     g.setFont (ui::uiFont (10.0f, juce::Font::bold));
-    g.drawText (energyText (energy), 8, 5, juce::jmax (width - 16, 0),
-                juce::jmax (height - 10, 0), juce::Justification::topLeft, true);
+    g.drawText (energyText (energy), 8, 5, juce::jmax (getWidth() - 16, 0), juce::jmax (getHeight() - 10, 0),
+                juce::Justification::topLeft, true);
 }

@@ -41,6 +41,9 @@ public:
     const dj::Layers& layers() const noexcept { return stillLayers; }
 
 private:
+    // Everything a frame draws over its beams: figure, deck, crowd, corners and the energy text.
+    void paintOverBeams (juce::Graphics& g, const dj::FigureFrame& frame);
+
     dj::Layers stillLayers;
     dj::ScenePaths paths;
     int restingSteps = 0, playingSteps = 0;

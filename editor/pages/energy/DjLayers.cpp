@@ -1,6 +1,7 @@
 #include "editor/pages/energy/DjLayers.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace dj
 {
@@ -41,6 +42,9 @@ void Layers::redraw()
         corners[i] = makePiece ({ origins[i].x, origins[i].y, c, c }, false,
                                 [&] (juce::Graphics& g) { paintCornerMask (g, w, h, scratch); });
 
+    frame = { juce::Image (juce::Image::RGB, backdrop.image.getWidth(), backdrop.image.getHeight(), false), {} };
+    findRowColours();
+
     const int crowdTop = juce::jlimit (0, ph, (int) std::floor (restingCrowdTop (h) * s) - 2);
     restingCrowd = makePiece ({ 0, crowdTop, pw, ph - crowdTop }, false, [&] (juce::Graphics& g)
     {
@@ -54,6 +58,53 @@ void Layers::draw (juce::Graphics& g, const Piece& piece) const
     g.drawImageTransformed (piece.image, juce::AffineTransform::translation ((float) piece.origin.x, (float) piece.origin.y)
                                              .scaled (1.0f / key.scale));
 }
+
+void Layers::findRowColours()
+{
+    rowColours.clear();
+    const juce::Image::BitmapData pixels (backdrop.image, juce::Image::BitmapData::readOnly);
+    std::vector<juce::PixelRGB> found;
+    found.reserve ((size_t) pixels.height);
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* row = pixels.getLinePointer (y);
+        for (int x = 1; x < pixels.width; ++x)
+            if (std::memcmp (row, row + x * pixels.pixelStride, (size_t) pixels.pixelStride) != 0)
+                return;
+        found.push_back (*reinterpret_cast<const juce::PixelRGB*> (row));
+    }
+    rowColours = std::move (found);
+}
+
+const juce::Image& Layers::startFrame()
+{
+    const juce::Image::BitmapData to (frame.image, juce::Image::BitmapData::writeOnly);
+    const int rowBytes = to.width * to.pixelStride;
+    if (rowColours.size() != (size_t) to.height || to.pixelStride != 3)
+    {
+        const juce::Image::BitmapData from (backdrop.image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < from.height; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) rowBytes);
+        return frame.image;
+    }
+
+    // Sixteen pixels of the row's colour, stored over and over: writes only.
+    constexpr int chunkBytes = 48;
+    std::array<juce::uint8, chunkBytes> chunk;
+    for (int y = 0; y < to.height; ++y)
+    {
+        for (int i = 0; i < chunkBytes; i += 3)
+            std::memcpy (chunk.data() + i, &rowColours[(size_t) y], 3);
+        auto* row = to.getLinePointer (y);
+        int done = 0;
+        for (; done + chunkBytes <= rowBytes; done += chunkBytes)
+            std::memcpy (row + done, chunk.data(), chunkBytes);
+        std::memcpy (row + done, chunk.data(), (size_t) (rowBytes - done));
+    }
+    return frame.image;
+}
+
+void Layers::drawFrame (juce::Graphics& g) const { draw (g, frame); }
 
 void Layers::drawBackdrop (juce::Graphics& g) const { draw (g, backdrop); }
 void Layers::drawRestingCrowd (juce::Graphics& g) const { draw (g, restingCrowd); }

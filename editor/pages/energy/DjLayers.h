@@ -6,11 +6,14 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 // The parts of the energy animation that do not move, drawn once per size, display scale and
 // theme at the display's own resolution and copied onto each frame: the backdrop gradient, the
 // four corner pieces that round off whatever each frame draws over it (the window's colour
-// outside the rounded outline), and the crowd at rest. Message thread.
+// outside the rounded outline), and the crowd at rest. At whole display scales from 2 a frame is
+// built in an image of its own (the backdrop's rows filled in, the beams filled straight into
+// its pixels, the rest drawn over) and copied out pixel for pixel. Message thread.
 namespace dj
 {
 class Layers
@@ -22,6 +25,12 @@ public:
     void drawBackdrop (juce::Graphics& g) const;
     void drawCorners (juce::Graphics& g) const;
     void drawRestingCrowd (juce::Graphics& g) const;
+
+    // The frame image holding a fresh copy of the backdrop, at the display's resolution; only
+    // at whole scales, where it maps onto the display's pixels without resampling.
+    const juce::Image& startFrame();
+    // Copies the frame image onto g, which draws at the scale the layers were prepared for.
+    void drawFrame (juce::Graphics& g) const;
 
     int redraws() const noexcept { return redrawCount; }
 
@@ -46,8 +55,13 @@ private:
                      const std::function<void (juce::Graphics&)>& paintInComponentUnits) const;
     void draw (juce::Graphics& g, const Piece& piece) const;
 
+    // Each physical row's colour when the backdrop is one colour a row (its gradient runs
+    // straight down): a frame then starts by filling rows, without reading the backdrop back.
+    void findRowColours();
+
     Key key;
-    Piece backdrop, restingCrowd;
+    Piece backdrop, restingCrowd, frame;
+    std::vector<juce::PixelRGB> rowColours;
     std::array<Piece, 4> corners;
     juce::Path scratch;
     int redrawCount = 0;

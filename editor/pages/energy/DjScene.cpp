@@ -10,7 +10,6 @@ namespace
 {
 constexpr std::uint32_t figureRim = 0xffe2e8f0;
 constexpr std::uint32_t crowdColour = 0xff050608;
-constexpr int numBeams = 5;
 constexpr int crowdSize = 11;
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -43,21 +42,27 @@ void paintCornerMask (juce::Graphics& g, float w, float h, juce::Path& scratch)
     g.fillPath (scratch);
 }
 
-void paintBeams (juce::Graphics& g, const FigureFrame& f, ScenePaths& paths)
+Beam beamAt (const FigureFrame& f, int index) noexcept
 {
-    const float w = f.w, h = f.h, e = f.energy;
+    const float w = f.w, e = f.energy;
     const double t = f.time;
     const float alpha = 0.03f + 0.2f * e * (0.6f + 0.4f * f.pulse);
+    const float base = (0.1f + 0.2f * (float) index) * w;
+    const float tip = base + (float) std::sin ((0.5 + 0.6 * e) * t + 1.3 * index) * 0.25f * w;
+    const auto hue = (float) std::fmod (0.02 * t + 0.55 + 0.08 * index, 1.0);
+    return { base, tip, 0.08f * w, juce::Colour::fromHSV (hue, 0.7f, 1.0f, alpha) };
+}
+
+void paintBeams (juce::Graphics& g, const FigureFrame& f, ScenePaths& paths)
+{
     for (int i = 0; i < numBeams; ++i)
     {
-        const float base = (0.1f + 0.2f * (float) i) * w;
-        const float tip = base + (float) std::sin ((0.5 + 0.6 * e) * t + 1.3 * i) * 0.25f * w;
-        auto& beam = paths.shape;
-        beam.clear();
-        beam.addTriangle (base, 0.0f, tip - 0.08f * w, h, tip + 0.08f * w, h);
-        const auto hue = (float) std::fmod (0.02 * t + 0.55 + 0.08 * i, 1.0);
-        g.setColour (juce::Colour::fromHSV (hue, 0.7f, 1.0f, alpha));
-        g.fillPath (beam);
+        const auto b = beamAt (f, i);
+        auto& shape = paths.shape;
+        shape.clear();
+        shape.addTriangle (b.base, 0.0f, b.tip - b.halfFoot, f.h, b.tip + b.halfFoot, f.h);
+        g.setColour (b.colour);
+        g.fillPath (shape);
     }
 }
 

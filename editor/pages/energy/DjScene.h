@@ -24,6 +24,16 @@ void paintBackground (juce::Graphics& g, float w, float h);
 // The window's colour outside the rounded outline: what the rounded clip leaves of the window.
 void paintCornerMask (juce::Graphics& g, float w, float h, juce::Path& scratch);
 
+// One of the light beams: a triangle from `base` on the top edge down to a bottom edge of
+// 2 × `halfFoot` centred on `tip` (component units), in a translucent colour.
+struct Beam
+{
+    float base, tip, halfFoot;
+    juce::Colour colour;
+};
+inline constexpr int numBeams = 5;
+Beam beamAt (const FigureFrame& f, int index) noexcept;
+
 void paintBeams (juce::Graphics& g, const FigureFrame& f, ScenePaths& paths);
 void paintFigure (juce::Graphics& g, const FigureFrame& f, ScenePaths& paths);
 void paintHeadphones (juce::Graphics& g, const FigureFrame& f, ScenePaths& paths);

@@ -48,6 +48,29 @@ juce::Image referencePicture (const DjAnimation& a, float scale)
     return image;
 }
 
+// Every part drawn from scratch with the corners painted over them in the window's colour, as
+// the animation rounds itself off: its own picture, whichever way it builds a frame.
+juce::Image cornerMaskedPicture (const DjAnimation& a, float scale)
+{
+    const int w = a.getWidth(), h = a.getHeight();
+    juce::Image image (juce::Image::RGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    dj::ScenePaths paths;
+    const auto f = dj::makeFrame ((float) w, (float) h, a.energy, a.phase, a.time, a.playing);
+    dj::paintBackground (g, (float) w, (float) h);
+    dj::paintBeams (g, f, paths);
+    dj::paintFigure (g, f, paths);
+    dj::paintHeadphones (g, f, paths);
+    dj::paintDeck (g, f);
+    dj::paintCrowd (g, f);
+    dj::paintCornerMask (g, (float) w, (float) h, paths.shape);
+    g.setColour (ui::currentTheme()[4]);
+    g.setFont (ui::uiFont (10.0f, juce::Font::bold));
+    g.drawText (DjAnimation::energyText (a.energy), 8, 5, w - 16, h - 10, juce::Justification::topLeft, true);
+    return image;
+}
+
 struct AnimationFixture : ::testing::Test
 {
     pagekit::ThemeKeeper keepTheme;
@@ -140,17 +163,35 @@ TEST_F (AnimationFixture, SnapshotsAtRestAndAtFullEnergyMatchThePlainPicture)
         bool playing;
         double beat;
         float scale;
+        double time;
+        bool underRoundedClip;  // also within 2 levels of the plain picture under the rounded clip
         const char* name;
     };
-    const Case cases[] = { { 0.0f, false, 0.0, 1.0f, "energy-rest" },  { 1.0f, true, 4.1, 1.0f, "energy-full" },
-                           { 0.0f, false, 0.0, 2.0f, "energy-rest-x2" }, { 1.0f, true, 4.1, 2.0f, "energy-full-x2" } };
+    // Later animation times swing the beams' feet to either side and past the edges, where the
+    // rounded clip and the corner pieces may part by a level or so in the corners' edge pixels;
+    // scales 1 and 1.5 draw without the frame image, 2 and 3 with it.
+    const Case cases[] = { { 0.0f, false, 0.0, 1.0f, 0.0, true, "energy-rest" },
+                           { 1.0f, true, 4.1, 1.0f, 0.05, true, "energy-full" },
+                           { 0.0f, false, 0.0, 2.0f, 0.1, true, "energy-rest-x2" },
+                           { 1.0f, true, 4.1, 2.0f, 0.15, true, "energy-full-x2" },
+                           { 0.6f, true, 7.6, 1.0f, 2.4, false, "energy-beams-left" },
+                           { 0.6f, true, 7.6, 2.0f, 2.4, false, "energy-beams-left-x2" },
+                           { 0.9f, true, 2.3, 1.0f, 5.1, false, "energy-beams-right" },
+                           { 0.9f, true, 2.3, 2.0f, 5.1, false, "energy-beams-right-x2" },
+                           { 0.9f, true, 2.3, 1.5f, 5.1, false, "energy-beams-x1.5" },
+                           { 0.9f, true, 2.3, 3.0f, 5.1, false, "energy-beams-x3" } };
     for (const auto& c : cases)
     {
         animation.energy = c.energy;
+        animation.time = c.time;
         animation.setState (c.energy, c.beat, c.playing, 0.05);
         const auto shown = animation.createComponentSnapshot (animation.getLocalBounds(), true, c.scale);
         editortest::writeSnapshot (shown, c.name);
-        EXPECT_LE (editortest::largestChannelDifference (shown, referencePicture (animation, c.scale)), 2) << c.name;
+        EXPECT_LE (editortest::largestChannelDifference (shown, cornerMaskedPicture (animation, c.scale)), 2) << c.name;
+        if (c.underRoundedClip)
+        {
+            EXPECT_LE (editortest::largestChannelDifference (shown, referencePicture (animation, c.scale)), 2) << c.name;
+        }
 
         const auto at = [&] (juce::Point<float> p) { return shown.getPixelAt ((int) (p.x * c.scale), (int) (p.y * c.scale)); };
         const auto& theme = ui::currentTheme();
@@ -158,16 +199,16 @@ TEST_F (AnimationFixture, SnapshotsAtRestAndAtFullEnergyMatchThePlainPicture)
         EXPECT_TRUE (editortest::near (at ({ animationWidth - 1.0f, animationHeight - 1.0f }), theme[0], 1)) << c.name;
         EXPECT_EQ (at ({ 5.5f * animationWidth / 11.0f, 0.93f * animationHeight }).getARGB(), crowdArgb) << c.name;
 
-        // The right hand: on the deck at rest, high up at full energy.
+        // The right hand: on the deck at rest, high up at full energy (from 0.85 the arms are up).
         const auto f = dj::makeFrame (animationWidth, animationHeight, animation.energy, animation.phase, animation.time,
                                       animation.playing);
         const auto pose = dj::armPose (f, 1.0f);
-        if (c.energy > 0.5f)
+        if (c.energy >= 0.85f)
         {
             EXPECT_LT (pose.hand.y, 0.3f * animationHeight) << c.name;
             EXPECT_TRUE (editortest::near (at (pose.hand.translated (0.03f * animationHeight, 0.0f)), theme[5], 12)) << c.name;
         }
-        else
+        else if (c.energy == 0.0f)
         {
             EXPECT_GT (pose.hand.y, 0.6f * animationHeight) << c.name;
             EXPECT_FALSE (editortest::near (at ({ pose.shoulder.x + 30.0f, 0.2f * animationHeight }), theme[5], 3)) << c.name;
