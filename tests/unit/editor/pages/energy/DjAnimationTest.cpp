@@ -19,32 +19,50 @@ namespace
 constexpr int animationWidth = 220, animationHeight = 190;
 constexpr juce::uint32 crowdArgb = 0xff050608;
 
+// Every part of the scene drawn from scratch, back to front.
+void paintSceneFromScratch (juce::Graphics& g, const DjAnimation& a, dj::ScenePaths& paths)
+{
+    const auto w = (float) a.getWidth(), h = (float) a.getHeight();
+    const auto f = dj::makeFrame (w, h, a.energy, a.phase, a.time, a.playing);
+    dj::paintBackground (g, w, h);
+    dj::paintBeams (g, f, paths);
+    dj::paintFigure (g, f, paths);
+    dj::paintHeadphones (g, f, paths);
+    dj::paintDeck (g, f);
+    dj::paintCrowd (g, f);
+}
+
+void paintEnergyText (juce::Graphics& g, const DjAnimation& a)
+{
+    g.setColour (ui::currentTheme()[4]);
+    g.setFont (ui::uiFont (10.0f, juce::Font::bold));
+    g.drawText (DjAnimation::energyText (a.energy), 8, 5, a.getWidth() - 16, a.getHeight() - 10,
+                juce::Justification::topLeft, true);
+}
+
+juce::Image blankPicture (const DjAnimation& a, float scale)
+{
+    return { juce::Image::RGB, juce::roundToInt ((float) a.getWidth() * scale),
+             juce::roundToInt ((float) a.getHeight() * scale), true };
+}
+
 // The picture drawn the plain way, every part from scratch inside the rounded clip, over the
 // window's colour: what the animation's cached layers must reproduce.
 juce::Image referencePicture (const DjAnimation& a, float scale)
 {
-    const int w = a.getWidth(), h = a.getHeight();
-    juce::Image image (juce::Image::RGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale), true);
+    auto image = blankPicture (a, scale);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     g.fillAll (ui::currentTheme()[0]);
     {
         juce::Graphics::ScopedSaveState clipped (g);
         juce::Path outline;
-        outline.addRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, dj::cornerSize);
+        outline.addRoundedRectangle (0.0f, 0.0f, (float) a.getWidth(), (float) a.getHeight(), dj::cornerSize);
         g.reduceClipRegion (outline);
         dj::ScenePaths paths;
-        const auto f = dj::makeFrame ((float) w, (float) h, a.energy, a.phase, a.time, a.playing);
-        dj::paintBackground (g, (float) w, (float) h);
-        dj::paintBeams (g, f, paths);
-        dj::paintFigure (g, f, paths);
-        dj::paintHeadphones (g, f, paths);
-        dj::paintDeck (g, f);
-        dj::paintCrowd (g, f);
+        paintSceneFromScratch (g, a, paths);
     }
-    g.setColour (ui::currentTheme()[4]);
-    g.setFont (ui::uiFont (10.0f, juce::Font::bold));
-    g.drawText (DjAnimation::energyText (a.energy), 8, 5, w - 16, h - 10, juce::Justification::topLeft, true);
+    paintEnergyText (g, a);
     return image;
 }
 
@@ -52,22 +70,13 @@ juce::Image referencePicture (const DjAnimation& a, float scale)
 // the animation rounds itself off: its own picture, whichever way it builds a frame.
 juce::Image cornerMaskedPicture (const DjAnimation& a, float scale)
 {
-    const int w = a.getWidth(), h = a.getHeight();
-    juce::Image image (juce::Image::RGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale), true);
+    auto image = blankPicture (a, scale);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     dj::ScenePaths paths;
-    const auto f = dj::makeFrame ((float) w, (float) h, a.energy, a.phase, a.time, a.playing);
-    dj::paintBackground (g, (float) w, (float) h);
-    dj::paintBeams (g, f, paths);
-    dj::paintFigure (g, f, paths);
-    dj::paintHeadphones (g, f, paths);
-    dj::paintDeck (g, f);
-    dj::paintCrowd (g, f);
-    dj::paintCornerMask (g, (float) w, (float) h, paths.shape);
-    g.setColour (ui::currentTheme()[4]);
-    g.setFont (ui::uiFont (10.0f, juce::Font::bold));
-    g.drawText (DjAnimation::energyText (a.energy), 8, 5, w - 16, h - 10, juce::Justification::topLeft, true);
+    paintSceneFromScratch (g, a, paths);
+    dj::paintCornerMask (g, (float) a.getWidth(), (float) a.getHeight(), paths.shape);
+    paintEnergyText (g, a);
     return image;
 }
 
