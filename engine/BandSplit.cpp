@@ -90,17 +90,17 @@ struct SplitRegisters
 {
     __m128 g, h, r2, damping;   // damping = r2 + g
 
-    explicit SplitRegisters (float gain, float hScale, float r2Value) noexcept
-        : g (_mm_set1_ps (gain)), h (_mm_set1_ps (hScale)), r2 (_mm_set1_ps (r2Value)),
-          damping (_mm_set1_ps (r2Value + gain))
-    {
-    }
-
     // One crossover's coefficients in lanes 0 and 1, another's in lanes 2 and 3.
     SplitRegisters (float lowGain, float lowH, float lowR2, float highGain, float highH, float highR2) noexcept
         : g (_mm_setr_ps (lowGain, lowGain, highGain, highGain)), h (_mm_setr_ps (lowH, lowH, highH, highH)),
           r2 (_mm_setr_ps (lowR2, lowR2, highR2, highR2)),
           damping (_mm_setr_ps (lowR2 + lowGain, lowR2 + lowGain, highR2 + highGain, highR2 + highGain))
+    {
+    }
+
+    // The same crossover in all four lanes.
+    explicit SplitRegisters (float gain, float hScale, float r2Value) noexcept
+        : SplitRegisters (gain, hScale, r2Value, gain, hScale, r2Value)
     {
     }
 };

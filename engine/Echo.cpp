@@ -143,13 +143,7 @@ void filterFramesWith (EchoFilterStates& st, const EchoSettings& s, const float*
     const auto pair = [] (const float (&v)[2]) noexcept { return _mm_setr_ps (v[0], v[1], 0.0f, 0.0f); };
     const auto follow = [] (__m128& state, __m128 x, __m128 coef) noexcept
     { state = _mm_add_ps (state, _mm_mul_ps (_mm_sub_ps (x, state), coef)); };
-    const auto keep = [] (__m128 v, float (&to)[2]) noexcept
-    {
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, v);
-        to[0] = lanes[0];
-        to[1] = lanes[1];
-    };
+    const auto keep = [] (__m128 v, float (&to)[2]) noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (to), v); };
 
     __m128 toneState = pair (st.tone), filteredState = pair (st.filtered);
     __m128 lowCutState = pair (st.lowCut), highCutState = pair (st.highCut);

@@ -164,49 +164,48 @@ inline void addFrame (float* left, float* right, int i, Frame value, float out) 
     }
 }
 
-// How many of the next `available` samples a voice plainly plays: a decay (if any) past the
+// Whether a voice plainly plays all of the next `available` samples: a decay (if any) past the
 // attack, its release not begun, every fade and ramp already at 1, and its position (with a frame
 // to spare for the rounding of its steps) inside the region, short of the region's end fades (or,
 // looping, of the loop's wrap and of a Repitch voice's crossfade into it), and inside the sample.
 // Over those samples every check of playVoice's full step but the decay's end passes, the loop
 // distance plays no part and the envelope is exactly 1, so a lighter step gives the same samples.
-// 0 when that does not hold for all of them.
-int steadySamples (const SampleVoice& v, const VoiceCall& c, int available) noexcept
+bool playsSteadily (const SampleVoice& v, const VoiceCall& c, int available) noexcept
 {
     constexpr double spareFrames = 1.0;
     if (available <= 0)
-        return 0;
+        return false;
     if (v.decayCoef < 1.0f && ! (v.age >= v.attackSamples))
-        return 0;
+        return false;
     if (! (v.stopAge - v.age > available + 1.0))
-        return 0;
+        return false;
     if (v.fadeIn && ! (v.age * c.fadeInScale >= 1.0))
-        return 0;
+        return false;
     if (c.attackScale > 0.0 && ! (v.age * c.attackScale >= 1.0))
-        return 0;
+        return false;
 
     const double last = v.position + c.step * available;
     const double lowest = std::min (v.position, last) - spareFrames;
     const double highest = std::max (v.position, last) + spareFrames;
     if (! (lowest >= 0.0 && highest < c.lastFrame))
-        return 0;
+        return false;
     const double fewestLeft = v.direction > 0.0 ? v.endFrame - 1.0 - highest : lowest - v.startFrame;
     if (! (fewestLeft > 0.0))
-        return 0;
+        return false;
     if (c.loops)
     {
         const double mostIn = v.direction > 0.0 ? highest - v.startFrame : v.endFrame - 1.0 - lowest;
         const double firstLoopEffect = v.mode == 0 ? c.region - c.loopFade : c.region;
         if (! (mostIn < firstLoopEffect))
-            return 0;
+            return false;
     }
     else if (v.fadeOut && ! (fewestLeft * c.endFadeScale >= 1.0))
     {
-        return 0;
+        return false;
     }
     if (c.tailScale > 0.0 && ! (fewestLeft * c.tailScale >= 1.0))
-        return 0;
-    return available;
+        return false;
+    return true;
 }
 
 // Plays one voice into count samples. `read` gives the value at the current position for the
@@ -222,13 +221,11 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
         i = waited;
     }
 
-    if (const int steady = steadySamples (v, c, count - i); steady > 0)
+    if (playsSteadily (v, c, count - i))
     {
-        const double shape = 1.0;
         const float level = v.releaseGain * v.gain;
         const bool decays = v.decayCoef < 1.0f;
-        const int end = i + steady;
-        for (; i < end; ++i)
+        for (; i < count; ++i)
         {
             if (decays)
             {
@@ -239,7 +236,7 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
                     return;
                 }
             }
-            const auto out = (float) (level * shape * v.decayGain);
+            const auto out = (float) ((double) level * v.decayGain);
             addFrame (left, right, i, read (0.0), out);
             v.position += c.step;
             v.age += 1.0;

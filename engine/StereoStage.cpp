@@ -28,12 +28,12 @@ Frame* lowestSwitchedBand (Bands& b, const BandSwitches& on) noexcept
 }
 
 // The mid/side width of a block without a band split, in place and into the four sends (echo
-// left, right, reverb left, right): widen's (`widening`) or narrow's arithmetic spelt out in floats
-// with the side scaled by `sideScale`, and for widening the full signal's x - x + the widened
-// selection. Restricted: the sends are the stage's own buffers, never the samples.
+// left, right, reverb left, right): `widen` or `narrow` by `amount`, and for widening the full
+// signal's x - x + the widened selection. Restricted: the sends are the stage's own buffers,
+// never the samples.
 template <bool widening>
 HOVREL_EIGHT_WIDE void widthIntoSends (float* __restrict left, float* __restrict right, float* const (&sends)[4], int n,
-                                       float sideScale) noexcept
+                                       float amount) noexcept
 {
     float* __restrict echoLeft = sends[0];
     float* __restrict echoRight = sends[1];
@@ -42,10 +42,9 @@ HOVREL_EIGHT_WIDE void widthIntoSends (float* __restrict left, float* __restrict
     for (int i = 0; i < n; ++i)
     {
         const float l = left[i], r = right[i];
-        const float mid = (l + r) * 0.5f;
-        const float side = (l - r) * 0.5f * sideScale;
-        const float newLeft = widening ? (l - l) + (mid + side) : mid + side;
-        const float newRight = widening ? (r - r) + (mid - side) : mid - side;
+        const Frame f = widening ? widen ({ l, r }, amount) : narrow ({ l, r }, amount);
+        const float newLeft = widening ? (l - l) + f.left : f.left;
+        const float newRight = widening ? (r - r) + f.right : f.right;
         echoLeft[i] = reverbLeft[i] = left[i] = newLeft;
         echoRight[i] = reverbRight[i] = right[i] = newRight;
     }
@@ -219,9 +218,9 @@ void StereoStage::splitFreePiece (StereoBlock io, const StereoSettings& s) noexc
 
     float* const sends[] = { echoSendLeft.data(), echoSendRight.data(), reverbSendLeft.data(), reverbSendRight.data() };
     if (widens)
-        widthIntoSends<true> (io.left, io.right, sends, io.numSamples, 1.0f + 1.5f * wPlus);
+        widthIntoSends<true> (io.left, io.right, sends, io.numSamples, wPlus);
     else
-        widthIntoSends<false> (io.left, io.right, sends, io.numSamples, 1.0f - wMinus);
+        widthIntoSends<false> (io.left, io.right, sends, io.numSamples, wMinus);
 }
 
 template <int type>
