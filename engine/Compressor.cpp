@@ -12,14 +12,6 @@ constexpr double powerSeconds = 0.04;
 constexpr double attackSeconds = 0.02;
 constexpr double releaseSeconds = 0.25;
 
-// The passes of the gain computer that need no state from sample to sample.
-HOVREL_EIGHT_WIDE void meanSquaresOf (const float* __restrict left, const float* __restrict right, float* __restrict means,
-                                      int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        means[i] = (left[i] * left[i] + right[i] * right[i]) * 0.5f;
-}
-
 // Below the knee there is nothing to reduce: compared in power. The logarithm of every sample is
 // taken and the ones below the knee set aside, so the pass has no branch. The curve is
 // Compressor::reductionFor's, its three parts worked out and one chosen.
@@ -110,18 +102,11 @@ void Compressor::gainsFor (const float* left, const float* right, float* gains, 
         gainsOfLevels (nullptr, 0.0f, gains, n);
         return;
     }
-    float levels[maxBlock];   // mean square, offset so that silence has a logarithm
-    meanSquaresOf (left, right, levels, n);
-    float p = power;
-    float loudest = 0.0f;
+    float levels[maxBlock];
+    auto measured = detector (levels);
     for (int i = 0; i < n; ++i)
-    {
-        p += (levels[i] - p) * powerCoef;
-        levels[i] = p + silentPower;
-        loudest = std::max (loudest, levels[i]);
-    }
-    power = p;
-    gainsOfLevels (levels, loudest, gains, n);
+        measured.step (i, left[i], right[i]);
+    gainsAfter (measured, gains, n);
 }
 
 void Compressor::gainsAfter (Detector d, float* gains, int n) noexcept
