@@ -2,7 +2,6 @@
 
 #include "editor/Fonts.h"
 #include "editor/Theme.h"
-#include "editor/build/StillLayer.h"
 #include "editor/pages/energy/BeamSpans.h"
 
 #include <cmath>
@@ -51,9 +50,7 @@ void DjAnimation::paint (juce::Graphics& g)
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     stillLayers.prepare (width, height, scale, ui::uiThemeIndex);
     const auto frame = dj::makeFrame ((float) width, (float) height, energy, phase, time, playing);
-    // The frame image pays for itself from scale 2 up, where the beams cover four times the
-    // pixels; at scale 1 the extra pass over the frame costs more than the spans save.
-    if (scale < 2.0f || ! StillLayer::exactAt (scale))
+    if (! stillLayers.buildsFrames())
     {
         stillLayers.drawBackdrop (g);
         dj::paintBeams (g, frame, paths);

@@ -1,5 +1,7 @@
 #include "editor/pages/energy/DjLayers.h"
 
+#include "editor/build/StillLayer.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -42,8 +44,13 @@ void Layers::redraw()
         corners[i] = makePiece ({ origins[i].x, origins[i].y, c, c }, false,
                                 [&] (juce::Graphics& g) { paintCornerMask (g, w, h, scratch); });
 
-    frame = { juce::Image (juce::Image::RGB, backdrop.image.getWidth(), backdrop.image.getHeight(), false), {} };
-    findRowColours();
+    frame = {};
+    rowColours.clear();
+    if (buildsFrames())
+    {
+        frame = { juce::Image (juce::Image::RGB, backdrop.image.getWidth(), backdrop.image.getHeight(), false), {} };
+        findRowColours();
+    }
 
     const int crowdTop = juce::jlimit (0, ph, (int) std::floor (restingCrowdTop (h) * s) - 2);
     restingCrowd = makePiece ({ 0, crowdTop, pw, ph - crowdTop }, false, [&] (juce::Graphics& g)
@@ -51,6 +58,8 @@ void Layers::redraw()
         paintCrowd (g, makeFrame (w, h, 0.0f, 0.0, 0.0, false));
     });
 }
+
+bool Layers::buildsFrames() const noexcept { return key.scale >= 2.0f && StillLayer::exactAt (key.scale); }
 
 void Layers::draw (juce::Graphics& g, const Piece& piece) const
 {
@@ -78,6 +87,7 @@ void Layers::findRowColours()
 
 const juce::Image& Layers::startFrame()
 {
+    jassert (buildsFrames());
     const juce::Image::BitmapData to (frame.image, juce::Image::BitmapData::writeOnly);
     const int rowBytes = to.width * to.pixelStride;
     if (rowColours.size() != (size_t) to.height || to.pixelStride != 3)

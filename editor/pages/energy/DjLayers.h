@@ -26,8 +26,12 @@ public:
     void drawCorners (juce::Graphics& g) const;
     void drawRestingCrowd (juce::Graphics& g) const;
 
+    // Whether frames are built in an image of their own: from scale 2 up, where the beams cover
+    // four times the pixels (at scale 1 the extra pass costs more than the beam spans save), and
+    // only at whole scales, where the image maps onto the display's pixels without resampling.
+    bool buildsFrames() const noexcept;
     // The frame image holding a fresh copy of the backdrop, at the display's resolution; only
-    // at whole scales, where it maps onto the display's pixels without resampling.
+    // when buildsFrames().
     const juce::Image& startFrame();
     // Copies the frame image onto g, which draws at the scale the layers were prepared for.
     void drawFrame (juce::Graphics& g) const;
