@@ -132,6 +132,9 @@ public:
     // message thread and swap the record into the engine under engineLock.
     void snapshotParams (EngineParams& out) const;
     void snapshotLanes (LaneCurves& out) const;
+    // The lanes' switches and entries first..last only (inclusive), for a reader that looks
+    // at one position of every lane; the other entries and the sidechain shapes stay as they are.
+    void snapshotLanes (LaneCurves& out, int first, int last) const;
 
     // Every writer of `lanes` calls this after storing a lane's values, so that the audio
     // callback copies the lane again.

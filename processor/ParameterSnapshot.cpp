@@ -306,17 +306,22 @@ void LofterisAudioProcessor::snapshotParams (EngineParams& out) const
     }
 }
 
-void LofterisAudioProcessor::snapshotLanes (LaneCurves& out) const
+void LofterisAudioProcessor::snapshotLanes (LaneCurves& out, int first, int last) const
 {
     for (int lane = 0; lane < numLanes; ++lane)
     {
         out.custom[lane] = lane == 0 || laneCustom[lane].load();
         out.enabled[lane] = laneOn[lane].isOn();
-        for (int i = 0; i < laneSize; ++i)
+        for (int i = first; i <= last; ++i)
             out.values[lane][i] = lanes[lane][i].load (std::memory_order_relaxed);
     }
 
     out.masterOn = masterOn.isOn();
+}
+
+void LofterisAudioProcessor::snapshotLanes (LaneCurves& out) const
+{
+    snapshotLanes (out, 0, laneSize - 1);
 
     for (int shape = 0; shape < LaneCurves::numSidechainShapes; ++shape)
         for (int i = 0; i < LaneCurves::sidechainShapeSize; ++i)

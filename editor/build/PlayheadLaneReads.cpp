@@ -15,13 +15,6 @@ void readAround (const LofterisAudioProcessor& processor, double x, LaneCurves& 
     const int centre = (int) (position * last);
     const int first = juce::jmax (0, centre - 1), end = juce::jmin (last, centre + 2);
 
-    for (int lane = 0; lane < LaneCurves::numLanes; ++lane)
-    {
-        curves.custom[lane] = lane == 0 || processor.laneCustom[lane].load();
-        curves.enabled[lane] = processor.laneOn[lane].isOn();
-        for (int i = first; i <= end; ++i)
-            curves.values[lane][i] = processor.lanes[lane][i].load (std::memory_order_relaxed);
-    }
-    curves.masterOn = processor.masterOn.isOn();
+    processor.snapshotLanes (curves, first, end);
 }
 } // namespace playheadlanes
