@@ -189,7 +189,7 @@ void readLaneLfoEntries (LofterisAudioProcessor& p, const juce::String& text, bo
     // must not keep whatever the instance held before.
     for (int lane = 0; lane < LaneCurves::numLanes; ++lane)
         if (takes (lane) && ! read[lane])
-            p.setLaneLfo (lane, { false, true, 0, 0.0f, 0.0f, false, 0.0f, 0.0f });
+            p.setLaneLfo (lane, { false, true, 0, 0.0f, 0.0f, false, 0.0f, 0.0f, {} });
 }
 
 namespace

@@ -375,8 +375,8 @@ TEST (StateReader, TheLaneLfoWithoutParametersTravelsInTheChunk)
 {
     constexpr int chopLane = 12;
     LofterisAudioProcessor a, b;
-    a.setLaneLfo (chopLane, { true, false, 3, 0.75f, 0.4f, true, 0.2f, 0.0f });
-    b.setLaneLfo (chopLane, { true, true, 5, 0.9f, 0.9f, false, 0.5f, 0.0f });
+    a.setLaneLfo (chopLane, { true, false, 3, 0.75f, 0.4f, true, 0.2f, 0.0f, {} });
+    b.setLaneLfo (chopLane, { true, true, 5, 0.9f, 0.9f, false, 0.5f, 0.0f, {} });
     restore (b, chunkOf (a));
     const auto lfo = b.getLaneLfo (chopLane);
     EXPECT_TRUE (lfo.on);
