@@ -34,7 +34,9 @@ TEST (ReductionMeter, WidthTakesAThirdUpTo64Pixels)
     {
         EXPECT_EQ (ui::reductionMeterWidth (width), m) << width;
         if (width > 0)
+        {
             EXPECT_EQ (meter (width, 3.0f, 6.0f).second, juce::Rectangle<int> (0, 0, width - m, 30)) << width;
+        }
     }
 }
 

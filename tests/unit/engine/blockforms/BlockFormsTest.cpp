@@ -129,7 +129,9 @@ TEST (BlockForms, BandSplitGivesTheFrameworkFiltersSamples)
                     ASSERT_EQ (ch == 0 ? b.full.left : b.full.right, ch == 0 ? sum.left : sum.right) << i;
                 }
                 if (! stereo)
+                {
                     ASSERT_EQ (b.full.right, 0.0f);
+                }
             }
         }
 }

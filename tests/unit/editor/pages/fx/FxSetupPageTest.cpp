@@ -138,9 +138,13 @@ TEST_F (FxPageFixture, TinyPagesGiveEmptyControlsAndHiddenOnesNeverShow)
             EXPECT_GE (c.getWidth(), 0) << s.w << "x" << s.h;
             EXPECT_GE (c.getHeight(), 0) << s.w << "x" << s.h;
             if (s.zeroWidth && c.getParentComponent() == &page)
+            {
                 EXPECT_EQ (c.getWidth(), 0) << s.w << "x" << s.h;
+            }
             if (s.zeroHeight && c.getParentComponent() == &page)
+            {
                 EXPECT_EQ (c.getHeight(), 0) << s.w << "x" << s.h;
+            }
         });
         for (auto* c : hiddenForGood())
         {
