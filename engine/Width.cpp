@@ -39,6 +39,16 @@ void Width::resyncChorus() noexcept
     rotationsLeft = resyncSamples;
 }
 
+bool Width::takesBlock (int numFrames, float wPlus) const noexcept
+{
+    // The longest read of any delay type: Haas at a settled amount of 1 (a widening outside 0..1
+    // could glide further, so it runs frame by frame).
+    const double longestMs = haasMinMs + haasRangeMs;
+    const auto length = (int) widthLeft.size();
+    return numFrames <= maxBlockFrames && wPlus >= 0.0f && wPlus <= 1.0f && haasAmount >= 0.0f && haasAmount <= 1.0f
+        && longestMs * 0.001 * sampleRate + numFrames + 2.0 < (double) length;
+}
+
 void Width::beginDelayType() noexcept
 {
     if (! lineLive)

@@ -45,8 +45,25 @@ struct Width
     template <int type>
     Frame process (Frame s, float wPlus) noexcept;
 
+    // The longest run of frames `processBlock` takes at once.
+    static constexpr int maxBlockFrames = 32;
+
+    // Whether `processBlock` can take numFrames frames at widening wPlus: at most `maxBlockFrames`,
+    // and every read lies further back than the samples the block writes after it.
+    bool takesBlock (int numFrames, float wPlus) const noexcept;
+
+    // `process<type>` on numFrames frames at once (see `takesBlock`): the block's samples go into
+    // the line first, then the chorus phase steps through the block, then every frame reads.
+    // The same arithmetic per frame, so the same samples and state as frame by frame.
+    template <int type>
+    void processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                       float wPlus) noexcept;
+
     // The line `ms` milliseconds behind the write index, interpolated.
-    float readWidthDelay (const std::vector<float>& line, double ms) const noexcept;
+    float readWidthDelay (const std::vector<float>& line, double ms) const noexcept
+    {
+        return readBehind (line.data(), (int) line.size(), widthWrite, ms);
+    }
 
 private:
     // The chorus phase's sine and cosine, rotated on by a fixed step each sample and worked out
@@ -64,6 +81,8 @@ private:
 
     void advanceChorus() noexcept;
     void resyncChorus() noexcept;
+    // The line `ms` milliseconds behind `write`, interpolated.
+    float readBehind (const float* line, int length, int write, double ms) const noexcept;
 };
 
 inline void Width::advanceChorus() noexcept
@@ -85,17 +104,16 @@ inline void Width::advanceChorus() noexcept
     --rotationsLeft;
 }
 
-inline float Width::readWidthDelay (const std::vector<float>& line, double ms) const noexcept
+inline float Width::readBehind (const float* line, int length, int write, double ms) const noexcept
 {
-    const auto length = (int) line.size();
     const double distance = std::clamp (ms * 0.001 * sampleRate, 1.0, (double) (length - 3));
-    double position = widthWrite - distance;
+    double position = write - distance;
     if (position < 0.0)
         position += length;
     const int i0 = std::min ((int) position, length - 1);
     const int i1 = i0 + 1 < length ? i0 + 1 : 0;
     const auto fraction = (float) (position - i0);
-    return line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * fraction;
+    return line[i0] + (line[i1] - line[i0]) * fraction;
 }
 
 // Audio thread: no allocation.
@@ -132,6 +150,70 @@ Frame Width::process (Frame s, float wPlus) noexcept
     if (++widthWrite >= (int) widthLeft.size())
         widthWrite = 0;
     return out;
+}
+
+// Audio thread: no allocation. Each frame's arithmetic is that of `process`.
+template <int type>
+void Width::processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                          float wPlus) noexcept
+{
+    static_assert (type == widthType::haas || type == widthType::chorus || type == widthType::dimension);
+    const int n = std::min (numFrames, maxBlockFrames);
+    const auto length = (int) widthLeft.size();
+    float* const lineLeft = widthLeft.data();
+    float* const lineRight = widthRight.data();
+    const int firstWrite = widthWrite;
+
+    int write = firstWrite;
+    for (int i = 0; i < n; ++i)
+    {
+        lineLeft[write] = inLeft[i];
+        lineRight[write] = inRight[i];
+        if (++write >= length)
+            write = 0;
+    }
+
+    double sines[maxBlockFrames], cosines[maxBlockFrames];
+    for (int i = 0; i < n; ++i)
+    {
+        advanceChorus();
+        sines[i] = phaseSine;
+        cosines[i] = phaseCosine;
+    }
+
+    float amount = haasAmount;
+    write = firstWrite;
+    for (int i = 0; i < n; ++i)
+    {
+        const Frame s { inLeft[i], inRight[i] };
+        Frame out = s;
+        if constexpr (type == widthType::haas)
+        {
+            amount += (wPlus - amount) * haasGlide;
+            out.right = readBehind (lineRight, length, write, haasMinMs + haasRangeMs * amount);
+        }
+        else if constexpr (type == widthType::chorus)
+        {
+            const float m = 0.7f * wPlus;
+            const auto swing = 3.5 * sines[i];
+            out.left = (readBehind (lineLeft, length, write, 9.0 + swing) * m + s.left) / (1.0f + 0.35f * m);
+            out.right = (readBehind (lineRight, length, write, 9.0 - swing) * m + s.right) / (1.0f + 0.35f * m);
+        }
+        else
+        {
+            const float d = (readBehind (lineLeft, length, write, 14.0 + 2.0 * cosines[i])
+                             + readBehind (lineRight, length, write, 17.0 - 2.0 * sines[i]))
+                          / 2.0f * 0.55f * wPlus;
+            out.left = s.left + d;
+            out.right = s.right - d;
+        }
+        outLeft[i] = out.left;
+        outRight[i] = out.right;
+        if (++write >= length)
+            write = 0;
+    }
+    haasAmount = amount;
+    widthWrite = write;
 }
 
 // Mid/side widening: the side grows by 1 + 1.5 wPlus.
