@@ -3,6 +3,7 @@
 #include "engine/StereoBlock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 // Width types as the engine reads `widthType`.
@@ -69,6 +70,7 @@ private:
     // The chorus phase's sine and cosine, rotated on by a fixed step each sample and worked out
     // afresh every `resyncSamples`, so they stay the library's values up to rounding.
     static constexpr int resyncSamples = 32;
+    static constexpr double twoPiForChorus = 6.283185307179586;
     static constexpr float haasGlide = 0.0005f;
     static constexpr double haasMinMs = 0.5;
     static constexpr double haasRangeMs = 19.5;
@@ -80,26 +82,54 @@ private:
     int rotationsLeft = 0;
 
     void advanceChorus() noexcept;
-    void resyncChorus() noexcept;
+
+    // The chorus phase and its rotation in locals, stepped as `advanceChorus` steps the members.
+    struct ChorusSteps
+    {
+        double phase, sine, cosine;
+        int rotationsLeft;
+
+        void advance (const Width& w) noexcept;
+    };
+    ChorusSteps chorusSteps() const noexcept { return { chorusPhase, phaseSine, phaseCosine, rotationsLeft }; }
+    void keepChorusSteps (const ChorusSteps& c) noexcept
+    {
+        chorusPhase = c.phase;
+        phaseSine = c.sine;
+        phaseCosine = c.cosine;
+        rotationsLeft = c.rotationsLeft;
+    }
+    // readBehind for frames 0..n of a block written from `firstWrite` on, frame i `ms[i]` behind
+    // its own write index.
+    void readBlock (const float* line, int firstWrite, const double* ms, float* out, int n) const noexcept;
     // The line `ms` milliseconds behind `write`, interpolated.
     float readBehind (const float* line, int length, int write, double ms) const noexcept;
 };
 
 inline void Width::advanceChorus() noexcept
 {
-    chorusPhase += phaseStep;
-    if (chorusPhase >= 1.0)
-        chorusPhase -= 1.0;
+    ChorusSteps chorus = chorusSteps();
+    chorus.advance (*this);
+    keepChorusSteps (chorus);
+}
+
+inline void Width::ChorusSteps::advance (const Width& w) noexcept
+{
+    phase += w.phaseStep;
+    if (phase >= 1.0)
+        phase -= 1.0;
 
     if (rotationsLeft == 0)
     {
-        resyncChorus();
+        sine = std::sin (twoPiForChorus * phase);
+        cosine = std::cos (twoPiForChorus * phase);
+        rotationsLeft = resyncSamples;
     }
     else
     {
-        const double sine = phaseSine * stepCosine + phaseCosine * stepSine;
-        phaseCosine = phaseCosine * stepCosine - phaseSine * stepSine;
-        phaseSine = sine;
+        const double nextSine = sine * w.stepCosine + cosine * w.stepSine;
+        cosine = cosine * w.stepCosine - sine * w.stepSine;
+        sine = nextSine;
     }
     --rotationsLeft;
 }
@@ -152,7 +182,9 @@ Frame Width::process (Frame s, float wPlus) noexcept
     return out;
 }
 
-// Audio thread: no allocation. Each frame's arithmetic is that of `process`.
+// Audio thread: no allocation. Each frame's arithmetic is that of `process`: the reads' delays
+// frame by frame (the chorus and the Haas glide are chains from frame to frame), their places in
+// the line as one pass, then the reads and the mix.
 template <int type>
 void Width::processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
                           float wPlus) noexcept
@@ -173,46 +205,61 @@ void Width::processBlock (const float* inLeft, const float* inRight, float* outL
             write = 0;
     }
 
-    double sines[maxBlockFrames], cosines[maxBlockFrames];
+    // The delay of each frame's left and right read in milliseconds (Haas reads the right alone).
+    double msLeft[maxBlockFrames], msRight[maxBlockFrames];
+    ChorusSteps chorus = chorusSteps();
+    float amount = haasAmount;
     for (int i = 0; i < n; ++i)
     {
-        advanceChorus();
-        sines[i] = phaseSine;
-        cosines[i] = phaseCosine;
+        chorus.advance (*this);
+        if constexpr (type == widthType::haas)
+        {
+            amount += (wPlus - amount) * haasGlide;
+            msRight[i] = haasMinMs + haasRangeMs * amount;
+        }
+        else if constexpr (type == widthType::chorus)
+        {
+            const auto swing = 3.5 * chorus.sine;
+            msLeft[i] = 9.0 + swing;
+            msRight[i] = 9.0 - swing;
+        }
+        else
+        {
+            msLeft[i] = 14.0 + 2.0 * chorus.cosine;
+            msRight[i] = 17.0 - 2.0 * chorus.sine;
+        }
     }
+    keepChorusSteps (chorus);
+    haasAmount = amount;
 
-    float amount = haasAmount;
-    write = firstWrite;
+    float readLeft[maxBlockFrames], readRight[maxBlockFrames];
+    if constexpr (type != widthType::haas)
+        readBlock (lineLeft, firstWrite, msLeft, readLeft, n);
+    readBlock (lineRight, firstWrite, msRight, readRight, n);
+
     for (int i = 0; i < n; ++i)
     {
         const Frame s { inLeft[i], inRight[i] };
         Frame out = s;
         if constexpr (type == widthType::haas)
         {
-            amount += (wPlus - amount) * haasGlide;
-            out.right = readBehind (lineRight, length, write, haasMinMs + haasRangeMs * amount);
+            out.right = readRight[i];
         }
         else if constexpr (type == widthType::chorus)
         {
             const float m = 0.7f * wPlus;
-            const auto swing = 3.5 * sines[i];
-            out.left = (readBehind (lineLeft, length, write, 9.0 + swing) * m + s.left) / (1.0f + 0.35f * m);
-            out.right = (readBehind (lineRight, length, write, 9.0 - swing) * m + s.right) / (1.0f + 0.35f * m);
+            out.left = (readLeft[i] * m + s.left) / (1.0f + 0.35f * m);
+            out.right = (readRight[i] * m + s.right) / (1.0f + 0.35f * m);
         }
         else
         {
-            const float d = (readBehind (lineLeft, length, write, 14.0 + 2.0 * cosines[i])
-                             + readBehind (lineRight, length, write, 17.0 - 2.0 * sines[i]))
-                          / 2.0f * 0.55f * wPlus;
+            const float d = (readLeft[i] + readRight[i]) / 2.0f * 0.55f * wPlus;
             out.left = s.left + d;
             out.right = s.right - d;
         }
         outLeft[i] = out.left;
         outRight[i] = out.right;
-        if (++write >= length)
-            write = 0;
     }
-    haasAmount = amount;
     widthWrite = write;
 }
 
