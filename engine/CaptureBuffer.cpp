@@ -39,6 +39,32 @@ int64_t wrapIndex (int64_t index, int64_t length) noexcept
 }
 } // namespace
 
+int64_t RepeatSliceCursor::slice (int action, double beatsPerSample, int64_t bufferLength) noexcept
+{
+    if (action != sliceAction || ! (beatsPerSample == sliceBeatsPerSample) || bufferLength != sliceBufferLength)
+    {
+        auto samples = (int64_t) (repeatBeats (action) / std::max (beatsPerSample, 1.0e-12));
+        sliceSamples = samples < shortestSlice ? shortestSlice : std::min (samples, bufferLength / 4);
+        sliceAction = action;
+        sliceBeatsPerSample = beatsPerSample;
+        sliceBufferLength = bufferLength;
+    }
+    return sliceSamples;
+}
+
+int64_t RepeatSliceCursor::place (int64_t n, int64_t slice) noexcept
+{
+    int64_t v;
+    if (n > 0 && n == lastN + 1 && slice == lastSlice)
+        v = lastPlace + 1 == slice ? 0 : lastPlace + 1;
+    else
+        v = n % slice;
+    lastN = n;
+    lastSlice = slice;
+    lastPlace = v;
+    return v;
+}
+
 void CaptureBuffer::prepare (double newSampleRate)
 {
     sampleRate = validSampleRate (newSampleRate);
@@ -118,15 +144,14 @@ void CaptureBuffer::beginStep (int64_t step, bool followsLastStep, const Capture
     captureStepLength = (int64_t) std::clamp (std::round (samples), 1.0, 1.0e15);
 }
 
-Frame CaptureBuffer::wetFrame (int64_t n, const CaptureSettings& settings) const noexcept
+Frame CaptureBuffer::wetFrame (int64_t n, const CaptureSettings& settings, RepeatSliceCursor& repeat) const noexcept
 {
     const auto len = (int64_t) captureLeft.size();
 
     if (captureAction >= chopCode::repeat8 && captureAction <= chopCode::repeat64)
     {
-        auto slice = (int64_t) (repeatBeats (captureAction) / std::max (settings.beatsPerSample, 1.0e-12));
-        slice = slice < shortestSlice ? shortestSlice : std::min (slice, len / 4);
-        const int64_t v = n % slice;
+        const int64_t slice = repeat.slice (captureAction, settings.beatsPerSample, len);
+        const int64_t v = repeat.place (n, slice);
         float gain = std::min (1.0f, (float) (slice - v) / sliceEdgeSamples);
         if (n >= slice)
             gain = std::min (gain, (float) v / sliceEdgeSamples);
@@ -201,6 +226,7 @@ void CaptureBuffer::process (float* left, float* right, int numSamples, const Ca
     }
 
     const double fadeSamples = crossfadeSeconds * sampleRate;
+    RepeatSliceCursor repeat;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -236,7 +262,7 @@ void CaptureBuffer::process (float* left, float* right, int numSamples, const Ca
             {
                 const int64_t n = captureCount++;
                 const auto x = (float) std::clamp ((double) std::min (captureStepLength - n, n) / fadeSamples, 0.0, 1.0);
-                const Frame wet = wetFrame (n, settings);
+                const Frame wet = wetFrame (n, settings, repeat);
                 if (captureAction == chopCode::tapeSlow)
                 {
                     tapeSlowRead += std::max (1.0 - (double) n / (double) captureStepLength, 0.0);

@@ -38,6 +38,24 @@ int firstCaptureAction (ActionInRow&& actionInRow) noexcept
     return 0;
 }
 
+// A running repeat's slice and each sample's place in it (n % slice) for counts that step on by one
+// from sample to sample: the divisions run only when the action or the tempo changed or the count
+// did not simply step on, and give the same values.
+struct RepeatSliceCursor
+{
+    // The slice of repeat action `action` in samples: its length in beats, at least 16 samples and
+    // at most a quarter of the buffer's `bufferLength`.
+    int64_t slice (int action, double beatsPerSample, int64_t bufferLength) noexcept;
+    // n % slice, for n >= 0 and slice > 0.
+    int64_t place (int64_t n, int64_t slice) noexcept;
+
+private:
+    int sliceAction = -1;
+    double sliceBeatsPerSample = 0.0;
+    int64_t sliceBufferLength = -1, sliceSamples = 1;
+    int64_t lastN = -1, lastSlice = 0, lastPlace = 0;
+};
+
 // What the capture stage reads of one sub-block.
 struct CaptureSettings
 {
@@ -92,7 +110,7 @@ private:
     void beginStep (int64_t step, bool followsLastStep, const CaptureSettings& settings,
                     CaptureRowLookup captureRowAction) noexcept;
     // Both channels of the running action's sound at its sample n.
-    Frame wetFrame (int64_t n, const CaptureSettings& settings) const noexcept;
+    Frame wetFrame (int64_t n, const CaptureSettings& settings, RepeatSliceCursor& repeat) const noexcept;
     float readAt (const std::vector<float>& buffer, double position) const noexcept;
     void playTapeStop (float& l, float& r, double p, const CaptureSettings& settings) noexcept;
 };

@@ -1,6 +1,7 @@
 #include "engine/Echo.h"
 
 #include "engine/BlockMath.h"
+#include "engine/EightWide.h"
 #include "engine/UnitRange.h"
 
 #include <algorithm>
@@ -132,8 +133,7 @@ void filterFramesWith (EchoFilterStates& st, const EchoSettings& s, const float*
             toneFrames (st, s.toneCoef, sources, saturated, n);
         else
             std::copy_n (sources, 2 * n, saturated);
-        for (int i = 0; i < 2 * n; ++i)
-            saturated[i] = blockmath::tanh (tapeDrive * saturated[i]) / tapeDrive;
+        tapeSaturation (saturated, 2 * n);
         filterFramesWith<false, filtered, false, lowCut, highCut> (st, s, saturated, inputs, written, n);
         return;
     }
@@ -225,6 +225,14 @@ void filterFrames (EchoFilterStates& st, const EchoSettings& s, const float* sou
     table[switches](st, s, sources, inputs, written, n);
 }
 } // namespace
+
+// Straight-line arithmetic over the pass: eight samples to a register where the processor has them.
+HOVREL_EIGHT_WIDE void tapeSaturation (float* values, int n) noexcept
+{
+    float* __restrict v = values;
+    for (int i = 0; i < n; ++i)
+        v[i] = blockmath::tanh (tapeDrive * v[i]) / tapeDrive;
+}
 
 double echoTimeBeats (int index) noexcept
 {

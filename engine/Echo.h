@@ -20,6 +20,10 @@ enum : int
 };
 } // namespace echoType
 
+// The tape type's saturation of its repeats, tanh (1.3 x) / 1.3, in place on values[0..n): the
+// same samples as blockmath::tanh one value at a time.
+void tapeSaturation (float* values, int n) noexcept;
+
 // Echo time in beats of an `echoTime` choice (clamped 0..7).
 double echoTimeBeats (int index) noexcept;
 

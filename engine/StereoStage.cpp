@@ -116,7 +116,6 @@ template <int type>
 void StereoStage::applyWidth (Bands& b, const StereoSettings& s) noexcept
 {
     const float wPlus = std::max (s.width, 0.0f);
-    const float wMinus = std::max (-s.width, 0.0f);
     const Frame selected = bandSelection (b, s.widthBand, s.split);
 
     if constexpr (type == widthType::midSide)
@@ -133,13 +132,23 @@ void StereoStage::applyWidth (Bands& b, const StereoSettings& s) noexcept
     }
     else
     {
-        const Frame change = width.process<type> (selected, wPlus) - selected;
-        b.full = b.full + change;
-        if (s.split)
-            if (auto* band = lowestSwitchedBand (b, s.widthBand))
-                *band = *band + change;
+        addDelayWidth (b, width.process<type> (selected, wPlus) - selected, s);
     }
+    applyNarrowing (b, s);
+}
 
+// A delay type's change to the selected signal goes into the full signal and the lowest switched band.
+void StereoStage::addDelayWidth (Bands& b, Frame change, const StereoSettings& s) noexcept
+{
+    b.full = b.full + change;
+    if (s.split)
+        if (auto* band = lowestSwitchedBand (b, s.widthBand))
+            *band = *band + change;
+}
+
+void StereoStage::applyNarrowing (Bands& b, const StereoSettings& s) noexcept
+{
+    const float wMinus = std::max (-s.width, 0.0f);
     if (wMinus > widthThreshold)
     {
         b.full = narrow (b.full, wMinus);
@@ -227,17 +236,55 @@ template <int type>
 void StereoStage::processFrames (StereoBlock io, const StereoSettings& s) noexcept
 {
     const bool stereo = io.isStereo();
-    for (int i = 0; i < io.numSamples; ++i)
+    if constexpr (type != widthType::midSide)
     {
-        const Frame in { io.left[i], stereo ? io.right[i] : io.left[i] };
-        Bands b;
-        if (s.split)
-            b = pieceBands[(size_t) i];
-        else
-            b.full = in;
-
+        // A delay type (which runs on stereo only) over the whole piece at once when the line allows:
+        // the selections first, then the width's block, then each frame takes its change.
+        const float wPlus = std::max (s.width, 0.0f);
+        if (stereo && width.takesBlock (io.numSamples, wPlus))
+        {
+            float selectedLeft[Width::maxBlockFrames], selectedRight[Width::maxBlockFrames];
+            float widenedLeft[Width::maxBlockFrames], widenedRight[Width::maxBlockFrames];
+            for (int i = 0; i < io.numSamples; ++i)
+            {
+                const Frame selected = bandSelection (frameBands (io, i, s), s.widthBand, s.split);
+                selectedLeft[i] = selected.left;
+                selectedRight[i] = selected.right;
+            }
+            width.processBlock<type> (selectedLeft, selectedRight, widenedLeft, widenedRight, io.numSamples, wPlus);
+            sendFrames (io, s, [&] (Bands& b, int i) noexcept
+            {
+                addDelayWidth (b, Frame { widenedLeft[i], widenedRight[i] } - Frame { selectedLeft[i], selectedRight[i] }, s);
+                applyNarrowing (b, s);
+            });
+            return;
+        }
+    }
+    sendFrames (io, s, [&] (Bands& b, int) noexcept
+    {
         if (stereo)
             applyWidth<type> (b, s);
+    });
+}
+
+Bands StereoStage::frameBands (StereoBlock io, int i, const StereoSettings& s) const noexcept
+{
+    if (s.split)
+        return pieceBands[(size_t) i];
+    Bands b;
+    b.full = { io.left[i], io.isStereo() ? io.right[i] : io.left[i] };
+    return b;
+}
+
+// Each frame's bands, through `widthOfFrame`, into the sends and the output.
+template <typename WidthOfFrame>
+void StereoStage::sendFrames (StereoBlock io, const StereoSettings& s, WidthOfFrame&& widthOfFrame) noexcept
+{
+    const bool stereo = io.isStereo();
+    for (int i = 0; i < io.numSamples; ++i)
+    {
+        Bands b = frameBands (io, i, s);
+        widthOfFrame (b, i);
 
         const Frame echoSend = bandSelection (b, s.echoBand, s.split);
         const Frame reverbSend = bandSelection (b, s.revBand, s.split);

@@ -70,4 +70,9 @@ private:
     void processFrames (StereoBlock io, const StereoSettings& settings) noexcept;
     template <int type>
     void applyWidth (Bands& b, const StereoSettings& s) noexcept;
+    static void addDelayWidth (Bands& b, Frame change, const StereoSettings& s) noexcept;
+    static void applyNarrowing (Bands& b, const StereoSettings& s) noexcept;
+    Bands frameBands (StereoBlock io, int i, const StereoSettings& s) const noexcept;
+    template <typename WidthOfFrame>
+    void sendFrames (StereoBlock io, const StereoSettings& s, WidthOfFrame&& widthOfFrame) noexcept;
 };

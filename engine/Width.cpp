@@ -1,5 +1,7 @@
 #include "engine/Width.h"
 
+#include "engine/EightWide.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,25 @@ namespace
 {
 constexpr int lineExtra = 4;
 constexpr double twoPi = 6.283185307179586;
+
+// Where each frame of a block reads: the index before the read and the fraction towards the next,
+// as Width::readBehind works them out. Straight-line arithmetic over the frames, four or eight to a
+// register where the processor has them.
+HOVREL_EIGHT_WIDE void widthReadPlaces (const double* __restrict ms, int firstWrite, int length, double sampleRate,
+                                        int n, int* __restrict indices, float* __restrict fractions) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int write = firstWrite + i < length ? firstWrite + i : firstWrite + i - length;
+        const double distance = std::clamp (ms[i] * 0.001 * sampleRate, 1.0, (double) (length - 3));
+        double position = write - distance;
+        if (position < 0.0)
+            position += length;
+        const int i0 = std::min ((int) position, length - 1);
+        indices[i] = i0;
+        fractions[i] = (float) (position - i0);
+    }
+}
 } // namespace
 
 void Width::prepare (double rate)
@@ -32,11 +53,28 @@ void Width::reset() noexcept
     rotationsLeft = 0;
 }
 
-void Width::resyncChorus() noexcept
+void Width::readBlock (const float* line, int firstWrite, const double* ms, float* out, int n) const noexcept
 {
-    phaseSine = std::sin (twoPi * chorusPhase);
-    phaseCosine = std::cos (twoPi * chorusPhase);
-    rotationsLeft = resyncSamples;
+    const auto length = (int) widthLeft.size();
+    int indices[maxBlockFrames];
+    float fractions[maxBlockFrames];
+    widthReadPlaces (ms, firstWrite, length, sampleRate, n, indices, fractions);
+    for (int i = 0; i < n; ++i)
+    {
+        const int i0 = indices[i];
+        const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+        out[i] = line[i0] + (line[i1] - line[i0]) * fractions[i];
+    }
+}
+
+bool Width::takesBlock (int numFrames, float wPlus) const noexcept
+{
+    // The longest read of any delay type: Haas at a settled amount of 1 (a widening outside 0..1
+    // could glide further, so it runs frame by frame).
+    const double longestMs = haasMinMs + haasRangeMs;
+    const auto length = (int) widthLeft.size();
+    return numFrames <= maxBlockFrames && wPlus >= 0.0f && wPlus <= 1.0f && haasAmount >= 0.0f && haasAmount <= 1.0f
+        && longestMs * 0.001 * sampleRate + numFrames + 2.0 < (double) length;
 }
 
 void Width::beginDelayType() noexcept

@@ -3,6 +3,7 @@
 #include "engine/StereoBlock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 // Width types as the engine reads `widthType`.
@@ -45,13 +46,31 @@ struct Width
     template <int type>
     Frame process (Frame s, float wPlus) noexcept;
 
+    // The longest run of frames `processBlock` takes at once.
+    static constexpr int maxBlockFrames = 32;
+
+    // Whether `processBlock` can take numFrames frames at widening wPlus: at most `maxBlockFrames`,
+    // and every read lies further back than the samples the block writes after it.
+    bool takesBlock (int numFrames, float wPlus) const noexcept;
+
+    // `process<type>` on numFrames frames at once (see `takesBlock`): the block's samples go into
+    // the line first, then the chorus phase steps through the block, then every frame reads.
+    // The same arithmetic per frame, so the same samples and state as frame by frame.
+    template <int type>
+    void processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                       float wPlus) noexcept;
+
     // The line `ms` milliseconds behind the write index, interpolated.
-    float readWidthDelay (const std::vector<float>& line, double ms) const noexcept;
+    float readWidthDelay (const std::vector<float>& line, double ms) const noexcept
+    {
+        return readBehind (line.data(), (int) line.size(), widthWrite, ms);
+    }
 
 private:
     // The chorus phase's sine and cosine, rotated on by a fixed step each sample and worked out
     // afresh every `resyncSamples`, so they stay the library's values up to rounding.
     static constexpr int resyncSamples = 32;
+    static constexpr double twoPiForChorus = 6.283185307179586;
     static constexpr float haasGlide = 0.0005f;
     static constexpr double haasMinMs = 0.5;
     static constexpr double haasRangeMs = 19.5;
@@ -63,39 +82,68 @@ private:
     int rotationsLeft = 0;
 
     void advanceChorus() noexcept;
-    void resyncChorus() noexcept;
+
+    // The chorus phase and its rotation in locals, stepped as `advanceChorus` steps the members.
+    struct ChorusSteps
+    {
+        double phase, sine, cosine;
+        int rotationsLeft;
+
+        void advance (const Width& w) noexcept;
+    };
+    ChorusSteps chorusSteps() const noexcept { return { chorusPhase, phaseSine, phaseCosine, rotationsLeft }; }
+    void keepChorusSteps (const ChorusSteps& c) noexcept
+    {
+        chorusPhase = c.phase;
+        phaseSine = c.sine;
+        phaseCosine = c.cosine;
+        rotationsLeft = c.rotationsLeft;
+    }
+    // readBehind for frames 0..n of a block written from `firstWrite` on, frame i `ms[i]` behind
+    // its own write index.
+    void readBlock (const float* line, int firstWrite, const double* ms, float* out, int n) const noexcept;
+    // The line `ms` milliseconds behind `write`, interpolated.
+    float readBehind (const float* line, int length, int write, double ms) const noexcept;
 };
 
 inline void Width::advanceChorus() noexcept
 {
-    chorusPhase += phaseStep;
-    if (chorusPhase >= 1.0)
-        chorusPhase -= 1.0;
+    ChorusSteps chorus = chorusSteps();
+    chorus.advance (*this);
+    keepChorusSteps (chorus);
+}
+
+inline void Width::ChorusSteps::advance (const Width& w) noexcept
+{
+    phase += w.phaseStep;
+    if (phase >= 1.0)
+        phase -= 1.0;
 
     if (rotationsLeft == 0)
     {
-        resyncChorus();
+        sine = std::sin (twoPiForChorus * phase);
+        cosine = std::cos (twoPiForChorus * phase);
+        rotationsLeft = resyncSamples;
     }
     else
     {
-        const double sine = phaseSine * stepCosine + phaseCosine * stepSine;
-        phaseCosine = phaseCosine * stepCosine - phaseSine * stepSine;
-        phaseSine = sine;
+        const double nextSine = sine * w.stepCosine + cosine * w.stepSine;
+        cosine = cosine * w.stepCosine - sine * w.stepSine;
+        sine = nextSine;
     }
     --rotationsLeft;
 }
 
-inline float Width::readWidthDelay (const std::vector<float>& line, double ms) const noexcept
+inline float Width::readBehind (const float* line, int length, int write, double ms) const noexcept
 {
-    const auto length = (int) line.size();
     const double distance = std::clamp (ms * 0.001 * sampleRate, 1.0, (double) (length - 3));
-    double position = widthWrite - distance;
+    double position = write - distance;
     if (position < 0.0)
         position += length;
     const int i0 = std::min ((int) position, length - 1);
     const int i1 = i0 + 1 < length ? i0 + 1 : 0;
     const auto fraction = (float) (position - i0);
-    return line[(size_t) i0] + (line[(size_t) i1] - line[(size_t) i0]) * fraction;
+    return line[i0] + (line[i1] - line[i0]) * fraction;
 }
 
 // Audio thread: no allocation.
@@ -132,6 +180,87 @@ Frame Width::process (Frame s, float wPlus) noexcept
     if (++widthWrite >= (int) widthLeft.size())
         widthWrite = 0;
     return out;
+}
+
+// Audio thread: no allocation. Each frame's arithmetic is that of `process`: the reads' delays
+// frame by frame (the chorus and the Haas glide are chains from frame to frame), their places in
+// the line as one pass, then the reads and the mix.
+template <int type>
+void Width::processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numFrames,
+                          float wPlus) noexcept
+{
+    static_assert (type == widthType::haas || type == widthType::chorus || type == widthType::dimension);
+    const int n = std::min (numFrames, maxBlockFrames);
+    const auto length = (int) widthLeft.size();
+    float* const lineLeft = widthLeft.data();
+    float* const lineRight = widthRight.data();
+    const int firstWrite = widthWrite;
+
+    int write = firstWrite;
+    for (int i = 0; i < n; ++i)
+    {
+        lineLeft[write] = inLeft[i];
+        lineRight[write] = inRight[i];
+        if (++write >= length)
+            write = 0;
+    }
+
+    // The delay of each frame's left and right read in milliseconds (Haas reads the right alone).
+    double msLeft[maxBlockFrames], msRight[maxBlockFrames];
+    ChorusSteps chorus = chorusSteps();
+    float amount = haasAmount;
+    for (int i = 0; i < n; ++i)
+    {
+        chorus.advance (*this);
+        if constexpr (type == widthType::haas)
+        {
+            amount += (wPlus - amount) * haasGlide;
+            msRight[i] = haasMinMs + haasRangeMs * amount;
+        }
+        else if constexpr (type == widthType::chorus)
+        {
+            const auto swing = 3.5 * chorus.sine;
+            msLeft[i] = 9.0 + swing;
+            msRight[i] = 9.0 - swing;
+        }
+        else
+        {
+            msLeft[i] = 14.0 + 2.0 * chorus.cosine;
+            msRight[i] = 17.0 - 2.0 * chorus.sine;
+        }
+    }
+    keepChorusSteps (chorus);
+    haasAmount = amount;
+
+    float readLeft[maxBlockFrames], readRight[maxBlockFrames];
+    if constexpr (type != widthType::haas)
+        readBlock (lineLeft, firstWrite, msLeft, readLeft, n);
+    readBlock (lineRight, firstWrite, msRight, readRight, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Frame s { inLeft[i], inRight[i] };
+        Frame out = s;
+        if constexpr (type == widthType::haas)
+        {
+            out.right = readRight[i];
+        }
+        else if constexpr (type == widthType::chorus)
+        {
+            const float m = 0.7f * wPlus;
+            out.left = (readLeft[i] * m + s.left) / (1.0f + 0.35f * m);
+            out.right = (readRight[i] * m + s.right) / (1.0f + 0.35f * m);
+        }
+        else
+        {
+            const float d = (readLeft[i] + readRight[i]) / 2.0f * 0.55f * wPlus;
+            out.left = s.left + d;
+            out.right = s.right - d;
+        }
+        outLeft[i] = out.left;
+        outRight[i] = out.right;
+    }
+    widthWrite = write;
 }
 
 // Mid/side widening: the side grows by 1 + 1.5 wPlus.
