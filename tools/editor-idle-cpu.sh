@@ -3,7 +3,8 @@
 # under Xvfb, as a percentage of one core: the host process (editor, its timer and painting) and
 # the X server that takes the painting, each over SECONDS without the editor and SECONDS with it
 # open; the difference is the editor's. Figures on a busy machine vary by a few tenths of a
-# per cent from run to run. Not part of CI.
+# per cent from run to run, more while the audio thread renders: the message thread's own line
+# (the editor's timers and painting alone) swings less. Not part of CI.
 #   tools/editor-idle-cpu.sh [BUILD_DIR (build/dev)] [SECONDS (10)]
 set -euo pipefail
 cd "$(dirname "$0")/.."

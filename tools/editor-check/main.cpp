@@ -227,7 +227,10 @@ void idle (juce::AudioPluginInstance& plugin, const Options& options)
               << (options.render ? (options.playing ? ", audio thread rendering, playing" : ", audio thread rendering, stopped") : "")
               << " (% of one core):\n"
               << "  host process: " << percent (without.process) << " without the editor, " << percent (with.process)
-              << " with it open: the editor " << percent (with.process - without.process) << "\n";
+              << " with it open: the editor " << percent (with.process - without.process) << "\n"
+              << "  message thread: " << percent (without.messageThread) << " without the editor, "
+              << percent (with.messageThread) << " with it open: the editor "
+              << percent (with.messageThread - without.messageThread) << " (the audio thread's swings left out)\n";
     if (with.watched >= 0.0)
         std::cout << "  X server:     " << percent (without.watched) << " without the editor, " << percent (with.watched)
                   << " with it open: the editor " << percent (with.watched - without.watched) << "\n";
