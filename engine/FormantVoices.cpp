@@ -114,6 +114,39 @@ inline void prefetchNextReads (const VoiceCall& c, int last, double frameStep) n
 #endif
 }
 
+// One grain's reads, all inside the region, over `count` samples (`fixedCount` when that is not 0,
+// so that the common whole piece runs without loop remainders), added at their weights to the
+// sums. In passes, so that the frame arithmetic and the sums run several samples to an instruction.
+template <int fixedCount>
+void formantReadPasses (const VoiceCall& c, const FormantSteps& s, double start, double age, const float* w,
+                        int count, float* sl, float* sr) noexcept
+{
+    const int n = fixedCount > 0 ? fixedCount : count;
+    int index[formantPieceSamples];
+    float fraction[formantPieceSamples];
+    for (int r = 0; r < n; ++r)
+    {
+        const double x = start + (age + (double) r) * s.frameStep;
+        index[r] = (int) x;
+        fraction[r] = (float) (x - index[r]);
+    }
+    float here[2][formantPieceSamples], next[2][formantPieceSamples];
+    for (int r = 0; r < n; ++r)
+    {
+        const int j = index[r];
+        here[0][r] = c.channel0[j];
+        next[0][r] = c.channel0[j + 1];
+        here[1][r] = c.channel1[j];
+        next[1][r] = c.channel1[j + 1];
+    }
+    prefetchNextReads (c, index[n - 1], s.frameStep);
+    for (int r = 0; r < n; ++r)
+    {
+        sl[r] += w[r] * (here[0][r] + fraction[r] * (next[0][r] - here[0][r]));
+        sr[r] += w[r] * (here[1][r] + fraction[r] * (next[1][r] - here[1][r]));
+    }
+}
+
 // Adds one grain's weighted reads over samples [from, to) to the sums: the grain is at `age` at
 // sample `from` and its whole ages step by exactly 1, so each read is the per-sample step's own.
 void addFormantReads (const VoiceCall& c, const FormantSteps& s, double start, double age, const float* weights,
@@ -136,33 +169,10 @@ void addFormantReads (const VoiceCall& c, const FormantSteps& s, double start, d
         return;
     }
 
-    // In passes, so that the frame arithmetic and the sums run several samples to an instruction.
-    int index[formantPieceSamples];
-    float fraction[formantPieceSamples];
-    for (int r = 0; r < n; ++r)
-    {
-        const double x = frameAt (r);
-        index[r] = (int) x;
-        fraction[r] = (float) (x - index[r]);
-    }
-    float here[2][formantPieceSamples], next[2][formantPieceSamples];
-    for (int r = 0; r < n; ++r)
-    {
-        const int j = index[r];
-        here[0][r] = c.channel0[j];
-        next[0][r] = c.channel0[j + 1];
-        here[1][r] = c.channel1[j];
-        next[1][r] = c.channel1[j + 1];
-    }
-    prefetchNextReads (c, index[n - 1], s.frameStep);
-    const float* const w = weights + from;
-    float* const sl = sumLeft + from;
-    float* const sr = sumRight + from;
-    for (int r = 0; r < n; ++r)
-    {
-        sl[r] += w[r] * (here[0][r] + fraction[r] * (next[0][r] - here[0][r]));
-        sr[r] += w[r] * (here[1][r] + fraction[r] * (next[1][r] - here[1][r]));
-    }
+    if (n == formantPieceSamples)
+        formantReadPasses<formantPieceSamples> (c, s, start, age, weights + from, n, sumLeft + from, sumRight + from);
+    else
+        formantReadPasses<0> (c, s, start, age, weights + from, n, sumLeft + from, sumRight + from);
 }
 
 // Plays up to formantPieceSamples steady samples of a Formant voice from output sample `from`;
