@@ -42,8 +42,8 @@ struct FormantSteps
     double stepSine = 0.0, stepCosine = 1.0;
 };
 
-// A steady Formant run goes in pieces of at most this many samples, the piece's gains, sums and
-// window weights on the stack (about 3 KB in all).
+// A steady Formant run goes in pieces of at most this many samples, the piece's gains, sums,
+// window weights and reads on the stack (under 4 KB in all, the reads' passes included).
 constexpr int formantPieceSamples = 32;
 constexpr int formantPieceStretches = 2 * SampleVoice::numFormantGrains;
 
