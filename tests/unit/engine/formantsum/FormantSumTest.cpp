@@ -106,12 +106,36 @@ Stereo referenceFormantSample (SampleVoice& v, const SampleVoice& after)
     return { sum.left * gain, sum.right * gain };
 }
 
+// The voice as it stands after a render, for comparing the state that calls of two sizes leave.
 juce::AudioBuffer<float> renderFormant (const lft::SampleData& sample, const FormantCase& c, int samples, int channels,
-                                        int callSize)
+                                        int callSize, SampleVoice* after = nullptr)
 {
     auto engine = preparedEngine (engineRate);
-    startFormant (*engine, sample, c);
-    return renderPool (*engine, samples, channels, 0.0, 1.0, callSize);
+    auto& voice = startFormant (*engine, sample, c);
+    auto out = renderPool (*engine, samples, channels, 0.0, 1.0, callSize);
+    if (after != nullptr)
+        *after = voice;
+    return out;
+}
+
+void expectSameVoiceState (const SampleVoice& a, const SampleVoice& b)
+{
+    EXPECT_EQ (a.active, b.active);
+    EXPECT_EQ (a.position, b.position);
+    EXPECT_EQ (a.age, b.age);
+    EXPECT_EQ (a.decayGain, b.decayGain);
+    EXPECT_EQ (a.formantCountdown, b.formantCountdown);
+    for (int k = 0; k < SampleVoice::numFormantGrains; ++k)
+    {
+        SCOPED_TRACE (testing::Message() << "grain " << k);
+        EXPECT_EQ (a.formantActive[k], b.formantActive[k]);
+        if (! a.formantActive[k] || ! b.formantActive[k])
+            continue;
+        EXPECT_EQ (a.formantAge[k], b.formantAge[k]);
+        EXPECT_EQ (a.formantStart[k], b.formantStart[k]);
+        EXPECT_EQ (a.formantSine[k], b.formantSine[k]);
+        EXPECT_EQ (a.formantCosine[k], b.formantCosine[k]);
+    }
 }
 
 void expectSameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -210,7 +234,9 @@ TEST (FormantSum, MatchesThePerSampleFormInCallsOfAnySize)
         for (const int callSize : { 7, 32, 33, 512 })
         {
             SCOPED_TRACE (testing::Message() << "calls of " << callSize);
-            expectSameBits (renderFormant (*sample, c, samples, 2, callSize), single);
+            SampleVoice after;
+            expectSameBits (renderFormant (*sample, c, samples, 2, callSize, &after), single);
+            expectSameVoiceState (after, voice);
         }
 
         // A mono output takes the mean of the grains' channels, in any call size.
