@@ -1,8 +1,9 @@
-# Debian's JUCE 7.0.5 stays the JUCE we build with; juce-7.0.5-hardening.patch carries six changes
+# Debian's JUCE 7.0.5 stays the JUCE we build with; juce-7.0.5-hardening.patch carries seven changes
 # to it (the VST3 wrapper's reading of a damaged host chunk, the VST3 wrapper's scan for changed
 # parameters after blocks that changed none, an out-of-bounds write in the MP3 decoder, an
 # out-of-bounds read in the GIF decoder, the Linux window's clearing of its image under an
-# opaque component before each repaint and a parent's painting under an opaque scaled child;
+# opaque component before each repaint, a parent's painting under an opaque scaled child and the
+# drawing of an opaque image, which read every pixel it replaced;
 # the patch file says more). At configure time the patched modules are copied into
 # the build tree, patched there, and every target that compiles them compiles the copy.
 set(HOVREL_JUCE_PATCH ${CMAKE_SOURCE_DIR}/cmake/juce-7.0.5-hardening.patch)
@@ -11,6 +12,7 @@ set(HOVREL_PATCHED_FILES
     juce_audio_formats/codecs/juce_MP3AudioFormat.cpp
     juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
     juce_graphics/image_formats/juce_GIFLoader.cpp
+    juce_graphics/native/juce_RenderingHelpers.h
     juce_gui_basics/components/juce_Component.cpp
     juce_gui_basics/native/juce_linux_Windowing.cpp)
 set(HOVREL_PATCHED_ROOT ${CMAKE_BINARY_DIR}/juce-patched)
@@ -27,6 +29,7 @@ foreach(module IN LISTS HOVREL_PATCHED_MODULES)
         PATTERN juce_MP3AudioFormat.cpp EXCLUDE
         PATTERN juce_VST3_Wrapper.cpp EXCLUDE
         PATTERN juce_GIFLoader.cpp EXCLUDE
+        PATTERN juce_RenderingHelpers.h EXCLUDE
         PATTERN juce_Component.cpp EXCLUDE
         PATTERN juce_linux_Windowing.cpp EXCLUDE)
 endforeach()
