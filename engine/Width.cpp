@@ -10,22 +10,17 @@ namespace
 constexpr int lineExtra = 4;
 constexpr double twoPi = 6.283185307179586;
 
-// Where each frame of a block reads: the index before the read and the fraction towards the next,
-// as Width::readBehind works them out. Straight-line arithmetic over the frames, four or eight to a
-// register where the processor has them.
+// Where each frame of a block reads, as one pass: straight-line arithmetic over the frames, four
+// or eight to a register where the processor has them.
 HOVREL_EIGHT_WIDE void widthReadPlaces (const double* __restrict ms, int firstWrite, int length, double sampleRate,
                                         int n, int* __restrict indices, float* __restrict fractions) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
         const int write = firstWrite + i < length ? firstWrite + i : firstWrite + i - length;
-        const double distance = std::clamp (ms[i] * 0.001 * sampleRate, 1.0, (double) (length - 3));
-        double position = write - distance;
-        if (position < 0.0)
-            position += length;
-        const int i0 = std::min ((int) position, length - 1);
-        indices[i] = i0;
-        fractions[i] = (float) (position - i0);
+        const auto place = linePlaceBehind (write, ms[i], sampleRate, length);
+        indices[i] = place.index;
+        fractions[i] = place.fraction;
     }
 }
 } // namespace

@@ -106,6 +106,24 @@ private:
     float readBehind (const float* line, int length, int write, double ms) const noexcept;
 };
 
+// Where a read `ms` milliseconds behind `write` falls in a line of `length` samples: the index
+// before it and the fraction towards the next. The distance stays inside the line.
+struct LinePlace
+{
+    int index;
+    float fraction;
+};
+
+inline LinePlace linePlaceBehind (int write, double ms, double sampleRate, int length) noexcept
+{
+    const double distance = std::clamp (ms * 0.001 * sampleRate, 1.0, (double) (length - 3));
+    double position = write - distance;
+    if (position < 0.0)
+        position += length;
+    const int i0 = std::min ((int) position, length - 1);
+    return { i0, (float) (position - i0) };
+}
+
 inline void Width::advanceChorus() noexcept
 {
     ChorusSteps chorus = chorusSteps();
@@ -136,13 +154,8 @@ inline void Width::ChorusSteps::advance (const Width& w) noexcept
 
 inline float Width::readBehind (const float* line, int length, int write, double ms) const noexcept
 {
-    const double distance = std::clamp (ms * 0.001 * sampleRate, 1.0, (double) (length - 3));
-    double position = write - distance;
-    if (position < 0.0)
-        position += length;
-    const int i0 = std::min ((int) position, length - 1);
+    const auto [i0, fraction] = linePlaceBehind (write, ms, sampleRate, length);
     const int i1 = i0 + 1 < length ? i0 + 1 : 0;
-    const auto fraction = (float) (position - i0);
     return line[i0] + (line[i1] - line[i0]) * fraction;
 }
 

@@ -72,7 +72,7 @@ inline int activeVoices (const RenderEngine& engine)
 inline juce::AudioBuffer<float> renderPool (RenderEngine& engine, int samples, int channels = 2,
                                             double glide = 0.0, double chopPitch = 1.0, int callSize = 32)
 {
-    juce::AudioBuffer<float> out (channels, samples);
+    juce::AudioBuffer<float> out (std::clamp (channels, 1, 2), std::max (samples, 0));
     out.clear();
     AllocationGuard guard ("RenderEngine::renderVoices");
     for (int offset = 0; offset < samples; offset += callSize)
