@@ -283,10 +283,3 @@ void BandSplit::splitBlock (const float* left, const float* right, int numFrames
     }
 }
 #endif
-
-Bands BandSplit::split (Frame x, bool stereo) noexcept
-{
-    Bands b;
-    splitBlock (&x.left, stereo ? &x.right : nullptr, 1, &b);
-    return b;
-}

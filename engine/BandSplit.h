@@ -61,9 +61,8 @@ struct BandSplit
     void setActive (bool splitOn) noexcept;
     bool isActive() const noexcept { return active; }
 
-    // Splits both channels of x; with a mono output (`stereo` false) only the left.
-    Bands split (Frame x, bool stereo) noexcept;
-    // The same for numFrames frames in a row into out[0..numFrames); `right` null for mono.
+    // Splits numFrames frames of both channels in a row into out[0..numFrames); with a mono output
+    // (`right` null) only the left.
     void splitBlock (const float* left, const float* right, int numFrames, Bands* out) noexcept;
 
 private:

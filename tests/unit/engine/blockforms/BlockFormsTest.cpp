@@ -73,7 +73,7 @@ TEST (BlockForms, MainLfoBlockMatchesItsSampleBySampleValues)
     }
 }
 
-// Frame by frame (piece size 0) and in pieces of a block, the split gives the framework's samples.
+// Frame by frame and in pieces of a block, the split gives the framework's samples.
 TEST (BlockForms, BandSplitGivesTheFrameworkFiltersSamples)
 {
     constexpr double rate = 48000.0;
@@ -82,7 +82,7 @@ TEST (BlockForms, BandSplitGivesTheFrameworkFiltersSamples)
     const auto right = stagetest::lcgNoise (6000, 0.8f, 17u);
 
     for (const bool stereo : { true, false })
-        for (const int pieceSize : { 0, 1, 2, 5, 32 })
+        for (const int pieceSize : { 1, 2, 5, 32 })
         {
             SCOPED_TRACE (testing::Message() << (stereo ? "stereo" : "mono") << ", pieces of " << pieceSize);
             BandSplit split;
@@ -93,12 +93,6 @@ TEST (BlockForms, BandSplitGivesTheFrameworkFiltersSamples)
             std::vector<Bands> bands (left.size());
             for (size_t i = 0; i < left.size();)
             {
-                if (pieceSize == 0)
-                {
-                    bands[i] = split.split ({ left[i], right[i] }, stereo);
-                    ++i;
-                    continue;
-                }
                 const int n = std::min (pieceSize, (int) (left.size() - i));
                 split.splitBlock (left.data() + i, stereo ? right.data() + i : nullptr, n, bands.data() + i);
                 i += (size_t) n;
