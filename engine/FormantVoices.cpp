@@ -130,6 +130,25 @@ void formantReadPasses (const VoiceCall& c, const FormantSteps& s, double start,
         index[r] = (int) x;
         fraction[r] = (float) (x - index[r]);
     }
+    prefetchNextReads (c, index[n - 1], s.frameStep);
+
+    // A sample at the engine's rate played forwards reads frame after frame: straight from the
+    // sample then, the same values as the reads below.
+    bool consecutive = true;
+    for (int r = 1; r < n; ++r)
+        consecutive = consecutive && index[r] == index[0] + r;
+    if (consecutive)
+    {
+        const float* const left = c.channel0 + index[0];
+        const float* const right = c.channel1 + index[0];
+        for (int r = 0; r < n; ++r)
+        {
+            sl[r] += w[r] * (left[r] + fraction[r] * (left[r + 1] - left[r]));
+            sr[r] += w[r] * (right[r] + fraction[r] * (right[r + 1] - right[r]));
+        }
+        return;
+    }
+
     float here[2][formantPieceSamples], next[2][formantPieceSamples];
     for (int r = 0; r < n; ++r)
     {
@@ -139,7 +158,6 @@ void formantReadPasses (const VoiceCall& c, const FormantSteps& s, double start,
         here[1][r] = c.channel1[j];
         next[1][r] = c.channel1[j + 1];
     }
-    prefetchNextReads (c, index[n - 1], s.frameStep);
     for (int r = 0; r < n; ++r)
     {
         sl[r] += w[r] * (here[0][r] + fraction[r] * (next[0][r] - here[0][r]));

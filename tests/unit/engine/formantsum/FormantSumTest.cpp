@@ -26,6 +26,7 @@ struct FormantCase
     bool reverse, loop;
     float length;
     float decay = 0.0f;  // seconds, 0 = none
+    double rate = sampleRate;  // the sample's; at the engine's rate, forward reads run frame after frame
 };
 
 SampleVoice& startFormant (RenderEngine& engine, const lft::SampleData& sample, const FormantCase& c)
@@ -156,20 +157,23 @@ const FormantCase formantCases[] = {
     { 240.0, -24.0f, false, false, 1.0f },        // slower than the sample: few, sparse grains
     { 50.0, 12.0f, true, false, 1.0f },           // reverse to the region's start
     { 100.0, 5.0f, false, true, 0.5f, 0.08f },    // a decay that ends the voice part way through a call
+    { 100.0, 7.0f, false, false, 1.0f, 0.0f, engineRate },   // whole frames, read straight from the sample
+    { 100.5, 19.0f, false, true, 0.3f, 0.0f, engineRate },   // half frames between, many grains, wrapping
+    { 100.0, -5.0f, true, true, 0.5f, 0.0f, engineRate },    // reverse at the engine's rate
 };
 } // namespace
 
 TEST (FormantSum, MatchesThePerSampleFormInCallsOfAnySize)
 {
-    const auto sample = makeSample (sampleFrames, sampleRate, [] (int i, int ch) {
-        return (float) std::sin (0.031 * i + ch) * (ch == 0 ? 0.6f : 0.3f) + (float) std::sin (0.0007 * i) * 0.2f;
-    }, 2, 0.0);
-
     const int samples = 20000;
     for (const auto& c : formantCases)
     {
         SCOPED_TRACE (testing::Message() << "period " << c.period << ", pitch " << c.pitch << ", reverse " << c.reverse
-                                         << ", loop " << c.loop << ", length " << c.length << ", decay " << c.decay);
+                                         << ", loop " << c.loop << ", length " << c.length << ", decay " << c.decay
+                                         << ", sample rate " << c.rate);
+        const auto sample = makeSample (sampleFrames, c.rate, [] (int i, int ch) {
+            return (float) std::sin (0.031 * i + ch) * (ch == 0 ? 0.6f : 0.3f) + (float) std::sin (0.0007 * i) * 0.2f;
+        }, 2, 0.0);
         sample->period = c.period;
 
         // One sample per call, each checked against the per-sample form from the voice before it.
