@@ -134,10 +134,10 @@ void formantReadPasses (const VoiceCall& c, const FormantSteps& s, double start,
 
     // A sample at the engine's rate played forwards reads frame after frame: straight from the
     // sample then, the same values as the reads below.
-    bool consecutive = true;
-    for (int r = 1; r < n; ++r)
-        consecutive = consecutive && index[r] == index[0] + r;
-    if (consecutive)
+    int gaps = 0;
+    for (int r = 0; r < n; ++r)
+        gaps += index[r] - r != index[0] ? 1 : 0;
+    if (gaps == 0)
     {
         const float* const left = c.channel0 + index[0];
         const float* const right = c.channel1 + index[0];
