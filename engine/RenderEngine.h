@@ -153,6 +153,10 @@ public:
     int64_t lastHitSample = 0;
 
     std::array<SampleVoice, numVoices> voices;
+    // Every voice from this index on is idle, so that the voice scan stops here: startVoice raises
+    // it, renderVoices lowers it to one past the last voice still playing. Code that switches a
+    // voice on by hand, not through startVoice, sets it back to numVoices.
+    int voiceScanEnd = numVoices;
 
     DensityGainMemo densityGainMemo; // the filter stage's density gain, per hit spacing
     ModLfoPhases modLfoPhases;    // free-running modulation LFOs

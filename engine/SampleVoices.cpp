@@ -119,6 +119,7 @@ SampleVoice& RenderEngine::startVoice (const lft::SampleData& sample, const lft:
                                        const SlotParams& slot) noexcept
 {
     auto& v = voiceToStart();
+    voiceScanEnd = std::max (voiceScanEnd, (int) (&v - voices.data()) + 1);
     v = SampleVoice {};
 
     const double frames = sample.audio.getNumSamples();
@@ -177,8 +178,10 @@ void RenderEngine::renderVoices (float* left, float* right, int count, double gl
     if (left == nullptr || count <= 0)
         return;
 
-    for (auto& v : voices)
+    int scanEnd = 0;
+    for (int k = 0; k < voiceScanEnd; ++k)
     {
+        auto& v = voices[(size_t) k];
         if (! v.active)
             continue;
         if (! voiceplay::playable (v))
@@ -194,5 +197,8 @@ void RenderEngine::renderVoices (float* left, float* right, int count, double gl
             case 2: voiceplay::playFormant (v, call, left, right, count); break;
             default: voiceplay::playRepitch (v, call, left, right, count); break;
         }
+        if (v.active)
+            scanEnd = k + 1;
     }
+    voiceScanEnd = scanEnd;
 }

@@ -99,6 +99,7 @@ struct EngineOwner
             voice.active = true;
             voice.sample = sample;
             voice.position = blockIndex % sample->audio.getNumSamples();
+            engine.voiceScanEnd = RenderEngine::numVoices;
         }
         return true;
     }

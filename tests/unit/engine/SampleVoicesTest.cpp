@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 using namespace voicetest;
 
 namespace
@@ -340,6 +343,52 @@ TEST (VoicePool, StealsTheVoiceThatHasPlayedLongest)
     EXPECT_EQ (engine->voices[1].gain, 0.5f);
     EXPECT_EQ (&start (*engine, *sample, slot), &engine->voices[2]);
     EXPECT_TRUE (engine->voices[0].active);
+}
+
+TEST (VoicePool, EveryPlayingVoicePlaysWhilePlayersComeAndGo)
+{
+    const double rate = 48000.0;
+    std::vector<std::shared_ptr<lft::SampleData>> samples;
+    for (const int frames : { 64, 300, 2000, 6000 })
+        samples.push_back (makeSample (frames, rate, constant (0.5f)));
+    auto engine = preparedEngine (rate);
+    const auto slot = slotWith();
+    juce::Random random (38);
+
+    std::array<double, RenderEngine::numVoices> agesBefore {};
+    int fullest = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        // Bursts now and then, so that the pool fills from the bottom and empties from the top;
+        // silence at the end, so that it empties.
+        const bool burst = round % 200 < 10;
+        const int starts = round >= 2700 ? 0 : burst ? random.nextInt (6) : (random.nextInt (8) == 0 ? 1 : 0);
+        for (int i = 0; i < starts; ++i)
+            start (*engine, *samples[(size_t) random.nextInt ((int) samples.size())], slot);
+        fullest = std::max (fullest, activeVoices (*engine));
+
+        for (size_t k = 0; k < engine->voices.size(); ++k)
+            agesBefore[k] = engine->voices[k].active ? engine->voices[k].age : -1.0;
+        const int count = 1 + random.nextInt (64);
+        renderPool (*engine, count);
+
+        for (size_t k = 0; k < engine->voices.size(); ++k)
+        {
+            const auto& v = engine->voices[k];
+            if (agesBefore[k] >= 0.0 && v.active)
+            {
+                ASSERT_EQ (v.age, agesBefore[k] + count) << "voice " << k << ", round " << round;
+            }
+            if ((int) k >= engine->voiceScanEnd)
+            {
+                ASSERT_FALSE (v.active) << "voice " << k << ", round " << round;
+            }
+        }
+    }
+    EXPECT_GT (fullest, 20);
+    EXPECT_LT (fullest, RenderEngine::numVoices);
+    EXPECT_EQ (activeVoices (*engine), 0);
+    EXPECT_EQ (engine->voiceScanEnd, 0);
 }
 
 TEST (SampleVoice, ChannelsReachMonoAndStereoOutputs)
