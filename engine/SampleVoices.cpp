@@ -226,8 +226,9 @@ void RenderEngine::renderVoices (float* left, float* right, int count, double gl
     if (left == nullptr || count <= 0)
         return;
 
+    const int end = std::clamp (voiceScanEnd, 0, numVoices);
     int scanEnd = 0;
-    for (int k = 0; k < voiceScanEnd; ++k)
+    for (int k = 0; k < end; ++k)
     {
         auto& v = voices[(size_t) k];
         if (! v.active)
