@@ -26,54 +26,6 @@ namespace voiceplay
 {
 namespace
 {
-// A steady Repitch run goes in pieces of at most this many samples, their positions and gains on
-// the stack.
-constexpr int repitchPieceSamples = 32;
-
-// Plays samples [from, to) of a Repitch voice that playsSteadily over them, as playSteadily would
-// with the plain read: per piece, first the decay and the positions sample by sample (each
-// position the previous one plus the step, as the per-sample step adds them), then the reads.
-void playRepitchSteadily (SampleVoice& v, const VoiceCall& c, float* left, float* right, int from, int to) noexcept
-{
-    const float level = v.releaseGain * v.gain;
-    const bool decays = v.decayCoef < 1.0f;
-    double position = v.position;
-    float decayGain = v.decayGain;
-    int played = 0;
-    bool decayed = false;
-    for (int first = from; first < to && ! decayed; first += repitchPieceSamples)
-    {
-        const int n = std::min (repitchPieceSamples, to - first);
-        double positions[repitchPieceSamples];
-        float outs[repitchPieceSamples];
-        int r = 0;
-        for (; r < n; ++r)
-        {
-            if (decays)
-            {
-                const float gainNow = decayGain * v.decayCoef;
-                decayGain = gainNow;
-                if (gainNow < decayEndGain)
-                {
-                    decayed = true;
-                    break;
-                }
-            }
-            outs[r] = (float) ((double) level * decayGain);
-            positions[r] = position;
-            position += c.step;
-        }
-        for (int k = 0; k < r; ++k)
-            addFrame (left, right, first + k, interpolate (c, positions[k]), outs[k]);
-        played += r;
-    }
-    v.position = position;
-    v.age += (double) played;  // whole ages: the same as adding 1 per sample
-    v.decayGain = decayGain;
-    if (decayed)
-        v.active = false;
-}
-
 void playRepitch (SampleVoice& v, const VoiceCall& c, float* left, float* right, int count) noexcept
 {
     const double fadeStart = c.region - c.loopFade;
@@ -89,7 +41,10 @@ void playRepitch (SampleVoice& v, const VoiceCall& c, float* left, float* right,
         const Frame next = regionRead (c, regionFrame (v, into));
         const auto keep = (float) std::cos (angle), take = (float) std::sin (angle);
         return Frame { keep * here.left + take * next.left, keep * here.right + take * next.right };
-    }, [&] (int from, int to) noexcept { playRepitchSteadily (v, c, left, right, from, to); });
+    }, [&] (int from, int to) noexcept {
+        // Steady reads lie short of the loop's crossfade: the plain read at each position.
+        playSteadily (v, c, left, right, from, to, [&c] (double position) noexcept { return interpolate (c, position); });
+    });
 }
 
 void playWarp (SampleVoice& v, const VoiceCall& c, double engineRate, float* left, float* right, int count) noexcept

@@ -198,30 +198,53 @@ inline bool playsSteadily (const SampleVoice& v, const VoiceCall& c, int availab
     return true;
 }
 
+// A steady run goes in pieces of at most this many samples, their positions and gains on the stack.
+constexpr int steadyPieceSamples = 32;
+
 // Plays samples [from, to) of a voice that playsSteadily over them: the envelope is the level
-// (under the decay, if any), so only the decay's end can stop the voice. `read` as in playVoice.
-template <typename Reader>
+// (under the decay, if any), so only the decay's end can stop the voice. Per piece, first the
+// decay and the positions sample by sample (each position the previous one plus the step, as the
+// per-sample step adds them), then `readAt (position)` for each sample in order, which gives the
+// value there as playVoice's `read` would with the voice at that position (the voice's age moves
+// on once per piece).
+template <typename ReaderAt>
 void playSteadily (SampleVoice& v, const VoiceCall& c, float* left, float* right, int from, int to,
-                   Reader&& read) noexcept
+                   ReaderAt&& readAt) noexcept
 {
     const float level = v.releaseGain * v.gain;
     const bool decays = v.decayCoef < 1.0f;
-    for (int i = from; i < to; ++i)
+    double position = v.position;
+    float decayGain = v.decayGain;
+    bool decayed = false;
+    for (int first = from; first < to && ! decayed; first += steadyPieceSamples)
     {
-        if (decays)
+        const int n = std::min (steadyPieceSamples, to - first);
+        double positions[steadyPieceSamples];
+        float outs[steadyPieceSamples];
+        int played = 0;
+        for (; played < n; ++played)
         {
-            v.decayGain *= v.decayCoef;
-            if (v.decayGain < decayEndGain)
+            if (decays)
             {
-                v.active = false;
-                return;
+                decayGain *= v.decayCoef;
+                if (decayGain < decayEndGain)
+                {
+                    decayed = true;
+                    break;
+                }
             }
+            outs[played] = (float) ((double) level * decayGain);
+            positions[played] = position;
+            position += c.step;
         }
-        const auto out = (float) ((double) level * v.decayGain);
-        addFrame (left, right, i, read (0.0), out);
-        v.position += c.step;
-        v.age += 1.0;
+        for (int k = 0; k < played; ++k)
+            addFrame (left, right, first + k, readAt (positions[k]), outs[k]);
+        v.age += (double) played;  // whole ages: the same as adding 1 per sample
     }
+    v.position = position;
+    v.decayGain = decayGain;
+    if (decayed)
+        v.active = false;
 }
 
 // Plays one voice into count samples. `read` gives the value at the current position for the
@@ -305,8 +328,12 @@ void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, i
 template <typename Reader>
 void playVoice (SampleVoice& v, const VoiceCall& c, float* left, float* right, int count, Reader&& read) noexcept
 {
+    const auto readAt = [&] (double position) noexcept {
+        v.position = position;
+        return read (0.0);
+    };
     playVoice (v, c, left, right, count, read,
-               [&] (int from, int to) noexcept { playSteadily (v, c, left, right, from, to, read); });
+               [&] (int from, int to) noexcept { playSteadily (v, c, left, right, from, to, readAt); });
 }
 
 // The Formant player (FormantVoices.cpp).
