@@ -164,6 +164,7 @@ LofterisAudioProcessorEditor::LofterisAudioProcessorEditor (LofterisAudioProcess
     sendLookAndFeelChange();
 
     refresh = ui::RefreshTracker (juce::Time::getMillisecondCounterHiRes());
+    presetBar.refreshAfterCommit (processor.recordUndoBaseline());
     showPage (0);
     timerCallback();  // every view is filled before the window first paints
     startTimer (tickMs);

@@ -163,6 +163,9 @@ public:
     // needs no second state text.
     juce::String snapshotText() const;
     bool pushUndo();
+    // Records the state as the history's starting point when there is none yet (an editor
+    // opening), so that an edit made before the first commit can be undone.
+    bool recordUndoBaseline();
     bool undo();
     bool redo();
     void restoreSnapshot (const juce::String& snapshot);

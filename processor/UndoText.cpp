@@ -64,6 +64,11 @@ bool LofterisAudioProcessor::pushUndo()
     return committedUndo.dirty;
 }
 
+bool LofterisAudioProcessor::recordUndoBaseline()
+{
+    return lastSnapshot.isEmpty() ? pushUndo() : isDirty();
+}
+
 // Undo and redo commit first, so an edit not yet committed is the step they go back over.
 // The redo side takes no cap: it only ever holds entries that came off the undo side.
 bool LofterisAudioProcessor::undo()

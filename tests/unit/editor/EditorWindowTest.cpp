@@ -417,6 +417,26 @@ TEST_F (EditorFixture, UndoCommitsEveryTwelfthTickAndNeverWithAButtonHeld)
     processor.slotSamples[0] = kept;
 }
 
+// The history starts when the window opens: an edit made before the first commit (a key or
+// a knob in the window's first moments) is a step back, not part of the starting point.
+TEST_F (EditorFixture, AnEditBeforeTheFirstCommitCanBeUndone)
+{
+    ASSERT_LT (editor.ticksSinceUndoCommit(), ui::RefreshTracker::commitEveryTicks);
+    const float before = processor.parameters.getRawParameterValue ("reverb")->load();
+    processor.setParam ("reverb", 0.73f);
+    ASSERT_NEAR (processor.parameters.getRawParameterValue ("reverb")->load(), 0.73f, 1e-3f);
+    editor.presetBar.onUndo();
+    EXPECT_NEAR (processor.parameters.getRawParameterValue ("reverb")->load(), before, 1e-3f);
+
+    // A window opened again keeps the history it finds.
+    editorHolder.reset();
+    processor.setParam ("reverb", 0.21f);
+    ASSERT_TRUE (processor.undo());
+    LofterisAudioProcessorEditor reopened (processor);
+    reopened.presetBar.onRedo();
+    EXPECT_NEAR (processor.parameters.getRawParameterValue ("reverb")->load(), 0.21f, 1e-3f);
+}
+
 TEST_F (EditorFixture, LiveValuesFollowTheTransport)
 {
     auto& reverb = addLaneKnob ("reverb", 4);

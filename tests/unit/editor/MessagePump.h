@@ -20,6 +20,24 @@ inline void pump (int ms = 60)
             juce::Thread::sleep (1);
 }
 
+// Runs the message loop until `done` holds or `timeoutMs` passes; true when it held. The
+// deadline is for a real fault only: a busy machine may take seconds to paint or tick.
+constexpr int patientMs = 10000;
+
+template <typename Condition>
+bool pumpUntil (Condition done, int timeoutMs = patientMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return done();
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+
 // The topmost modal alert window, or null.
 inline juce::AlertWindow* topAlert()
 {
