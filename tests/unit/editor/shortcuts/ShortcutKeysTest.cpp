@@ -24,9 +24,11 @@ juce::KeyPress keyOf (int code, int mods = 0) { return juce::KeyPress (code, Mod
 // A shown, focused window on a fresh processor; keys go in through its peer as X delivers them.
 struct ShownWindow
 {
-    ShownWindow()
+    explicit ShownWindow (const std::function<void (LofterisAudioProcessor&)>& beforeOpening = nullptr)
     {
         p.loadPreset (0);  // a clean state: stepping presets asks nothing
+        if (beforeOpening != nullptr)
+            beforeOpening (p);
         editor = std::make_unique<LofterisAudioProcessorEditor> (p);
         testpump::showFocused (*editor);
         testpump::pump (100);
@@ -54,8 +56,13 @@ struct ShownWindow
     // Three points on the LP lane, made current.
     void threePointsOnLp()
     {
-        p.setLanePoints (lpLane, { { 0.0f, 0.2f, 0.0f }, { 0.5f, 0.9f, 0.0f }, { 1.0f, 0.4f, 0.0f } });
+        putThreePointsOnLp (p);
         editor->selectLane (lpLane);
+    }
+
+    static void putThreePointsOnLp (LofterisAudioProcessor& processor)
+    {
+        processor.setLanePoints (lpLane, { { 0.0f, 0.2f, 0.0f }, { 0.5f, 0.9f, 0.0f }, { 1.0f, 0.4f, 0.0f } });
     }
 
     bool dryWetFlipped() const { return isMasterOn (p) != dryWetAtStart; }
@@ -73,6 +80,7 @@ struct KeyCase
     std::vector<juce::KeyPress> keys;
     bool used;  // by the last key
     std::function<void (ShownWindow&)> check;
+    std::function<void (LofterisAudioProcessor&)> beforeOpening = nullptr;
 };
 
 const auto edited = [] (ShownWindow& w)
@@ -93,10 +101,10 @@ const KeyCase keyCases[] = {
       [] (ShownWindow& w) { EXPECT_FLOAT_EQ (w.value ("reverb"), 0.9f); } },
     { "Ctrl+Y redoes", 0, editedThenUndone, { keyOf ('y', ctrl) }, true,
       [] (ShownWindow& w) { EXPECT_FLOAT_EQ (w.value ("reverb"), 0.9f); } },
-    { "Ctrl+Z with an empty history after the commit restores and refreshes nothing", 0,
+    { "Ctrl+Z with nothing to go back to restores and refreshes nothing", 0,
       [] (ShownWindow& w)
       {
-          w.threePointsOnLp();
+          w.editor->selectLane (lpLane);
           w.p.pushUndo();
       },
       { keyOf ('a', ctrl), keyOf ('z', ctrl) }, true,
@@ -104,7 +112,8 @@ const KeyCase keyCases[] = {
       {
           EXPECT_EQ (w.editor->curveEditor.getSelection().size(), 3u) << "a refresh would have cleared the selection";
           EXPECT_TRUE (w.p.undoStack.empty());
-      } },
+      },
+      ShownWindow::putThreePointsOnLp },
     { "Ctrl+A in DRAW switches to POINTS and selects every point", 0,
       [] (ShownWindow& w)
       {
@@ -216,7 +225,7 @@ TEST (ShortcutKeys, TableOfKeysThroughTheWindowPeer)
     for (const auto& c : keyCases)
     {
         SCOPED_TRACE (c.what);
-        ShownWindow w;
+        ShownWindow w (c.beforeOpening);
         w.editor->showPage (c.page);
         if (c.arrange != nullptr)
             c.arrange (w);
