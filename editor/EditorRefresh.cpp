@@ -209,6 +209,8 @@ void LofterisAudioProcessorEditor::repaintMovingParts (const ui::TickActions& a)
     // (a lane drawn on this page, automation).
     if (lfoPage.isVisible())
         lfoPage.repaintScope();
+    if (modPage.isVisible())
+        modPage.repaintFreePreviewsIfTempoChanged();  // free waves are drawn at the host's tempo
     if (a.playing)
     {
         if (patternPage.isVisible())

@@ -78,8 +78,10 @@ void drawReductionMeter (juce::Graphics& g, juce::Rectangle<int>& area, const ju
         g.fillRoundedRectangle (track.withWidth (track.getWidth() * fraction), 3.0f);
     }
 
+    // The gap is laid out, not typed: fitted text trims trailing spaces.
+    const auto readout = area.withTrimmedRight (juce::jmin (reductionReadoutGap, area.getWidth()));
     g.setColour (currentTheme()[4]);
     g.setFont (uiFont (11.0f, juce::Font::bold));
-    g.drawFittedText (label + " " + juce::String (dB, 1) + " dB  ", area, juce::Justification::centredRight, 1, 0.7f);
+    g.drawFittedText (label + " " + juce::String (dB, 1) + " dB", readout, juce::Justification::centredRight, 1, 0.7f);
 }
 } // namespace ui

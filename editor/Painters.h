@@ -12,7 +12,7 @@ void drawPanelHeader (juce::Graphics& g, juce::Rectangle<int> area, const juce::
 juce::Rectangle<int> panelTitleBox (juce::Rectangle<int> area);
 
 // A gain-reduction meter (dB of reduction, positive) in the right of area with its readout
-// in what is left; area shrinks by the meter's width.
+// in what is left, a gap away from the bar; area shrinks by the meter's width.
 void drawReductionMeter (juce::Graphics& g, juce::Rectangle<int>& area, const juce::String& label, float dB, float warnDb);
 
 // The meter's width for an area of the given width, and the colour of its level.
@@ -20,4 +20,6 @@ int reductionMeterWidth (int areaWidth);
 juce::Colour reductionMeterColour (float dB, float warnDb);
 
 inline constexpr float reductionFullScaleDb = 12.0f;
+// Pixels kept clear between a meter's readout and its bar.
+inline constexpr int reductionReadoutGap = 6;
 } // namespace ui

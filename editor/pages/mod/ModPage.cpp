@@ -17,6 +17,8 @@ namespace
 {
 constexpr std::uint32_t modAmber = 0xfffbbf24;
 constexpr int wavePoints = 241;
+// The wave's stroke ends half its width past the preview's sides.
+constexpr int previewStrokeReach = 2;
 constexpr const char* depthTooltip = "+ pushes the target up (more effect), - pulls it down";
 constexpr const char* modHelpText =
     "Each MOD LFO pushes its target on top of the lanes, the knobs and BOMBER: + depth = more of the effect, "
@@ -147,6 +149,22 @@ void ModPage::paint (juce::Graphics& g)
 {
     for (int i = 0; i < numRows; ++i)
         paintColumn (g, rows[(size_t) i], i + 1);
+}
+
+bool ModPage::repaintFreePreviewsIfTempoChanged()
+{
+    const double bpm = processor.hostBpm.load();
+    if (bpm == checkedBpm)
+        return false;
+    checkedBpm = bpm;
+    bool asked = false;
+    for (const auto& row : rows)
+        if (! row.sync.getToggleState())
+        {
+            repaint (row.preview.expanded (previewStrokeReach));
+            asked = true;
+        }
+    return asked;
 }
 
 void ModPage::paintColumn (juce::Graphics& g, const ModRow& row, int column) const

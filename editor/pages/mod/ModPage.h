@@ -25,8 +25,9 @@ struct ModRow
 };
 
 // The MOD tab: three modulation LFOs ("MOD 1" .. "MOD 3"), each bound to its mod<n> parameters,
-// with a preview of one bar of its wave. Everything it shows lives in the parameters; the page
-// only paints and repaints when a row's control changes. Message thread only.
+// with a preview of one bar of its wave. Everything it shows lives in the parameters and the
+// host's tempo; the page repaints when a row's control changes, and its free-running previews
+// when the editor's tick finds another tempo. Message thread only.
 class ModPage : public juce::Component
 {
 public:
@@ -40,6 +41,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // Repaints the previews of the free-running rows when the host's tempo differs from the one
+    // the last call saw: their waves are drawn at it (a synced row draws one bar at any tempo).
+    // True when it asked for a repaint.
+    bool repaintFreePreviewsIfTempoChanged();
+
     LofterisAudioProcessor& processor;
     std::array<ModRow, numRows> rows;
 
@@ -47,6 +53,8 @@ private:
     void buildRow (ModRow& row, int column);
     void paintColumn (juce::Graphics& g, const ModRow& row, int column) const;
     void paintWave (juce::Graphics& g, const ModRow& row) const;
+
+    double checkedBpm = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModPage)
 };

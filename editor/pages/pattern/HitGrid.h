@@ -44,7 +44,9 @@ public:
 
     // The play head's bounds while the host plays (empty otherwise, or off this page).
     juce::Rectangle<int> playheadBounds() const;
-    // Repaints unless the hits and the build's end are what the last paint showed.
+    // Repaints the whole grid when the hits or the build's end differ from what the last check
+    // saw. The check keeps its own record: a paint of the play head's strip shows too little to
+    // stand for the picture.
     void repaintIfHitsChanged();
 
     static constexpr int barsPerPage = 8;
@@ -84,7 +86,7 @@ private:
     bool pressTaken = false;  // the current press started a gesture; a refused press starts none
     int resizeIndex = -1;
     std::vector<lft::Hit> resizeSnapshot;
-    std::uint64_t paintedHitsKey = 0;
+    std::uint64_t checkedHitsKey = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HitGrid)
 };

@@ -35,7 +35,6 @@ void HitGrid::paint (juce::Graphics& g)
     const int rowsInBuild = std::min (span.bars - barsPerPage * page, barsPerPage);
     const float rowH = area.getHeight() / (float) barsPerPage;
     const auto hits = processor.currentHitEvents();
-    paintedHitsKey = shownHitsKey (hits, span);
     for (int row = 0; row < barsPerPage; ++row)
     {
         const juce::Rectangle<float> rowBand (0.0f, top + (float) row * rowH, (float) getWidth(), rowH);
@@ -185,6 +184,9 @@ std::uint64_t HitGrid::shownHitsKey (const std::vector<lft::Hit>& hits, const Bu
 
 void HitGrid::repaintIfHitsChanged()
 {
-    if (shownHitsKey (processor.currentHitEvents(), buildSpan()) != paintedHitsKey)
-        repaint();
+    const auto now = shownHitsKey (processor.currentHitEvents(), buildSpan());
+    if (now == checkedHitsKey)
+        return;
+    checkedHitsKey = now;
+    repaint();
 }

@@ -38,7 +38,9 @@ public:
 
     // The play head's bounds while the host plays, empty otherwise.
     juce::Rectangle<int> playheadBounds() const;
-    // Repaints unless what the strip draws from is what the last paint drew from.
+    // Repaints the whole strip when what it draws from differs from what the last check saw.
+    // The check keeps its own record: a paint of the play head's column shows too little to
+    // stand for the picture.
     void repaintIfInputsChanged();
 
     enum Tool
@@ -79,7 +81,7 @@ private:
     bool pressUsable = false;  // the current press landed on a lane with an area to draw in
     // The lane copy each paint reads, made once: a paint allocates no 60 kB block.
     std::unique_ptr<LaneCurves> laneCopy = std::make_unique<LaneCurves>();
-    std::uint64_t paintedInputsKey = 0;
+    std::uint64_t checkedInputsKey = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RateLane)
 };

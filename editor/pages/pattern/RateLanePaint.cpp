@@ -96,7 +96,6 @@ void RateLane::paintNotInUse (juce::Graphics& g) const
 void RateLane::paint (juce::Graphics& g)
 {
     const auto& theme = ui::currentTheme();
-    paintedInputsKey = shownInputsKey();
     EngineParams params;
     processor.snapshotParams (params);
     processor.snapshotLanes (*laneCopy);
@@ -225,6 +224,9 @@ std::uint64_t RateLane::shownInputsKey() const
 
 void RateLane::repaintIfInputsChanged()
 {
-    if (shownInputsKey() != paintedInputsKey)
-        repaint();
+    const auto now = shownInputsKey();
+    if (now == checkedInputsKey)
+        return;
+    checkedInputsKey = now;
+    repaint();
 }

@@ -61,6 +61,23 @@ TEST (ReductionMeter, LevelColourAndFill)
     EXPECT_EQ (pixel (none, 240, 15), track);
 }
 
+// The readout ends a clear gap before its bar, also when it is squeezed to fit.
+TEST (ReductionMeter, TheReadoutKeepsAGapBeforeItsBar)
+{
+    for (const int width : { 300, 90, 75 })
+    {
+        const auto [image, readout] = meter (width, 6.0f, 9.0f);  // "GR 6.0 dB"
+        const int barLeft = readout.getRight();
+        int lastInk = -1;
+        for (int x = 0; x < barLeft; ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (pixel (image, x, y) != juce::Colours::black)
+                    lastInk = x;
+        ASSERT_GE (lastInk, 0) << width << ": the readout shows";
+        EXPECT_GE (barLeft - 1 - lastInk, ui::reductionReadoutGap) << width;
+    }
+}
+
 TEST (PanelHeader, FillOutlineAndTitleBox)
 {
     EXPECT_EQ (ui::panelTitleBox ({ 10, 20, 200, 100 }), juce::Rectangle<int> (22, 26, 176, 18));

@@ -1,3 +1,4 @@
+#include "editor/LofterisAudioProcessorEditor.h"
 #include "editor/Look.h"
 #include "editor/Painters.h"
 #include "editor/Theme.h"
@@ -231,6 +232,70 @@ TEST_F (ModPageFixture, PreviewDrawsTheWaveAcrossItsBoxAndFlatAtDepthZero)
     editortest::writeSnapshot (pagekit::paintOf (page), "mod-page");
     page.setLookAndFeel (nullptr);
     EXPECT_GT (full.getTotalRange().getLength(), row.preview.getHeight() - 20) << "the wave spans the box";
+}
+
+// A free-running preview draws the wave at the host's tempo: when the tempo moves, the window's
+// next tick brings the shown page up to date with no control touched. The page keeps its
+// picture as a window does: buffered, a paint redraws only what was asked for.
+TEST (ModPreview, AHostTempoChangeRepaintsTheFreeRunningPreviewOnTheNextTick)
+{
+    pagekit::ThemeKeeper keepTheme;
+    ui::setThemeIndex (0);
+    LofterisAudioProcessor processor;
+    pagekit::hostSets (processor.parameters, "mod1On", 1.0f);
+    pagekit::hostSets (processor.parameters, "mod1Sync", 0.0f);
+    pagekit::hostSets (processor.parameters, "mod1Depth", 1.0f);
+    processor.hostBpm = 128.0;
+    LofterisAudioProcessorEditor editor (processor);
+    editor.showPage (3);
+    auto& page = editor.modPage;
+    page.setBufferedToImage (true);
+    editor.timerCallback();
+
+    const auto shownPage = [&] { return pagekit::paintOf (editor).getClippedImage (page.getBounds()).createCopy(); };
+    const auto pixelsApart = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += editortest::near (a.getPixelAt (x, y), b.getPixelAt (x, y), 4) ? 0 : 1;
+        return n;
+    };
+    const auto before = shownPage();
+
+    processor.hostBpm = 100.0;
+    editor.timerCallback();
+    const auto shown = shownPage();
+    page.repaint();
+    const auto due = shownPage();
+    ASSERT_GT (pixelsApart (before, due), 0) << "the tempo changes the preview";
+    EXPECT_EQ (pixelsApart (shown, due), 0);
+}
+
+// An idle window paints nothing: a tempo check asks for a repaint only when the tempo moved and
+// a row runs free.
+TEST_F (ModPageFixture, ATempoCheckRepaintsOnlyForAnotherTempoWithAFreeRow)
+{
+    processor.hostBpm = 128.0;
+    page.repaintFreePreviewsIfTempoChanged();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const Case cases[] = {
+        { "nothing", [] {}, false },
+        { "another tempo, every row synced", [this] { processor.hostBpm = 100.0; }, false },
+        { "a row free, the same tempo", [this] { hostSets (2, "Sync", 0.0f); }, false },
+        { "another tempo", [this] { processor.hostBpm = 90.0; }, true },
+        { "the same tempo again", [] {}, false },
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        EXPECT_EQ (page.repaintFreePreviewsIfTempoChanged(), c.repaints) << c.what;
+    }
 }
 
 TEST_F (ModPageFixture, LayoutPlacesTheColumnsAndTinySizesGiveNoNegativeBounds)

@@ -368,3 +368,75 @@ TEST_F (PatternPageFixture, PlayheadStripsRepaintTheSamePictureAsAWholePage)
         EXPECT_EQ (differingPixels (shown, wholePage()), 0) << s.what;
     }
 }
+
+namespace
+{
+// Pixels that differ by more than a rounding step.
+int pixelsApart (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += near (a.getPixelAt (x, y), b.getPixelAt (x, y), 4) ? 0 : 1;
+    return n;
+}
+} // namespace
+
+// A host change that lands between two ticks, with a play-head strip painted in between, still
+// reaches the whole grid and lane at the next tick. The page keeps its picture as a window does:
+// buffered, a paint redraws only what was asked for since the last one.
+TEST_F (PatternPageFixture, HostChangesBetweenTicksRepaintTheWholePicturePastAStripPaint)
+{
+    processor.setParam ("pattern", (float) choices::ratePatternIndex);
+    processor.setParam ("hitSync", 0.0f);
+    processor.hostBpm = 128.0;
+    processor.isPlaying = true;
+    processor.buildBeat = 5.0;
+    page.refresh();
+
+    juce::Component window;
+    window.setSize (page.getWidth(), page.getHeight());
+    window.addAndMakeVisible (page);
+    page.setBufferedToImage (true);
+    PatternPage due { processor };  // painted whole every time: the picture the page should show
+    due.setSize (page.getWidth(), page.getHeight());
+    due.refresh();
+
+    // What the editor's tick does on this page while the rate pattern plays.
+    const auto tick = [this]
+    {
+        page.hitGrid.repaintIfHitsChanged();
+        page.repaintPlayheads();
+    };
+    const auto rateLfo = [] (const char* field) { return "lfo_" + choices::laneKey (hitRateLaneIndex) + "_" + field; };
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        { "tempo 128 -> 100 BPM", [this] { processor.hostBpm = 100.0; } },
+        { "drop gap", [this] { pagekit::hostSets (processor.parameters, "dropGap", 5.0f); } },
+        { "hit-rate lane LFO",
+          [this, rateLfo]
+          {
+              pagekit::hostSets (processor.parameters, rateLfo ("on"), 1.0f);
+              pagekit::hostSets (processor.parameters, rateLfo ("depth"), 1.0f);
+          } },
+    };
+    pagekit::paintOf (window);
+    tick();
+    pagekit::paintOf (window);
+    for (const auto& c : changes)
+    {
+        processor.buildBeat = processor.buildBeat.load() + 0.07;
+        tick();     // nothing new yet; the heads ask for their strips
+        c.apply();  // the host's change comes before those strips are painted
+        ASSERT_GT (pixelsApart (pagekit::paintOf (window), pagekit::paintOf (due)), 0) << c.what << ": the change shows";
+        tick();
+        EXPECT_EQ (pixelsApart (pagekit::paintOf (window), pagekit::paintOf (due)), 0) << c.what;
+        page.repaint();  // each change starts from a picture up to date
+        pagekit::paintOf (window);
+    }
+}
