@@ -19,6 +19,9 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 4800;  // 0.2 beat at 120 BPM
+// Longer than the capture's poll and the window's tick: once every timer of up to this period
+// has ticked, a closed page that still listened would have acted.
+constexpr int slowestPollMs = 250;
 
 struct MidiEvent
 {
@@ -264,7 +267,7 @@ TEST (SeqCapture, AClosedPageHearsNeitherItsChooserNorItsTimer)
     rig.page.reset();
     rig.answer (rig.midiFile ("late.mid", { { 60, 0.0 }, { 62, 1.0 } }));
     rig.processor.captureState.store (LofterisAudioProcessor::captureDone);
-    testpump::pump (250);
+    ASSERT_TRUE (testpump::untilTimersTicked (slowestPollMs));
 
     EXPECT_EQ (rig.processor.notes, before);
     EXPECT_EQ (rig.processor.captureState.load(), LofterisAudioProcessor::captureDone) << "nobody polled";
@@ -289,7 +292,7 @@ TEST (SeqCapture, ClosingTheEditorWithTheChooserOpenAndTheCapturePolling)
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("seqclose", "");
     folder.createDirectory();
     answer (seqkit::writeMidiClip (folder.getChildFile ("late.mid"), { { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }));
-    testpump::pump (250);
+    ASSERT_TRUE (testpump::untilTimersTicked (slowestPollMs));
     folder.deleteRecursively();
 
     EXPECT_EQ (processor.notes, before);
