@@ -8,6 +8,7 @@
 #include "editor/pages/pattern/PatternPage.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/PlayingHead.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ struct CaptureRig
     LofterisAudioProcessor processor;
     std::unique_ptr<PatternPage> page = std::make_unique<PatternPage> (processor);
     PlayingHead head;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("seqmidi", "");
+    juce::File folder = uniqueScratchFolder ("seqmidi");
 
     // What the chooser seam was asked, and its answer.
     int launches = 0;
@@ -289,8 +290,7 @@ TEST (SeqCapture, ClosingTheEditorWithTheChooserOpenAndTheCapturePolling)
     ASSERT_NE (answer, nullptr);
 
     editor.reset();
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("seqclose", "");
-    folder.createDirectory();
+    const auto folder = uniqueScratchFolder ("seqclose");
     answer (seqkit::writeMidiClip (folder.getChildFile ("late.mid"), { { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }));
     ASSERT_TRUE (testpump::untilTimersTicked (slowestPollMs));
     folder.deleteRecursively();
