@@ -4,6 +4,7 @@
 #include "editor/DragOutButton.h"
 #include "editor/Reveal.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct DragOutFixture : ::testing::Test
 {
     LofterisAudioProcessor processor;
     DragOutButton tile { processor };
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("dragout", "");
+    juce::File folder = uniqueScratchFolder ("dragout");
     juce::File rendered = folder.getChildFile ("Kick - Init - 126.0 BPM - 8 bar.wav");
 
     int renders = 0;

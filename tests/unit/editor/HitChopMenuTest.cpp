@@ -46,12 +46,10 @@ struct MenuFixture : ::testing::Test
     // Answers the open name dialog with `name` through its Save button.
     void saveAs (const juce::String& name)
     {
-        testpump::pump (20);
-        auto* dialog = testpump::topAlert();
+        auto* dialog = testpump::openedAlert();
         ASSERT_NE (dialog, nullptr);
         dialog->getTextEditor ("name")->setText (name, false);
-        testpump::buttonNamed (*dialog, "Save")->triggerClick();
-        testpump::pump();
+        ASSERT_TRUE (testpump::answerWithButton (*dialog, "Save")) << "Save never closed the dialog";
     }
 };
 
@@ -128,7 +126,9 @@ TEST_F (HitMenuTest, SavedPatternsListSaveAndLoadUnderTheLengthLock)
     p.setParam ("length", 3.0f);
     p.setHitEvents ({ lft::Hit { 0.0, 1.0, 1.0f }, lft::Hit { 2.0, 1.0, 1.0f } });
     chooseHit (hitIds::savePattern);
-    EXPECT_EQ (testpump::topAlert()->getTextEditorContents ("name"), p.currentPresetName());
+    auto* dialog = testpump::openedAlert();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), p.currentPresetName());
     saveAs ("Two hits");
     EXPECT_TRUE (userFolder ("Patterns").getChildFile ("Two hits.xml").existsAsFile());
 
@@ -289,15 +289,16 @@ TEST (HitChopMenus, ClosingTheTargetClosesMenusAndDialogsWithoutSaving)
     {
         auto target = std::make_unique<juce::Component>();
         target->setBounds (50, 50, 200, 100);
-        testpump::showFocused (*target);
+        ASSERT_TRUE (testpump::showFocused (*target));
         if (which == 0)
             ui::hitMenu (p, *target, 0.25, [&] { ++changes; });
         else
             ui::chopMenu (p, *target, 2, [&] { ++changes; });
-        testpump::pump();
-        EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
-        target.reset();
-        testpump::pump (200);
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (menu, nullptr);
+        ASSERT_TRUE (testpump::untilMenusLookedAgain());
+        EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the menu stays open";
+        ASSERT_TRUE (testpump::deletedAfter (menu, [&] { target.reset(); })) << "the menu never closed";
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     }
     for (const int which : { 0, 1 })
@@ -307,10 +308,9 @@ TEST (HitChopMenus, ClosingTheTargetClosesMenusAndDialogsWithoutSaving)
             ui::handleHitMenu (p, ui::hitMenuContext (0.25), ui::hitMenuIds::savePattern, target.get());
         else
             ui::handleChopMenu (p, ui::chopMenuContext (-1), ui::chopMenuIds::saveChops, target.get());
-        testpump::pump (20);
-        ASSERT_NE (testpump::topAlert(), nullptr);
-        target.reset();
-        testpump::pump();
+        auto* dialog = testpump::openedAlert();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (testpump::deletedAfter (dialog, [&] { target.reset(); })) << "the dialog never closed";
         EXPECT_EQ (testpump::topAlert(), nullptr);
     }
     EXPECT_EQ (changes, 0);

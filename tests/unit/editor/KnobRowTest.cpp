@@ -39,7 +39,7 @@ struct RowFixture : ::testing::Test
     {
         testpump::closeAlerts();
         juce::PopupMenu::dismissAllActiveMenus();
-        testpump::pump (30);
+        testpump::untilQueueDrained();
     }
 
     ui::LabelledKnob& knob (const char* id)
@@ -155,28 +155,28 @@ TEST_F (KnobRowTest, SwitchClickIsOneGestureAndSelectsTheLane)
 
 TEST_F (KnobRowTest, RightClickSelectsAndOpensTheMenuWhichClosesWithTheWindow)
 {
-    testpump::showFocused (*editor);
+    ASSERT_TRUE (testpump::showFocused (*editor));
     auto& reverb = knob ("reverb").slider;
     const auto before = value ("reverb");
     pressRight (reverb);
     EXPECT_EQ (p.currentLane, 4);
     EXPECT_EQ (value ("reverb"), before) << "the right button never turns the knob";
-    testpump::pump();
-    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    ASSERT_TRUE (testpump::untilMenusLookedAgain());
+    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the menu stays open";
 
     // A dismissed menu still refreshes the texts and selects its lane.
     p.currentLane = 2;
     p.setParam ("pitch", 24.0f);
     juce::PopupMenu::dismissAllActiveMenus();
-    testpump::pump (200);
-    EXPECT_EQ (p.currentLane, 4);
+    EXPECT_TRUE (testpump::pumpUntil ([this] { return p.currentLane == 4; })) << "the dismissed menu selected no lane";
 
     pressRight (knob ("pitchAmt").slider);
-    testpump::pump();
-    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (menu, nullptr);
+    ASSERT_TRUE (testpump::untilMenusLookedAgain());
+    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the menu stays open";
     p.currentLane = 2;
-    editor.reset();
-    testpump::pump (200);
+    ASSERT_TRUE (testpump::deletedAfter (menu, [this] { editor.reset(); })) << "the menu stayed open";
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_EQ (p.currentLane, 2) << "no callback into a closed window";
 }

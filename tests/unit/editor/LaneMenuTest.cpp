@@ -221,14 +221,12 @@ TEST_F (LaneMenuFixture, SaveLineDialogSavesUnderTheTypedNameInsideTheLinesFolde
 {
     fill (3, [] (int i) { return (float) i / (laneSize - 1); });
     choose (3, menuIds::saveLine);
-    testpump::pump (20);
-    auto* dialog = testpump::topAlert();
+    auto* dialog = testpump::openedAlert();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Save line");
     EXPECT_EQ (dialog->getTextEditorContents ("name"), "LP line");
     dialog->getTextEditor ("name")->setText ("Rise", false);
-    testpump::pressKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
-    testpump::pump();
+    ASSERT_TRUE (testpump::answerWithKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey))) << "Return never closed the dialog";
     EXPECT_TRUE (userFolder ("Lines").getChildFile ("Rise.xml").existsAsFile());
     EXPECT_EQ (testpump::topAlert(), nullptr);
 
@@ -236,12 +234,10 @@ TEST_F (LaneMenuFixture, SaveLineDialogSavesUnderTheTypedNameInsideTheLinesFolde
     const auto saveAsRise = [this] (int lane)
     {
         choose (lane, menuIds::saveLine);
-        testpump::pump (20);
-        auto* nameDialog = testpump::topAlert();
+        auto* nameDialog = testpump::openedAlert();
         ASSERT_NE (nameDialog, nullptr);
         nameDialog->getTextEditor ("name")->setText ("Rise", false);
-        testpump::buttonNamed (*nameDialog, "Save")->triggerClick();
-        testpump::pump();
+        ASSERT_TRUE (testpump::answerWithButton (*nameDialog, "Save")) << "Save never closed the dialog";
     };
     const auto first = userFolder ("Lines").getChildFile ("Rise.xml").loadFileAsString();
     saveAsRise (6);
@@ -266,12 +262,10 @@ TEST_F (LaneMenuFixture, UnsafeNamesSaveNothingOrSaveInsideTheirFolder)
     {
         const auto before = home.findChildFiles (juce::File::findFiles, true);
         ui::askToSaveLine (p, 2, nullptr);
-        testpump::pump (20);
-        auto* dialog = testpump::topAlert();
+        auto* dialog = testpump::openedAlert();
         ASSERT_NE (dialog, nullptr);
         dialog->getTextEditor ("name")->setText (typed, false);
-        testpump::pressKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
-        testpump::pump();
+        ASSERT_TRUE (testpump::answerWithKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey))) << typed;
 
         auto after = home.findChildFiles (juce::File::findFiles, true);
         for (const auto& f : before)
@@ -300,11 +294,9 @@ TEST_F (LaneMenuFixture, AFailedSaveShowsTheAlert)
     lines.deleteRecursively();
     ASSERT_TRUE (lines.replaceWithText ("a file where the folder should be"));
     ui::askToSaveLine (p, 1, nullptr);
-    testpump::pump (20);
-    auto* dialog = testpump::topAlert();
+    auto* dialog = testpump::openedAlert();
     ASSERT_NE (dialog, nullptr);
-    testpump::pressKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
-    testpump::pump();
+    ASSERT_TRUE (testpump::answerWithKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey)));
     auto* alert = testpump::topAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Nothing was saved");
@@ -319,21 +311,21 @@ TEST_F (LaneMenuFixture, ClosingTheOwnerClosesTheMenuAndTheDialogWithoutSaving)
     {
         auto curveEditor = std::make_unique<juce::Component>();
         curveEditor->setBounds (100, 100, 300, 200);
-        testpump::showFocused (*curveEditor);
+        ASSERT_TRUE (testpump::showFocused (*curveEditor));
         ui::showLaneMenu (*curveEditor, p, [&] { ++afterResults; });
-        testpump::pump();
-        EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
-        curveEditor.reset();
-        testpump::pump (200);
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (menu, nullptr);
+        ASSERT_TRUE (testpump::untilMenusLookedAgain());
+        EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the menu stays open";
+        ASSERT_TRUE (testpump::deletedAfter (menu, [&] { curveEditor.reset(); })) << "the menu never closed";
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     }
     {
         auto curveEditor = std::make_unique<juce::Component>();
         choose (3, menuIds::saveLine, curveEditor.get());
-        testpump::pump (20);
-        ASSERT_NE (testpump::topAlert(), nullptr);
-        curveEditor.reset();
-        testpump::pump();
+        auto* dialog = testpump::openedAlert();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (testpump::deletedAfter (dialog, [&] { curveEditor.reset(); })) << "the dialog never closed";
         EXPECT_EQ (testpump::topAlert(), nullptr);
     }
     EXPECT_EQ (afterResults, 0);
@@ -344,11 +336,10 @@ TEST_F (LaneMenuFixture, ADismissedMenuStillRefreshesItsOwner)
 {
     juce::Component curveEditor;
     curveEditor.setBounds (100, 100, 300, 200);
-    testpump::showFocused (curveEditor);
+    ASSERT_TRUE (testpump::showFocused (curveEditor));
     int afterResults = 0;
     ui::showLaneMenu (curveEditor, p, [&] { ++afterResults; });
-    testpump::pump();
     juce::PopupMenu::dismissAllActiveMenus();
-    testpump::pump (200);
+    ASSERT_TRUE (testpump::pumpUntil ([&] { return afterResults > 0; })) << "the owner was never refreshed";
     EXPECT_EQ (afterResults, 1);
 }

@@ -22,8 +22,7 @@ struct AskedName
     {
         ui::askName ("Save line", "Saved lines can go on any lane", "Pitch line", categories, defaultCategory,
                      [this] (const juce::String& n, const juce::String& c) { answers.push_back ({ n, c }); }, owner);
-        testpump::pump (20);
-        alert = testpump::topAlert();
+        alert = testpump::openedAlert();
     }
 
     ~AskedName() { testpump::closeAlerts(); }
@@ -31,21 +30,18 @@ struct AskedName
     void press (const juce::KeyPress& key)
     {
         ASSERT_NE (alert, nullptr);
-        testpump::pressKey (*alert, key);
-        testpump::pump();
+        ASSERT_TRUE (testpump::answerWithKey (*alert, key)) << "the key never closed the dialog";
     }
 
     void click (const juce::String& button)
     {
         ASSERT_NE (alert, nullptr);
-        auto* b = testpump::buttonNamed (*alert, button);
-        ASSERT_NE (b, nullptr) << button;
-        b->triggerClick();
-        testpump::pump();
+        ASSERT_NE (testpump::buttonNamed (*alert, button), nullptr) << button;
+        ASSERT_TRUE (testpump::answerWithButton (*alert, button)) << button << " never closed the dialog";
     }
 
     std::vector<Answer> answers;
-    juce::AlertWindow* alert = nullptr;
+    juce::Component::SafePointer<juce::AlertWindow> alert;
 };
 } // namespace
 
@@ -117,8 +113,7 @@ TEST (NameDialog, ClosesWithoutAnswerWhenItsOwnerGoes)
     auto owner = std::make_unique<juce::Component>();
     AskedName d ({}, {}, owner.get());
     ASSERT_NE (d.alert, nullptr);
-    owner.reset();
-    testpump::pump();
+    ASSERT_TRUE (testpump::deletedAfter (d.alert, [&] { owner.reset(); })) << "the dialog stayed open";
     EXPECT_EQ (testpump::topAlert(), nullptr);
     EXPECT_TRUE (d.answers.empty());
 }
@@ -130,11 +125,9 @@ TEST (NameDialog, AFailedSaveSaysSoAndASuccessfulOneDoesNot)
         juce::StringArray tried;
         ui::askNameAndSave ("Save pattern", "Hits", "Init", "pattern",
                             [&] (const juce::String& n) { tried.add (n); return succeeds; }, nullptr);
-        testpump::pump (20);
-        auto* dialog = testpump::topAlert();
+        auto* dialog = testpump::openedAlert();
         ASSERT_NE (dialog, nullptr);
-        testpump::pressKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey));
-        testpump::pump();
+        ASSERT_TRUE (testpump::answerWithKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey)));
         EXPECT_EQ (tried, juce::StringArray ("Init"));
         auto* alert = testpump::topAlert();
         EXPECT_EQ (alert != nullptr, ! succeeds);

@@ -69,22 +69,22 @@ struct BarFixture : ::testing::Test
         return indices;
     }
 
-    // Answers the topmost dialog with a button, then lets its callback run.
+    // Answers the topmost dialog with a button and waits until its callback has run.
     static void answer (const juce::String& button)
     {
-        testpump::pump (20);
-        auto* alert = testpump::topAlert();
+        auto* alert = dialog();
         ASSERT_NE (alert, nullptr) << button;
-        auto* b = testpump::buttonNamed (*alert, button);
-        ASSERT_NE (b, nullptr) << button;
-        b->triggerClick();
-        testpump::pump();
+        ASSERT_NE (testpump::buttonNamed (*alert, button), nullptr) << button;
+        ASSERT_TRUE (testpump::answerWithButton (*alert, button)) << button << " never closed the dialog";
     }
 
-    static juce::AlertWindow* dialog()
+    static juce::AlertWindow* dialog() { return testpump::openedAlert(); }
+
+    // No dialog is open, nor about to open from a message already queued.
+    static bool noDialog()
     {
-        testpump::pump (20);
-        return testpump::topAlert();
+        testpump::untilQueueDrained();
+        return testpump::topAlert() == nullptr;
     }
 
     static void typeInNameDialog (const juce::String& name, const juce::String& category)
@@ -236,7 +236,7 @@ TEST_F (BarFixture, MenuResultsLoadAfterTheChangeDialog)
     // Clean: an entry's id loads it at once.
     bar->handlePresetMenu (idx[1] + 1);
     EXPECT_EQ (processor.currentPreset, idx[1]);
-    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_TRUE (noDialog());
 
     // Edited: the dialog asks; Cancel keeps the preset and the edits, Don't save loads.
     edit();
@@ -288,7 +288,7 @@ TEST_F (BarFixture, MenuResultsLoadAfterTheChangeDialog)
     EXPECT_EQ (dialog()->getName(), "Save preset");
     answer ("Cancel");
     bar->handlePresetMenu (0);
-    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_TRUE (noDialog());
     EXPECT_EQ (processor.currentPreset, entryIndex ("D"));
 
     // The name area and "PRESETS" open the menu, after a rescan.
@@ -471,10 +471,10 @@ TEST_F (BarFixture, ClosingWithTheChangeDialogOpenReachesNothing)
 {
     edit();
     bar->step (1);
-    ASSERT_NE (dialog(), nullptr);
+    auto* alert = dialog();
+    ASSERT_NE (alert, nullptr);
     const int before = processor.currentPreset;
-    bar.reset();
-    testpump::pump();
+    ASSERT_TRUE (testpump::deletedAfter (alert, [this] { bar.reset(); })) << "the dialog stayed open";
     EXPECT_EQ (testpump::topAlert(), nullptr);
     EXPECT_EQ (processor.currentPreset, before);
 }

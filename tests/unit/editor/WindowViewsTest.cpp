@@ -42,5 +42,5 @@ TEST (WindowViews, SlotsPresetBarAndTileAreWiredIn)
     EXPECT_TRUE (editor->dragOutButton.isVisible());
 
     editor.reset();
-    testpump::pump (30);
+    testpump::untilQueueDrained();
 }

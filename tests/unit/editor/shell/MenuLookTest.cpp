@@ -22,15 +22,21 @@ const juce::Colour defaultMenuBackground (0xff323e44), defaultHighlight (0xff181
 
 using editortest::near;
 
-// The menu windows on screen, the newest last.
-std::vector<juce::Component*> menuWindows()
+// The menu windows on the desktop (hidden ones too, when asked), the newest last.
+std::vector<juce::Component*> menuWindows (bool hiddenToo = false)
 {
     std::vector<juce::Component*> windows;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && (hiddenToo || c->isVisible()))
             windows.push_back (c);
     return windows;
+}
+
+// Every menu window is closed and gone, its callbacks run.
+bool menusGone()
+{
+    return testpump::pumpUntil ([] { return menuWindows (true).empty(); });
 }
 
 struct Painted
@@ -65,23 +71,26 @@ struct MenuLook : ::testing::Test
         savedTheme = ui::uiThemeIndex;
         processor.themeIndex = menuTheme;
         editor = std::make_unique<LofterisAudioProcessorEditor> (processor);
-        testpump::showFocused (*editor);
-        testpump::pump (100);
+        EXPECT_TRUE (testpump::showFocused (*editor));
     }
     ~MenuLook() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        testpump::pump (60);
+        EXPECT_TRUE (menusGone());
         editor.reset();
-        testpump::pump (60);
         ui::setThemeIndex (savedTheme);
     }
 
-    juce::Component& openedMenu()
+    // The newest menu window, once one other than `shownBefore` is open.
+    static juce::Component& openedMenu (const juce::Component* shownBefore = nullptr)
     {
-        testpump::pump (100);
+        testpump::pumpUntil ([shownBefore]
+                             {
+                                 const auto windows = menuWindows();
+                                 return ! windows.empty() && windows.back() != shownBefore;
+                             });
         const auto windows = menuWindows();
-        if (windows.empty())
+        if (windows.empty() || windows.back() == shownBefore)
             throw std::runtime_error ("no menu opened");
         return *windows.back();
     }
@@ -130,15 +139,12 @@ TEST_F (MenuLook, AKnobMenuAndItsSubMenuTakeTheEditorsTheme)
     rightClick (knobFor (*editor, "pitchAmt").slider);
     auto& menu = openedMenu();
     menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));  // "Lane on"
-    testpump::pump (60);
     expectThemed (menu, "knob menu", true);
 
     menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));   // "Bend range"
     menu.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));  // opens it
-    auto& sub = openedMenu();
-    ASSERT_NE (&sub, &menu);
+    auto& sub = openedMenu (&menu);
     sub.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    testpump::pump (60);
     expectThemed (sub, "sub-menu", true);
 }
 
@@ -147,10 +153,9 @@ TEST_F (MenuLook, ThePresetBarsMenusTakeTheEditorsTheme)
     editortest::press (editor->presetBar.lockButton);
     auto& locks = openedMenu();
     locks.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    testpump::pump (60);
     expectThemed (locks, "LOCK menu", true);
     juce::PopupMenu::dismissAllActiveMenus();
-    testpump::pump (100);
+    ASSERT_TRUE (menusGone());
 
     editortest::press (editor->presetBar.presetsButton);
     expectThemed (openedMenu(), "preset menu", false);
@@ -172,6 +177,5 @@ TEST_F (MenuLook, ClosingTheEditorWithAMenuOpenLeavesNoMenuOnItsLook)
     {
         EXPECT_EQ (&watched->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
     }
-    testpump::pump (200);
-    EXPECT_TRUE (menuWindows().empty());
+    EXPECT_TRUE (menusGone()) << "a menu outlived the editor";
 }

@@ -31,8 +31,7 @@ struct LearnWindow : ::testing::Test
     LearnWindow()
     {
         p.prepareToPlay (48000.0, 256);
-        testpump::showFocused (*editor);
-        testpump::pump (100);
+        EXPECT_TRUE (testpump::showFocused (*editor));
         editor->midiLearnMouse.openMenu = [this] (juce::PopupMenu menu, juce::Component& target,
                                                   std::function<void (int)> handler)
         {
@@ -47,7 +46,7 @@ struct LearnWindow : ::testing::Test
     {
         juce::PopupMenu::dismissAllActiveMenus();
         editor.reset();
-        testpump::pump (30);
+        testpump::untilQueueDrained();
     }
 
     // A press and release of `buttons` in the middle of c, as the X server delivers them.
@@ -66,7 +65,7 @@ struct LearnWindow : ::testing::Test
         send (buttons);
         afterDown();
         send ({});
-        testpump::pump (20);
+        ASSERT_TRUE (testpump::untilQueueDrained());  // whatever the press set going has run
     }
     void rightClick (juce::Component& c) { pressThroughPeer (c, Mods::rightButtonModifier); }
 
@@ -125,7 +124,7 @@ TEST_F (LearnWindow, WhichRightPressesOpenTheMenu)
         auto& control = c.control();
         pressThroughPeer (control, c.buttons);
         juce::PopupMenu::dismissAllActiveMenus();  // the lane knob's own menu
-        testpump::pump (30);
+        ASSERT_TRUE (testpump::untilQueueDrained());
         EXPECT_EQ (opened, c.menu.isEmpty() ? 0 : 1);
         if (opened > 0)
         {
@@ -207,17 +206,16 @@ TEST_F (LearnWindow, LearnFromTheMenuThenAControllerMovesTheParameter)
 
     // The learn outlives the window; the menu's handler never reaches it again.
     editor.reset();
-    testpump::pump (30);
+    ASSERT_TRUE (testpump::untilQueueDrained());
     EXPECT_EQ (p.learnTargetId(), "out");
     sendControllerThroughBlock (p, 20, 127);
-    testpump::pump (30);
-    EXPECT_FLOAT_EQ (p.parameters.getParameter ("out")->getValue(), 1.0f);
+    auto& out = *p.parameters.getParameter ("out");
+    EXPECT_TRUE (testpump::pumpUntil ([&out] { return out.getValue() == 1.0f; })) << "the controller never moved Output";
     EXPECT_EQ (p.ccForParam ("out"), 20);
     EXPECT_EQ (p.learnTargetId(), "");
 
     editor = std::make_unique<LofterisAudioProcessorEditor> (p);
-    testpump::showFocused (*editor);
-    testpump::pump (100);
+    ASSERT_TRUE (testpump::showFocused (*editor));
     editor->midiLearnMouse.openMenu = [this] (juce::PopupMenu menu, juce::Component&, std::function<void (int)>)
     { shownMenu = std::move (menu); };
     rightClick (knob ("out"));
@@ -282,11 +280,12 @@ TEST_F (LearnWindow, TheRealMenuClosesWithTheWindowAndNeverAnswersIt)
 {
     editor->midiLearnMouse.openMenu = ui::MidiLearnMouse (p).openMenu;
     rightClick (knob ("out"));
-    testpump::pump (60);
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (menu, nullptr);
+    ASSERT_TRUE (testpump::untilMenusLookedAgain());
     auto* manager = juce::ModalComponentManager::getInstance();
-    EXPECT_EQ (manager->getNumModalComponents(), 1);
-    editor.reset();
-    testpump::pump (200);
+    EXPECT_EQ (manager->getNumModalComponents(), 1) << "the menu stays open";
+    ASSERT_TRUE (testpump::deletedAfter (menu, [this] { editor.reset(); })) << "the menu stayed open";
     EXPECT_EQ (manager->getNumModalComponents(), 0);
     EXPECT_EQ (p.learnTargetId(), "");
 }

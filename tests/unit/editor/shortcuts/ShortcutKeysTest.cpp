@@ -30,8 +30,7 @@ struct ShownWindow
         if (beforeOpening != nullptr)
             beforeOpening (p);
         editor = std::make_unique<LofterisAudioProcessorEditor> (p);
-        testpump::showFocused (*editor);
-        testpump::pump (100);
+        EXPECT_TRUE (testpump::showFocused (*editor));
         dryWetAtStart = isMasterOn (p);
     }
 
@@ -40,7 +39,7 @@ struct ShownWindow
         testpump::closeAlerts();
         juce::PopupMenu::dismissAllActiveMenus();
         editor.reset();
-        testpump::pump (30);
+        testpump::untilQueueDrained();
     }
 
     // Whether the key was used inside the window; an unused key would go on to the host.
@@ -106,6 +105,7 @@ const KeyCase keyCases[] = {
       {
           w.editor->selectLane (lpLane);
           w.p.pushUndo();
+          w.p.undoStack.clear();  // not even the step back to where the window opened
       },
       { keyOf ('a', ctrl), keyOf ('z', ctrl) }, true,
       [] (ShownWindow& w)
@@ -280,8 +280,7 @@ TEST (ShortcutKeys, CtrlSOpensThePresetSaveDialog)
 {
     ShownWindow w;
     ASSERT_TRUE (w.type (keyOf ('s', ctrl)));
-    testpump::pump (30);
-    auto* dialog = testpump::topAlert();
+    auto* dialog = testpump::openedAlert();
     ASSERT_NE (dialog, nullptr);
     EXPECT_NE (dialog->getName().indexOf ("Save preset"), -1) << dialog->getName();
 }

@@ -78,15 +78,13 @@ TEST (ShortcutPanel, QuestionMarkOpensItAtTheButtonAtLeast420Wide)
 {
     LofterisAudioProcessor p;
     auto editor = std::make_unique<LofterisAudioProcessorEditor> (p);
-    testpump::showFocused (*editor);
-    testpump::pump (100);
+    ASSERT_TRUE (testpump::showFocused (*editor));
 
     auto& help = editor->presetBar.helpButton;
     ASSERT_EQ (help.getButtonText(), "?");
     help.triggerClick();
-    testpump::pump (100);
-
     auto* manager = juce::ModalComponentManager::getInstance();
+    ASSERT_TRUE (testpump::pumpUntil ([manager] { return manager->getNumModalComponents() > 0; })) << "nothing opened";
     ASSERT_EQ (manager->getNumModalComponents(), 1);
     auto* panel = manager->getModalComponent (0);
     EXPECT_GE (panel->getWidth(), ui::shortcutPanelMinWidth);
@@ -95,7 +93,6 @@ TEST (ShortcutPanel, QuestionMarkOpensItAtTheButtonAtLeast420Wide)
     EXPECT_LE (std::abs (shown.getY() - button.getBottom()), 4) << "opens right under the button";
 
     // Nothing in it can be chosen, and it closes with the window.
-    editor.reset();
-    testpump::pump (200);
+    ASSERT_TRUE (testpump::deletedAfter (panel, [&editor] { editor.reset(); })) << "the panel stayed open";
     EXPECT_EQ (manager->getNumModalComponents(), 0);
 }

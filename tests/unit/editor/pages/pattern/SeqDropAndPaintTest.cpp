@@ -4,6 +4,7 @@
 
 #include "editor/Theme.h"
 #include "tests/support/BlockingPipe.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace
 {
 struct DropFolder
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("seqdrop", "");
+    juce::File folder = uniqueScratchFolder ("seqdrop");
     DropFolder() { folder.createDirectory(); }
     ~DropFolder() { folder.deleteRecursively(); }
 

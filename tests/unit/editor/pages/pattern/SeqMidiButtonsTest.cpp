@@ -8,6 +8,7 @@
 #include "editor/pages/pattern/PatternPage.h"
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/PlayingHead.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 4800;  // 0.2 beat at 120 BPM
+// Longer than the capture's poll and the window's tick: once every timer of up to this period
+// has ticked, a closed page that still listened would have acted.
+constexpr int slowestPollMs = 250;
 
 struct MidiEvent
 {
@@ -32,7 +36,7 @@ struct CaptureRig
     LofterisAudioProcessor processor;
     std::unique_ptr<PatternPage> page = std::make_unique<PatternPage> (processor);
     PlayingHead head;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("seqmidi", "");
+    juce::File folder = uniqueScratchFolder ("seqmidi");
 
     // What the chooser seam was asked, and its answer.
     int launches = 0;
@@ -264,7 +268,7 @@ TEST (SeqCapture, AClosedPageHearsNeitherItsChooserNorItsTimer)
     rig.page.reset();
     rig.answer (rig.midiFile ("late.mid", { { 60, 0.0 }, { 62, 1.0 } }));
     rig.processor.captureState.store (LofterisAudioProcessor::captureDone);
-    testpump::pump (250);
+    ASSERT_TRUE (testpump::untilTimersTicked (slowestPollMs));
 
     EXPECT_EQ (rig.processor.notes, before);
     EXPECT_EQ (rig.processor.captureState.load(), LofterisAudioProcessor::captureDone) << "nobody polled";
@@ -286,10 +290,9 @@ TEST (SeqCapture, ClosingTheEditorWithTheChooserOpenAndTheCapturePolling)
     ASSERT_NE (answer, nullptr);
 
     editor.reset();
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("seqclose", "");
-    folder.createDirectory();
+    const auto folder = uniqueScratchFolder ("seqclose");
     answer (seqkit::writeMidiClip (folder.getChildFile ("late.mid"), { { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }));
-    testpump::pump (250);
+    ASSERT_TRUE (testpump::untilTimersTicked (slowestPollMs));
     folder.deleteRecursively();
 
     EXPECT_EQ (processor.notes, before);

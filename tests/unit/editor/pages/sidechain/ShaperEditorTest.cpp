@@ -477,18 +477,19 @@ TEST_F (ShaperPointsFixture, ARightClickOnEmptySpaceOpensTheShapeMenuAndItsDismi
 {
     fill (p, 0, [] (int) { return 0.5f; });
     editor.setTopLeftPosition (100, 100);
-    testpump::showFocused (editor);
+    ASSERT_TRUE (testpump::showFocused (editor));
     auto* modal = juce::ModalComponentManager::getInstance();
     ASSERT_EQ (modal->getNumModalComponents(), 0);
 
     editortest::click (editor, pointAt (0.5f, 0.9f), editortest::right);
-    testpump::pump();
-    EXPECT_GT (modal->getNumModalComponents(), 0) << "the shape menu is open";
+    auto* menu = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (menu, nullptr) << "the shape menu is open";
+    ASSERT_TRUE (testpump::untilMenusLookedAgain());
+    EXPECT_GT (modal->getNumModalComponents(), 0) << "the shape menu stays open";
     EXPECT_EQ (band (p, 0), std::vector<float> (shapeSize, 0.5f)) << "a right click adds no point";
 
     changes = 0;
-    juce::PopupMenu::dismissAllActiveMenus();
-    testpump::pump (200);
+    ASSERT_TRUE (testpump::deletedAfter (menu, [] { juce::PopupMenu::dismissAllActiveMenus(); })) << "the menu stayed open";
     EXPECT_EQ (modal->getNumModalComponents(), 0);
     EXPECT_EQ (changes, 1) << "the dismissed menu reports a change";
     EXPECT_EQ (band (p, 0), std::vector<float> (shapeSize, 0.5f));

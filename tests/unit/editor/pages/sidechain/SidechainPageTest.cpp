@@ -290,14 +290,13 @@ TEST_F (SidechainPageFixture, SaveGoesThroughTheNameDialog)
     const auto answer = [this] (const juce::String& typed, bool escape)
     {
         editortest::clickCentre (page.saveButton);
-        testpump::pump (20);
-        auto* dialog = testpump::topAlert();
+        auto* dialog = testpump::openedAlert();
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getName(), "Save sidechain shape");
         EXPECT_EQ (dialog->getTextEditorContents ("name"), "My pump");
         dialog->getTextEditor ("name")->setText (typed, false);
-        testpump::pressKey (*dialog, juce::KeyPress (escape ? juce::KeyPress::escapeKey : juce::KeyPress::returnKey));
-        testpump::pump();
+        ASSERT_TRUE (testpump::answerWithKey (*dialog, juce::KeyPress (escape ? juce::KeyPress::escapeKey : juce::KeyPress::returnKey)))
+            << typed << ": the key never closed the dialog";
     };
 
     answer ("Pump One", false);
