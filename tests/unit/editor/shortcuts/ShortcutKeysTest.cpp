@@ -105,7 +105,6 @@ const KeyCase keyCases[] = {
       {
           w.editor->selectLane (lpLane);
           w.p.pushUndo();
-          w.p.undoStack.clear();  // not even the step back to where the window opened
       },
       { keyOf ('a', ctrl), keyOf ('z', ctrl) }, true,
       [] (ShownWindow& w)
