@@ -101,10 +101,35 @@ juce::Point<int> EditorWindow::viewScreenPosition() const
     return frame != nullptr ? frame->getScreenPosition() : juce::Point<int>();
 }
 
+bool EditorWindow::viewShown() const
+{
+    if (frame == nullptr)
+        return false;
+    const auto centre = viewScreenPosition() + hostSize().getCentre();
+    return x11::embeddedWindowAt (centre.x, centre.y) != 0;
+}
+
 void EditorWindow::requestHostSize (int width, int height)
 {
     if (editor != nullptr)
         editor->setSize (width, height);
+}
+
+bool keyboardFocusAt (juce::Point<int> screenPoint)
+{
+    return x11::focusIsWithin (x11::windowAt (screenPoint.x, screenPoint.y));
+}
+
+PaintWatch::PaintWatch (juce::Point<int> screenPoint)
+    : watch (std::make_unique<x11::DamageWatch> (x11::windowAt (screenPoint.x, screenPoint.y)))
+{
+}
+
+PaintWatch::~PaintWatch() = default;
+
+bool PaintWatch::painted()
+{
+    return watch->drawn();
 }
 
 int countTopLevelWindows()

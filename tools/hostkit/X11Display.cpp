@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <atomic>
 #include <cstdio>
@@ -133,5 +134,118 @@ bool defaultScreenSize (int& width, int& height)
     width = DisplayWidth (display.get(), screen);
     height = DisplayHeight (display.get(), screen);
     return true;
+}
+
+namespace
+{
+XID clientBitsOf (Display* d, Window w)
+{
+    return w & ~((_XPrivDisplay) d)->private5;
+}
+
+// The windows shown at a point, from the root's child down to the deepest one.
+std::vector<Window> windowsAt (Display* d, int screenX, int screenY)
+{
+    std::vector<Window> chain;
+    const Window root = DefaultRootWindow (d);
+    Window from = root;
+    for (;;)
+    {
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XTranslateCoordinates (d, root, from, screenX, screenY, &x, &y, &child) == 0 || child == 0)
+            return chain;
+        chain.push_back (child);
+        from = child;
+    }
+}
+} // namespace
+
+unsigned long windowAt (int screenX, int screenY)
+{
+    installErrorHandler();
+    const auto display = openDisplay();
+    if (display == nullptr)
+        return 0;
+    const auto chain = windowsAt (display.get(), screenX, screenY);
+    return chain.empty() ? 0 : chain.back();
+}
+
+unsigned long embeddedWindowAt (int screenX, int screenY)
+{
+    installErrorHandler();
+    const auto display = openDisplay();
+    if (display == nullptr)
+        return 0;
+    Display* d = display.get();
+    const auto chain = windowsAt (d, screenX, screenY);
+    for (const auto w : chain)
+        if (clientBitsOf (d, w) != clientBitsOf (d, chain.front()))
+            return w;
+    return 0;
+}
+
+bool focusIsWithin (unsigned long window)
+{
+    installErrorHandler();
+    const auto display = openDisplay();
+    if (display == nullptr || window == 0)
+        return false;
+    Display* d = display.get();
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (d, &focus, &revert);
+    const Window root = DefaultRootWindow (d);
+    while (focus != None && focus != PointerRoot && focus != root)
+    {
+        if (focus == window)
+            return true;
+        Window rootOut = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (d, focus, &rootOut, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        focus = parent;
+    }
+    return false;
+}
+
+struct DamageWatch::Connection
+{
+    DisplayPtr display;
+    int eventBase = 0;
+};
+
+DamageWatch::DamageWatch (unsigned long window)
+{
+    installErrorHandler();
+    auto display = openDisplay();
+    int eventBase = 0, errorBase = 0;
+    if (display == nullptr || window == 0 || ! XDamageQueryExtension (display.get(), &eventBase, &errorBase))
+        return;
+    // Closing the connection frees the damage object with it.
+    XDamageCreate (display.get(), window, XDamageReportNonEmpty);
+    XSync (display.get(), False);
+    connection = std::make_unique<Connection> (Connection { std::move (display), eventBase });
+}
+
+DamageWatch::~DamageWatch() = default;
+
+bool DamageWatch::drawn()
+{
+    if (connection == nullptr || seen)
+        return seen;
+    Display* d = connection->display.get();
+    XSync (d, False);
+    while (XPending (d) > 0)
+    {
+        XEvent event;
+        XNextEvent (d, &event);
+        if (event.type == connection->eventBase + XDamageNotify)
+            seen = true;
+    }
+    return seen;
 }
 } // namespace hostkit::x11

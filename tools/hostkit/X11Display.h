@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // The few Xlib queries the host kit makes on a connection of its own, kept apart from JUCE's
 // headers (Xlib's macros clash with JUCE's names).
 namespace hostkit::x11
@@ -23,4 +25,36 @@ int errorCount();
 
 // The default screen's size; false when no display can be opened.
 bool defaultScreenSize (int& width, int& height);
+
+// The deepest window shown (mapped, with every ancestor mapped) at a point of the screen, the
+// one a click there reaches; 0 when only the root window is there or there is no display.
+unsigned long windowAt (int screenX, int screenY);
+
+// An embedded view at a point of the screen: among the windows shown there, the first one that
+// another client made than the top-level window holding it (a plug-in's view inside a host's
+// frame); 0 when no such window is shown there.
+unsigned long embeddedWindowAt (int screenX, int screenY);
+
+// Whether the keyboard focus is on `window` or on a window inside it.
+bool focusIsWithin (unsigned long window);
+
+// Watches one window for drawing through the DAMAGE extension, on a connection of its own: any
+// drawing into it after construction counts.
+class DamageWatch
+{
+public:
+    explicit DamageWatch (unsigned long window);
+    ~DamageWatch();
+    DamageWatch (const DamageWatch&) = delete;
+    DamageWatch& operator= (const DamageWatch&) = delete;
+
+    // True once the window has been drawn into since construction (false without a display or
+    // the extension).
+    bool drawn();
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+    bool seen = false;
+};
 } // namespace hostkit::x11
