@@ -115,6 +115,11 @@ void EditorWindow::requestHostSize (int width, int height)
         editor->setSize (width, height);
 }
 
+bool windowShownAt (juce::Point<int> screenPoint)
+{
+    return x11::windowAt (screenPoint.x, screenPoint.y) != 0;
+}
+
 bool keyboardFocusAt (juce::Point<int> screenPoint)
 {
     return x11::focusIsWithin (x11::windowAt (screenPoint.x, screenPoint.y));

@@ -47,6 +47,9 @@ private:
     std::unique_ptr<Frame> frame;
 };
 
+// Whether any window is shown at a point of the screen (other than the root window).
+bool windowShownAt (juce::Point<int> screenPoint);
+
 // Whether the window shown at a point of the screen holds the keyboard focus (as a click in a
 // plug-in's view gives it).
 bool keyboardFocusAt (juce::Point<int> screenPoint);

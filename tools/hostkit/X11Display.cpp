@@ -30,8 +30,15 @@ DisplayPtr openDisplay()
 
 std::atomic<int> errors { 0 };
 
+// The kit's own connections for its queries and for watching drawing, open for the whole
+// process once first used (a connection opened per query costs the process memory it keeps).
+std::atomic<Display*> kitQueries { nullptr }, kitDamage { nullptr };
+
 int reportError (Display* display, XErrorEvent* event)
 {
+    // The kit's own queries name windows that may have gone meanwhile: not the plug-in's errors.
+    if (display == kitQueries.load() || display == kitDamage.load())
+        return 0;
     // Windows destroyed while the other side still names them are the usual case when an
     // embedded view closes; the first few are shown, the rest only counted.
     if (++errors > 3)
@@ -138,6 +145,41 @@ bool defaultScreenSize (int& width, int& height)
 
 namespace
 {
+Display* queryConnection()
+{
+    static Display* const display = [] {
+        Display* d = XOpenDisplay (nullptr);
+        kitQueries = d;
+        return d;
+    }();
+    return display;
+}
+
+// Holds the DAMAGE extension's event base, or nullptr without a display or the extension.
+Display* damageConnection()
+{
+    static Display* const display = [] () -> Display* {
+        Display* d = XOpenDisplay (nullptr);
+        int eventBase = 0, errorBase = 0;
+        if (d != nullptr && ! XDamageQueryExtension (d, &eventBase, &errorBase))
+        {
+            XCloseDisplay (d);
+            return nullptr;
+        }
+        kitDamage = d;
+        return d;
+    }();
+    return display;
+}
+
+Bool isDamageOf (Display*, XEvent* event, XPointer watched)
+{
+    int eventBase = 0, errorBase = 0;
+    XDamageQueryExtension (event->xany.display, &eventBase, &errorBase);
+    return event->type == eventBase + XDamageNotify
+           && reinterpret_cast<const XDamageNotifyEvent*> (event)->damage == *reinterpret_cast<const Damage*> (watched);
+}
+
 XID clientBitsOf (Display* d, Window w)
 {
     return w & ~((_XPrivDisplay) d)->private5;
@@ -164,20 +206,19 @@ std::vector<Window> windowsAt (Display* d, int screenX, int screenY)
 unsigned long windowAt (int screenX, int screenY)
 {
     installErrorHandler();
-    const auto display = openDisplay();
-    if (display == nullptr)
+    Display* d = queryConnection();
+    if (d == nullptr)
         return 0;
-    const auto chain = windowsAt (display.get(), screenX, screenY);
+    const auto chain = windowsAt (d, screenX, screenY);
     return chain.empty() ? 0 : chain.back();
 }
 
 unsigned long embeddedWindowAt (int screenX, int screenY)
 {
     installErrorHandler();
-    const auto display = openDisplay();
-    if (display == nullptr)
+    Display* d = queryConnection();
+    if (d == nullptr)
         return 0;
-    Display* d = display.get();
     const auto chain = windowsAt (d, screenX, screenY);
     for (const auto w : chain)
         if (clientBitsOf (d, w) != clientBitsOf (d, chain.front()))
@@ -188,10 +229,9 @@ unsigned long embeddedWindowAt (int screenX, int screenY)
 bool focusIsWithin (unsigned long window)
 {
     installErrorHandler();
-    const auto display = openDisplay();
-    if (display == nullptr || window == 0)
+    Display* d = queryConnection();
+    if (d == nullptr || window == 0)
         return false;
-    Display* d = display.get();
     Window focus = 0;
     int revert = 0;
     XGetInputFocus (d, &focus, &revert);
@@ -212,40 +252,36 @@ bool focusIsWithin (unsigned long window)
     return false;
 }
 
-struct DamageWatch::Connection
-{
-    DisplayPtr display;
-    int eventBase = 0;
-};
-
 DamageWatch::DamageWatch (unsigned long window)
 {
     installErrorHandler();
-    auto display = openDisplay();
-    int eventBase = 0, errorBase = 0;
-    if (display == nullptr || window == 0 || ! XDamageQueryExtension (display.get(), &eventBase, &errorBase))
+    Display* d = damageConnection();
+    if (d == nullptr || window == 0)
         return;
-    // Closing the connection frees the damage object with it.
-    XDamageCreate (display.get(), window, XDamageReportNonEmpty);
-    XSync (display.get(), False);
-    connection = std::make_unique<Connection> (Connection { std::move (display), eventBase });
+    damage = XDamageCreate (d, window, XDamageReportNonEmpty);
+    XSync (d, False);
 }
 
-DamageWatch::~DamageWatch() = default;
+DamageWatch::~DamageWatch()
+{
+    if (Display* d = damageConnection(); d != nullptr && damage != 0)
+    {
+        // Gone already when its window went; the error that gives is not counted.
+        XDamageDestroy (d, damage);
+        XSync (d, False);
+    }
+}
 
 bool DamageWatch::drawn()
 {
-    if (connection == nullptr || seen)
+    Display* d = damageConnection();
+    if (d == nullptr || damage == 0 || seen)
         return seen;
-    Display* d = connection->display.get();
     XSync (d, False);
-    while (XPending (d) > 0)
-    {
-        XEvent event;
-        XNextEvent (d, &event);
-        if (event.type == connection->eventBase + XDamageNotify)
-            seen = true;
-    }
+    Damage watched = damage;
+    XEvent event;
+    while (XCheckIfEvent (d, &event, isDamageOf, reinterpret_cast<XPointer> (&watched)))
+        seen = true;
     return seen;
 }
 } // namespace hostkit::x11

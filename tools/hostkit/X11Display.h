@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 // The few Xlib queries the host kit makes on a connection of its own, kept apart from JUCE's
 // headers (Xlib's macros clash with JUCE's names).
 namespace hostkit::x11
@@ -20,7 +18,7 @@ int countOwnTopLevelWindows();
 // one, Xlib ends the process at the first error.
 void installErrorHandler();
 
-// Errors reported since the handler was installed.
+// Errors reported since the handler was installed (those of the kit's own queries left out).
 int errorCount();
 
 // The default screen's size; false when no display can be opened.
@@ -38,8 +36,8 @@ unsigned long embeddedWindowAt (int screenX, int screenY);
 // Whether the keyboard focus is on `window` or on a window inside it.
 bool focusIsWithin (unsigned long window);
 
-// Watches one window for drawing through the DAMAGE extension, on a connection of its own: any
-// drawing into it after construction counts.
+// Watches one window for drawing through the DAMAGE extension, on a connection the kit keeps
+// for it: any drawing into it after construction counts.
 class DamageWatch
 {
 public:
@@ -53,8 +51,7 @@ public:
     bool drawn();
 
 private:
-    struct Connection;
-    std::unique_ptr<Connection> connection;
+    unsigned long damage = 0;
     bool seen = false;
 };
 } // namespace hostkit::x11
