@@ -1,5 +1,6 @@
 #include "tools/hostkit/EditorHost.h"
 
+#include "tools/hostkit/PluginLoader.h"
 #include "tools/hostkit/X11Display.h"
 
 #include <atomic>
@@ -66,13 +67,12 @@ EditorWindow::EditorWindow (juce::AudioPluginInstance& instance, float contentSc
 
 namespace
 {
-// Runs the message loop until everything posted so far has been delivered (at most a second).
+// Runs the message loop until everything posted so far has been delivered.
 void deliverPostedMessages()
 {
     auto delivered = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    for (int slice = 0; slice < 500 && ! *delivered; ++slice)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    pumpUntil ([&] { return delivered->load(); });
 }
 } // namespace
 
