@@ -33,6 +33,7 @@ std::atomic<int> errors { 0 };
 // The kit's own connections for its queries and for watching drawing, open for the whole
 // process once first used (a connection opened per query costs the process memory it keeps).
 std::atomic<Display*> kitQueries { nullptr }, kitDamage { nullptr };
+std::atomic<int> damageNotifyType { -1 };
 
 int reportError (Display* display, XErrorEvent* event)
 {
@@ -155,7 +156,8 @@ Display* queryConnection()
     return display;
 }
 
-// Holds the DAMAGE extension's event base, or nullptr without a display or the extension.
+// The connection that receives the watches' events; nullptr without a display or the DAMAGE
+// extension.
 Display* damageConnection()
 {
     static Display* const display = [] () -> Display* {
@@ -166,18 +168,29 @@ Display* damageConnection()
             XCloseDisplay (d);
             return nullptr;
         }
+        damageNotifyType = eventBase + XDamageNotify;
         kitDamage = d;
         return d;
     }();
     return display;
 }
 
+// An event reporting drawing to the damage object that `watched` points to (Xlib forbids calls
+// into it from here).
 Bool isDamageOf (Display*, XEvent* event, XPointer watched)
 {
-    int eventBase = 0, errorBase = 0;
-    XDamageQueryExtension (event->xany.display, &eventBase, &errorBase);
-    return event->type == eventBase + XDamageNotify
+    return event->type == damageNotifyType.load()
            && reinterpret_cast<const XDamageNotifyEvent*> (event)->damage == *reinterpret_cast<const Damage*> (watched);
+}
+
+// Takes the queued events of one damage object; true when there was one.
+bool takeEventsOf (Display* d, Damage damage)
+{
+    bool any = false;
+    XEvent event;
+    while (XCheckIfEvent (d, &event, isDamageOf, reinterpret_cast<XPointer> (&damage)))
+        any = true;
+    return any;
 }
 
 XID clientBitsOf (Display* d, Window w)
@@ -269,6 +282,7 @@ DamageWatch::~DamageWatch()
         // Gone already when its window went; the error that gives is not counted.
         XDamageDestroy (d, damage);
         XSync (d, False);
+        takeEventsOf (d, damage);
     }
 }
 
@@ -278,10 +292,7 @@ bool DamageWatch::drawn()
     if (d == nullptr || damage == 0 || seen)
         return seen;
     XSync (d, False);
-    Damage watched = damage;
-    XEvent event;
-    while (XCheckIfEvent (d, &event, isDamageOf, reinterpret_cast<XPointer> (&watched)))
-        seen = true;
+    seen = takeEventsOf (d, damage);
     return seen;
 }
 } // namespace hostkit::x11

@@ -37,7 +37,8 @@ unsigned long embeddedWindowAt (int screenX, int screenY);
 bool focusIsWithin (unsigned long window);
 
 // Watches one window for drawing through the DAMAGE extension, on a connection the kit keeps
-// for it: any drawing into it after construction counts.
+// for it: any drawing into it after construction counts. The kit's queries and watches are
+// made from one thread (the host's message thread).
 class DamageWatch
 {
 public:
