@@ -16,8 +16,8 @@ add_library(HovrelHostKit STATIC ${HOVREL_HOSTKIT_SOURCES})
 hovrel_unity_groups(HovrelHostKit ${HOVREL_HOSTKIT_SOURCES})
 target_include_directories(HovrelHostKit PUBLIC ${CMAKE_SOURCE_DIR})
 # The editor checks count the display's windows on an Xlib connection of their own, and the
-# host tests click and type into the window through XTest.
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xtst)
+# host tests click and type into the window through XTest and see it draw through DAMAGE.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xtst xdamage)
 target_link_libraries(HovrelHostKit PUBLIC HovrelHostJuce PRIVATE PkgConfig::X11)
 add_dependencies(HovrelHostKit Hovrel_VST3)
 get_target_property(HOVREL_VST3_BUNDLE Hovrel_VST3 JUCE_PLUGIN_ARTEFACT_FILE)

@@ -9,7 +9,7 @@ packages=(
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libfreetype-dev libfontconfig-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
-    libasound2-dev libgl-dev libxtst-dev
+    libasound2-dev libgl-dev libxtst-dev libxdamage-dev
     fonts-play fonts-lato
     libgtest-dev libbenchmark-dev
     xvfb xauth

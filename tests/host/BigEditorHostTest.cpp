@@ -33,11 +33,11 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     return chunk;
 }
 
-bool clickAt (juce::Point<int> p)
+// A click on the big window that only changes what it shows: true once it has painted since.
+bool clickAndSeePaint (juce::Point<int> p)
 {
-    const bool sent = hostkit::xtest::click (p.x, p.y);
-    hostkit::pumpMessages (150);
-    return sent;
+    hostkit::PaintWatch watch (p);
+    return hostkit::xtest::click (p.x, p.y) && hostkit::pumpUntil ([&] { return watch.painted(); });
 }
 } // namespace
 
@@ -53,11 +53,12 @@ TEST (BigEditorHost, ExpandBoxOpensOneWindowThatClosesWithTheEditor)
 
         // The host's and the module's display connections keep a window each once an editor
         // has been open: the count after a first open and close is the one to return to.
+        const juce::Point<int> editorCorner { 4, 4 };
         {
             hostkit::EditorWindow first (*plugin, 1.0f);
-            hostkit::pumpMessages (100);
+            ASSERT_TRUE (hostkit::pumpUntil ([&] { return first.viewShown(); })) << "the first editor never showed";
         }
-        hostkit::pumpMessages (100);
+        ASSERT_TRUE (hostkit::pumpUntil ([&] { return ! hostkit::windowShownAt (editorCorner); })) << "the first editor stayed";
         const int afterClose = hostkit::countTopLevelWindows();
         ASSERT_GE (afterClose, 0) << "no display";
 
@@ -65,7 +66,7 @@ TEST (BigEditorHost, ExpandBoxOpensOneWindowThatClosesWithTheEditor)
         {
             hostkit::EditorWindow window (*plugin, 1.0f);
             ASSERT_TRUE (window.isOpen());
-            hostkit::pumpMessages (300);
+            ASSERT_TRUE (hostkit::pumpUntil ([&] { return window.viewShown(); })) << "the editor's view never showed";
             withEditor = hostkit::countTopLevelWindows();
             // From here until the editor closes: the tab, the big window's opening, painting, ticks
             // and use. (Closing an embedded view leaves the host's side naming windows that have
@@ -75,44 +76,48 @@ TEST (BigEditorHost, ExpandBoxOpensOneWindowThatClosesWithTheEditor)
             const auto size = window.hostSize();
             const auto layout = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {});
             const auto origin = window.viewScreenPosition();
+            // The view takes the clicks in the order they are sent: the tab's first.
             const auto tab = origin + layout.tabs[patternTabIndex].getCentre();
             ASSERT_TRUE (hostkit::xtest::click (tab.x, tab.y));
-            hostkit::pumpMessages (200);
 
             const auto box = origin + hostkit::patternExpandBoxCentre (layout.fullPage);
             ASSERT_TRUE (hostkit::xtest::click (box.x, box.y));
-            EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == withEditor + 1; }, 3000))
+            ASSERT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == withEditor + 1; }))
                 << "the click at " << box.toString() << " left " << hostkit::countTopLevelWindows() << " top-level windows, "
                 << withEditor << " before";
-            hostkit::pumpMessages (300);  // it paints and ticks
-
-            // Used as a user would, on the host's loop: zoom in and out, clear the hits, drag
-            // the corner to make it smaller.
-            const auto bigOrigin = bigWindowArea.getPosition();
             ASSERT_TRUE (screenSizeIsTheTestDisplays()) << "the window's place assumes a 2560 x 1600 screen";
+            // It shows and paints (its timer ticking) at its place right of the editor.
+            const auto bigOrigin = bigWindowArea.getPosition();
+            const auto zoomIn = bigOrigin + zoomInCentre;
+            ASSERT_TRUE (hostkit::pumpUntil ([&] { return hostkit::windowShownAt (zoomIn); }))
+                << "the big window never showed at " << bigWindowArea.toString();
+            {
+                hostkit::PaintWatch watch (zoomIn);
+                EXPECT_TRUE (hostkit::pumpUntil ([&] { return watch.painted(); })) << "the big window never painted";
+            }
+
+            // Used as a user would, on the host's loop: zoom in and out, drag the corner to
+            // make it smaller, clear the hits. The window takes the input in the order it is
+            // sent, so CLEAR's edit comes after the drag.
             const auto before = stateOf (*plugin);
-            EXPECT_TRUE (clickAt (bigOrigin + zoomInCentre));
-            EXPECT_TRUE (clickAt (bigOrigin + zoomInCentre));
-            EXPECT_TRUE (clickAt (bigOrigin + zoomOutCentre));
+            EXPECT_TRUE (clickAndSeePaint (zoomIn)) << "zooming in painted nothing";
+            EXPECT_TRUE (clickAndSeePaint (zoomIn)) << "zooming in painted nothing";
+            EXPECT_TRUE (clickAndSeePaint (bigOrigin + zoomOutCentre)) << "zooming out painted nothing";
             EXPECT_EQ (stateOf (*plugin), before) << "zooming edits nothing";
-            EXPECT_TRUE (clickAt (bigOrigin + clearButtonCentre));
-            EXPECT_NE (stateOf (*plugin), before) << "CLEAR did not reach the processor";
             const auto corner = bigWindowArea.getBottomRight() - juce::Point<int> (4, 4);
             EXPECT_TRUE (hostkit::xtest::movePointer (corner.x, corner.y));
             EXPECT_TRUE (hostkit::xtest::pressButton (1));
-            hostkit::pumpMessages (50);
             for (int step = 1; step <= 5; ++step)
-            {
                 EXPECT_TRUE (hostkit::xtest::movePointer (corner.x - 60 * step, corner.y - 40 * step));
-                hostkit::pumpMessages (30);
-            }
             EXPECT_TRUE (hostkit::xtest::releaseButton (1));
-            hostkit::pumpMessages (200);
+            const auto clear = bigOrigin + clearButtonCentre;
+            EXPECT_TRUE (hostkit::xtest::click (clear.x, clear.y));
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return stateOf (*plugin) != before; })) << "CLEAR did not reach the processor";
             EXPECT_EQ (hostkit::countTopLevelWindows(), withEditor + 1);
             EXPECT_EQ (hostkit::x11::errorCount(), errorsBefore) << "X errors while the big window opened and ran";
         }
         // The editor closed with the window open: the window went with it.
-        EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == afterClose; }, 3000))
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == afterClose; }))
             << hostkit::countTopLevelWindows() << " top-level windows after closing, " << afterClose << " expected";
         std::printf ("top-level windows of the process: %d with the editor, %d with the big editor, %d after closing\n",
                      withEditor, withEditor + 1, hostkit::countTopLevelWindows());

@@ -69,7 +69,6 @@ bool loadLoopedChopBuild (juce::AudioPluginInstance& plugin)
     juce::MemoryBlock editedChunk;
     juce::AudioProcessor::copyXmlToBinary (*host, editedChunk);
     plugin.setStateInformation (editedChunk.getData(), (int) editedChunk.getSize());
-    hostkit::pumpMessages (50);
     return true;
 }
 
@@ -103,7 +102,7 @@ TEST (Module, TheDownbeatRepeatSoundsOnEveryPassOfALoopingBuild)
     ASSERT_NE (plugin, nullptr) << error;
     ASSERT_TRUE (loadLoopedChopBuild (*plugin));
     plugin->prepareToPlay (loopRate, loopBlockSize);
-    hostkit::pumpMessages (50);
+    ASSERT_TRUE (hostkit::awaitReportedLatency (*plugin)) << "no latency reached the host";
     const int latency = plugin->getLatencySamples();
 
     hostkit::TestPlayHead head;

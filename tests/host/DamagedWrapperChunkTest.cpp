@@ -8,7 +8,8 @@
 
 // The VST3 wrapper appends its private data (the bypass state) to the plug-in's own state:
 //   own state | int64 0 | private tree | int64 size of the tree | "JUCEPrivateData"
-// A damaged project hands back any bytes in those places.
+// A damaged project hands back any bytes in those places. The host sets values and restores
+// chunks on its message thread, where the module takes them at once.
 namespace
 {
 constexpr const char* trailerMagic = "JUCEPrivateData";
@@ -34,7 +35,6 @@ void restoreComponentChunk (juce::AudioPluginInstance& plugin, const juce::Memor
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary (state, hostState);
     plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
-    hostkit::pumpMessages (20);
 }
 
 // The plug-in's own state: everything before the wrapper's zero marker.
@@ -102,13 +102,11 @@ TEST (Module, DamagedWrapperTrailersAreIgnoredAndTheOwnStateStillLoads)
 
     // The project's state (hp at 0.75) comes from another instance; this one starts at 0.25.
     parameterWithId (*other, "hp")->setValueNotifyingHost (0.75f);
-    hostkit::pumpMessages (50);
     const auto projectChunk = componentChunk (*other);
     const auto own = ownState (projectChunk);
     ASSERT_GT (own.getSize(), 1000u);
 
     parameterWithId (*plugin, "hp")->setValueNotifyingHost (0.25f);
-    hostkit::pumpMessages (50);
     const auto previousChunk = componentChunk (*plugin);
 
     const auto flatTree = treeClaiming (0, 0);

@@ -104,6 +104,27 @@ juce::String describe (juce::Rectangle<int> r)
     return juce::String (r.getWidth()) + " x " + juce::String (r.getHeight());
 }
 
+// Where a window's view shows, a few pixels into its top-left corner.
+juce::Point<int> viewCorner (const hostkit::EditorWindow& window)
+{
+    return window.viewScreenPosition() + juce::Point<int> (4, 4);
+}
+
+// Waits until the open editor has painted at its size now and then again `paints - 1` times:
+// the instance plays, so each later paint is one that a tick of the editor's timer asked for.
+bool paintsAndTicks (const hostkit::EditorWindow& window, int paints = 2)
+{
+    if (! hostkit::pumpUntil ([&] { return window.viewShown(); }))
+        return false;
+    for (int paint = 0; paint < paints; ++paint)
+    {
+        hostkit::PaintWatch watch (viewCorner (window));
+        if (! hostkit::pumpUntil ([&] { return watch.painted(); }))
+            return false;
+    }
+    return true;
+}
+
 // Every test checks standard error for assertions the module logged while it ran.
 class EditorHost : public ::testing::Test
 {
@@ -136,21 +157,20 @@ TEST_F (EditorHost, OpensAndResizesAtBothContentScalesWhileRendering)
             hostkit::EditorWindow window (*instance.get(), scale);
             ASSERT_TRUE (window.isOpen());
             const auto opening = scaled (openingSize, scale);
-            EXPECT_TRUE (hostkit::pumpUntil ([&] { return window.hostSize() == opening; }, 2000))
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return window.hostSize() == opening; }))
                 << "scale " << scale << ": opened at " << describe (window.hostSize()) << ", expected " << describe (opening);
 
             for (const auto size : { hostSizes[0], hostSizes[1] })
             {
                 const auto wanted = scaled (size, scale);
                 window.requestHostSize (wanted.getWidth(), wanted.getHeight());
-                EXPECT_TRUE (hostkit::pumpUntil ([&] { return window.hostSize() == wanted; }, 2000))
+                EXPECT_TRUE (hostkit::pumpUntil ([&] { return window.hostSize() == wanted; }))
                     << "scale " << scale << ": asked for " << describe (wanted) << ", got " << describe (window.hostSize());
-                // Long enough for the editor's timer to tick and the window to paint at this size.
-                hostkit::pumpMessages (80);
+                EXPECT_TRUE (paintsAndTicks (window)) << "scale " << scale << ": no paint at " << describe (wanted);
             }
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return instance.blocksRendered() > blocksBefore + 5; }))
+                << "the audio thread stalled while the editor was open";
         }
-        hostkit::pumpMessages (20);
-        EXPECT_GT (instance.blocksRendered(), blocksBefore + 5) << "the audio thread stalled while the editor was open";
     }
     EXPECT_TRUE (instance.outputStayedFinite());
 }
@@ -164,7 +184,6 @@ TEST_F (EditorHost, FollowsTheHostInsideItsLimitsAndStopsAtThem)
     {
         hostkit::EditorWindow window (*instance.get(), 1.0f);
         ASSERT_TRUE (window.isOpen());
-        hostkit::pumpMessages (30);
         EXPECT_FALSE (hostkit::EditorWindow (*instance.get(), 1.0f).isOpen()) << "a second window of the same instance";
 
         for (const auto size : hostSizes)
@@ -175,9 +194,9 @@ TEST_F (EditorHost, FollowsTheHostInsideItsLimitsAndStopsAtThem)
             for (int step = 1; step <= 4; ++step)
                 window.requestHostSize (from.getWidth() + (wanted.getWidth() - from.getWidth()) * step / 4,
                                         from.getHeight() + (wanted.getHeight() - from.getHeight()) * step / 4);
-            EXPECT_TRUE (hostkit::pumpUntil ([&] { return window.hostSize() == wanted; }, 2000))
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return window.hostSize() == wanted; }))
                 << "asked for " << describe (wanted) << ", got " << describe (window.hostSize());
-            hostkit::pumpMessages (40);
+            EXPECT_TRUE (paintsAndTicks (window)) << "no paint at " << describe (wanted);
         }
     }
 
@@ -189,7 +208,7 @@ TEST_F (EditorHost, FollowsTheHostInsideItsLimitsAndStopsAtThem)
         {
             const auto asked = scaled (c.asked, scale), settled = scaled (c.settled, scale);
             scaledWindow.requestHostSize (asked.getWidth(), asked.getHeight());
-            EXPECT_TRUE (hostkit::pumpUntil ([&] { return scaledWindow.hostSize() == settled; }, 2000))
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return scaledWindow.hostSize() == settled; }))
                 << "scale " << scale << ": asked for " << describe (asked) << ", got " << describe (scaledWindow.hostSize())
                 << ", expected " << describe (settled);
         }
@@ -222,26 +241,28 @@ TEST_F (EditorHost, HundredOpenCloseCyclesLeaveNoWindowsAndNoGrowth)
         {
             hostkit::EditorWindow window (*instance.get(), 1.0f);
             ASSERT_TRUE (window.isOpen()) << "cycle " << cycle;
-            // Every tenth window stays long enough to paint and tick; the others close at
-            // once, as when a user clicks through windows (and the loop stays fast).
+            // Every tenth window stays until it has painted and ticked, the first one for a
+            // dozen ticks so that what an editor sets up as it runs is counted before cycle 10;
+            // the others close at once, as when a user clicks through windows (and the loop
+            // stays fast).
             if (cycle % 10 == 1)
-                hostkit::pumpMessages (100);
+                EXPECT_TRUE (paintsAndTicks (window, cycle == 1 ? 12 : 2)) << "cycle " << cycle << ": the editor never painted";
             if (cycle == 1)
                 windowsWhileOpen = hostkit::countTopLevelWindows();
         }
 
         // The display connections of the host and of the module keep a window of their own
         // each for their whole life; from the first close on, every close returns to the same
-        // count.
+        // count, taken once the closed window has left the screen.
         if (cycle == 1)
         {
-            hostkit::pumpMessages (50);
+            EXPECT_TRUE (hostkit::pumpUntil ([] { return ! hostkit::windowShownAt ({ 4, 4 }); })) << "the first window stayed";
             windowsAfterFirst = hostkit::countTopLevelWindows();
             EXPECT_LE (windowsAfterFirst, 2) << "windows left by the first editor";
         }
         else
         {
-            EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == windowsAfterFirst; }, 1000))
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == windowsAfterFirst; }))
                 << "cycle " << cycle << ": " << hostkit::countTopLevelWindows() << " top-level windows after closing, "
                 << windowsAfterFirst << " after the first close";
         }

@@ -30,13 +30,12 @@ TEST (EditorInput, ClickOnToggleReachesTheHostAsParameterChange)
         hostkit::EditorWindow window (*plugin, 1.0f);
         ASSERT_TRUE (window.isOpen());
         const auto size = window.hostSize();
-        // Let the view map and paint before aiming at it.
-        hostkit::pumpMessages (300);
+        ASSERT_TRUE (hostkit::pumpUntil ([&] { return window.viewShown(); })) << "the editor's view never showed";
 
         const auto layout = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {});
         const auto target = window.viewScreenPosition() + layout.tailToggle.getCentre();
         ASSERT_TRUE (hostkit::xtest::click (target.x, target.y));
-        EXPECT_TRUE (hostkit::pumpUntil ([&] { return (tail->getValue() >= 0.5f) != wasOn; }, 3000))
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return (tail->getValue() >= 0.5f) != wasOn; }))
             << "the click at " << target.toString() << " did not switch \"gapTail\"";
     }
     plugin->releaseResources();

@@ -63,10 +63,8 @@ TEST (Module, HitsOfTheDefaultBuildLandOnTheirSamples)
             auto plugin = hostkit::load (hostkit::builtBundle(), c.sampleRate, 512, error);
             ASSERT_NE (plugin, nullptr) << error;
             plugin->prepareToPlay (c.sampleRate, 512);
-            // The module reports its look-ahead through a message to the host; on a busy
-            // machine it can take longer than one short wait to arrive.
-            for (int wait = 0; wait < 40 && plugin->getLatencySamples() == 0; ++wait)
-                hostkit::pumpMessages (50);
+            // The module reports its look-ahead through a message to the host.
+            ASSERT_TRUE (hostkit::awaitReportedLatency (*plugin)) << "no latency reached the host";
             const int latency = plugin->getLatencySamples();
 
             hostkit::TestPlayHead head;

@@ -54,21 +54,20 @@ TEST (LfoPageInput, LaneLfoSwitchAndKnobDragReachTheHostAsOneGestureEach)
     {
         hostkit::EditorWindow window (*plugin, 1.0f);
         ASSERT_TRUE (window.isOpen());
-        hostkit::pumpMessages (300);
+        ASSERT_TRUE (hostkit::pumpUntil ([&] { return window.viewShown(); })) << "the editor's view never showed";
         const auto layout = ui::computeEditorLayout (window.hostSize().getWidth(), window.hostSize().getHeight(), {});
         const auto view = window.viewScreenPosition();
+        // The view takes the input in the order it is sent: the tab's click first.
         const auto tab = view + layout.tabs[(size_t) lfoTabIndex].getCentre();
         ASSERT_TRUE (hostkit::xtest::click (tab.x, tab.y));
-        hostkit::pumpMessages (300);
 
         const auto targets = lanePanelTargets (layout.lfoPage);
         GestureRecorder onEvents (*on);
         const auto onSwitch = view + targets.onSwitch;
         ASSERT_TRUE (hostkit::xtest::click (onSwitch.x, onSwitch.y));
-        EXPECT_TRUE (hostkit::pumpUntil ([&] { return on->getValue() >= 0.5f; }, 3000))
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return on->getValue() >= 0.5f; }))
             << "the click at " << onSwitch.toString() << " did not switch the lane LFO on";
-        hostkit::pumpMessages (100);
-        EXPECT_TRUE (onEvents.isOneCompleteGesture()) << onEvents.text();
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return onEvents.isOneCompleteGesture(); })) << onEvents.text();
 
         // A drag on the rate knob: one gesture from press to release on the rate, none on the
         // fields it leaves alone.
@@ -76,18 +75,13 @@ TEST (LfoPageInput, LaneLfoSwitchAndKnobDragReachTheHostAsOneGestureEach)
         const float rateBefore = rate->getValue();
         const auto knob = view + targets.rateKnob;
         ASSERT_TRUE (hostkit::xtest::movePointer (knob.x, knob.y));
-        hostkit::pumpMessages (50);
         ASSERT_TRUE (hostkit::xtest::pressButton (1));
-        hostkit::pumpMessages (50);
         for (int step = 1; step <= 6; ++step)
-        {
             ASSERT_TRUE (hostkit::xtest::movePointer (knob.x, knob.y - 12 * step));
-            hostkit::pumpMessages (40);
-        }
         ASSERT_TRUE (hostkit::xtest::releaseButton (1));
-        hostkit::pumpMessages (200);
+        // The release ends the gesture, after every move the drag made.
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return rateEvents.isOneCompleteGesture(); })) << rateEvents.text();
         EXPECT_GT (rate->getValue(), rateBefore) << "the drag at " << knob.toString() << " did not raise the rate";
-        EXPECT_TRUE (rateEvents.isOneCompleteGesture()) << rateEvents.text();
         EXPECT_TRUE (depthEvents.events.isEmpty()) << depthEvents.text();
     }
     plugin->releaseResources();

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <mutex>
+#include <utility>
 
 namespace
 {
@@ -39,7 +42,6 @@ void playMessage (juce::AudioPluginInstance& plugin, const juce::MidiMessage& me
     plugin.processBlock (buffer, midi);
     midi.clear();
     plugin.processBlock (buffer, midi);
-    hostkit::pumpMessages (30);
 }
 
 // Restores the instance's own state with a MIDI map and any other edit, as a host restores a
@@ -55,7 +57,6 @@ void restoreWithMidiMap (juce::AudioPluginInstance& plugin, const juce::String& 
         edit (*state);
     const auto chunk = original.with (*state);
     plugin.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    hostkit::pumpMessages (50);
 }
 
 const ParamSpec& specOf (const juce::String& id)
@@ -68,7 +69,8 @@ const ParamSpec& specOf (const juce::String& id)
 } // namespace
 
 // The host brings controllers as the wrapper's hidden "MIDI CC" parameters; the module turns
-// them back into controller events, and a mapped one moves its parameter.
+// them back into controller events, and a mapped one moves its parameter. The state the host
+// takes holds every move its blocks made.
 TEST (Module, MappedControllerFromTheHostMovesItsParameter)
 {
     auto plugin = loadPrepared();
@@ -105,15 +107,15 @@ TEST (Module, MappedControllerFromTheHostMovesItsParameter)
     ASSERT_NE (second, nullptr);
     const auto saved = chunkOf (*plugin);
     second->setStateInformation (saved.getData(), (int) saved.getSize());
-    hostkit::pumpMessages (50);
     const HostChunk again (chunkOf (*second));
     ASSERT_NE (again.state(), nullptr);
     EXPECT_EQ (again.state()->getStringAttribute ("midiMap"), "74:hp");
     EXPECT_EQ (again.component, HostChunk (saved).component);
 }
 
-// A mapped controller's move reaches the host: the wrapper tells it from the message thread, so
-// the host's view of the parameter (what it records as automation) follows the controller.
+// A mapped controller's move reaches the host: the module tells it from its message thread (a
+// thread of its own while no editor is open), so the host's view of the parameter (what it
+// records as automation) follows the controller.
 TEST (Module, HostSeesTheMovesOfAMappedController)
 {
     auto plugin = loadPrepared();
@@ -122,21 +124,43 @@ TEST (Module, HostSeesTheMovesOfAMappedController)
 
     auto* hosted = parameterWithId (*plugin, "hp");
     ASSERT_NE (hosted, nullptr);
+    // Told on the module's thread, read on this one.
     struct Seen : juce::AudioProcessorParameter::Listener
     {
-        std::vector<float> values;
-        void parameterValueChanged (int, float value) override { values.push_back (value); }
+        void parameterValueChanged (int, float value) override
+        {
+            const std::scoped_lock lock (mutex);
+            values.push_back (value);
+        }
         void parameterGestureChanged (int, bool) override {}
+
+        std::vector<float> taken()
+        {
+            const std::scoped_lock lock (mutex);
+            return std::exchange (values, {});
+        }
+
+    private:
+        std::mutex mutex;
+        std::vector<float> values;
     } seen;
     hosted->addListener (&seen);
 
     for (const int value : { 0, 127, 64 })
     {
-        seen.values.clear();
+        const float expected = (float) value / 127.0f;
+        seen.taken();
         playMessage (*plugin, juce::MidiMessage::controllerEvent (1, 74, value));
-        ASSERT_FALSE (seen.values.empty()) << "controller value " << value;
-        EXPECT_NEAR (seen.values.back(), (float) value / 127.0f, 1.0e-6f) << "controller value " << value;
-        EXPECT_NEAR (hosted->getValue(), (float) value / 127.0f, 1.0e-6f) << "controller value " << value;
+        std::vector<float> values;
+        const auto told = [&]
+        {
+            const auto more = seen.taken();
+            values.insert (values.end(), more.begin(), more.end());
+            return ! values.empty() && std::abs (values.back() - expected) < 1.0e-6f;
+        };
+        EXPECT_TRUE (hostkit::pumpUntil (told)) << "controller value " << value << ": the host was told "
+                                                << ::testing::PrintToString (values);
+        EXPECT_NEAR (hosted->getValue(), expected, 1.0e-6f) << "controller value " << value;
     }
     hosted->removeListener (&seen);
 }

@@ -66,16 +66,16 @@ TEST (EditorInput, ClickOnAHitGridCellAddsThatHitToTheState)
         hostkit::EditorWindow window (*plugin, 1.0f);
         ASSERT_TRUE (window.isOpen());
         const auto size = window.hostSize();
-        hostkit::pumpMessages (300);
+        ASSERT_TRUE (hostkit::pumpUntil ([&] { return window.viewShown(); })) << "the editor's view never showed";
 
+        // The view takes the clicks in the order they are sent: the tab's first.
         const auto layout = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {});
         const auto tab = window.viewScreenPosition() + layout.tabs[patternTab].getCentre();
         ASSERT_TRUE (hostkit::xtest::click (tab.x, tab.y));
-        hostkit::pumpMessages (300);
 
         const auto cell = hitCellOnScreen (window.viewScreenPosition(), size, clickedBeat);
         ASSERT_TRUE (hostkit::xtest::click (cell.x, cell.y));
-        EXPECT_TRUE (hostkit::pumpUntil ([&] { return holdsHitAt (hitBeatsInState (*plugin), clickedBeat); }, 3000))
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return holdsHitAt (hitBeatsInState (*plugin), clickedBeat); }))
             << "the click at " << cell.toString() << " added no hit at beat " << clickedBeat;
 
         // The instance keeps rendering with the page open and the new pattern in force.

@@ -15,6 +15,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
 } // namespace
 
 // The host saves one instance's state and restores it into another, as a project reload does.
+// Values set and chunks restored on the host's message thread reach the module at once.
 TEST (Module, StateSavedByTheHostRestoresIntoAnotherInstance)
 {
     auto first = loadPlugin();
@@ -24,14 +25,12 @@ TEST (Module, StateSavedByTheHostRestoresIntoAnotherInstance)
     auto* hp = parameterWithId (*first, "hp");
     ASSERT_NE (hp, nullptr);
     hp->setValueNotifyingHost (0.25f);
-    hostkit::pumpMessages (50);
 
     juce::MemoryBlock saved;
     first->getStateInformation (saved);
     ASSERT_GT (saved.getSize(), 1000u);
 
     second->setStateInformation (saved.getData(), (int) saved.getSize());
-    hostkit::pumpMessages (50);
     EXPECT_NEAR (parameterWithId (*second, "hp")->getValue(), 0.25f, 1e-6f);
 
     juce::MemoryBlock again;
@@ -42,7 +41,6 @@ TEST (Module, StateSavedByTheHostRestoresIntoAnotherInstance)
     auto damaged = saved;
     damaged.setSize (saved.getSize() / 3);
     second->setStateInformation (damaged.getData(), (int) damaged.getSize());
-    hostkit::pumpMessages (50);
     juce::MemoryBlock after;
     second->getStateInformation (after);
     EXPECT_EQ (after, saved);

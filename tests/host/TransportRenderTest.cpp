@@ -107,7 +107,8 @@ TEST (Module, ReportsTheLimiterLookAheadAsLatency)
         auto plugin = hostkit::load (hostkit::builtBundle(), rate, 512, error);
         ASSERT_NE (plugin, nullptr) << error;
         plugin->prepareToPlay (rate, 512);
-        hostkit::pumpMessages (100); // the wrapper tells the host about a new latency asynchronously
+        // The wrapper tells the host about a new latency asynchronously.
+        EXPECT_TRUE (hostkit::awaitReportedLatency (*plugin)) << rate;
         EXPECT_EQ (plugin->getLatencySamples(), samples) << rate;
         plugin->releaseResources();
     }

@@ -44,6 +44,8 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
+// How long the windows may take to show, paint or go: valgrind runs this many times slower.
+constexpr int windowDeadlineMs = 60000;
 
 struct Options
 {
@@ -124,13 +126,16 @@ void cycles (juce::AudioPluginInstance& plugin, const Options& options)
     const int count = (int) options.amount;
     for (int cycle = 1; cycle <= count; ++cycle)
     {
+        const auto corner = juce::Point<int> (4, 4);
         {
             hostkit::EditorWindow window (plugin, options.scale);
-            hostkit::pumpMessages (40);
+            if (! hostkit::pumpUntil ([&] { return window.viewShown(); }, windowDeadlineMs))
+                std::cerr << "cycle " << cycle << ": the editor's view did not show" << std::endl;
             if (cycle == 1) // also teaches the count which display connections are this process's
                 std::cout << "cycle 1, open: " << hostkit::countTopLevelWindows() << " top-level windows" << std::endl;
         }
-        hostkit::pumpMessages (20);
+        if (! hostkit::pumpUntil ([&] { return ! hostkit::windowShownAt (corner); }, windowDeadlineMs))
+            std::cerr << "cycle " << cycle << ": the editor's window stayed on the screen" << std::endl;
         if (cycle % 10 == 0 || cycle == 1 || cycle == count)
             std::cout << "cycle " << cycle << ": " << hostkit::countTopLevelWindows() << " top-level windows, resident "
                       << juce::String ((double) hostkit::residentBytes() / 1048576.0, 1) << " MB, heap in use "
@@ -210,7 +215,8 @@ void idle (juce::AudioPluginInstance& plugin, const Options& options)
     const auto without = measureEventLoop (options.amount, options.watchedPid);
 
     hostkit::EditorWindow window (plugin, options.scale);
-    runEventLoop (0.5);
+    if (! hostkit::pumpUntil ([&] { return window.viewShown(); }, windowDeadlineMs))
+        std::cout << "the editor's view did not show\n";
     if (options.page > 0)
     {
         const auto size = window.hostSize();
@@ -258,24 +264,29 @@ bool big (juce::AudioPluginInstance& plugin, const Options& options)
         return false;
     }
     hostkit::EditorWindow window (plugin, options.scale);
-    runEventLoop (1.0);
+    if (! hostkit::pumpUntil ([&] { return window.viewShown(); }, windowDeadlineMs))
+    {
+        std::cerr << "the editor's view did not show\n";
+        return false;
+    }
     const auto size = window.hostSize();
     const auto layout = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {});
     const auto origin = window.viewScreenPosition();
     const auto tab = origin + layout.tabs[1].getCentre();
     hostkit::xtest::click (tab.x, tab.y);
+    // Let it settle (the page's first paint, first ticks) before measuring.
     runEventLoop (1.0);
     const auto page = measureEventLoop (options.amount, options.watchedPid);
 
     const int windows = hostkit::countTopLevelWindows();
     const auto box = origin + hostkit::patternExpandBoxCentre (layout.fullPage);
     hostkit::xtest::click (box.x, box.y);
-    runEventLoop (1.0);
-    if (hostkit::countTopLevelWindows() != windows + 1)
+    if (! hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == windows + 1; }, windowDeadlineMs))
     {
         std::cerr << "the big editor did not open\n";
         return false;
     }
+    runEventLoop (1.0);
     const auto withBig = measureEventLoop (options.amount, options.watchedPid);
 
     std::cout << "build playing, over " << options.amount << " s at scale " << options.scale << " (% of one core):\n";

@@ -192,7 +192,9 @@ int run (const Options& options)
     }
 
     plugin->prepareToPlay (options.sampleRate, options.blockSize);
-    hostkit::pumpMessages (100); // the latency reaches the host asynchronously
+    // The latency reaches the host asynchronously; a plug-in that reports none is waited for
+    // until the deadline, then shown with its latency of 0.
+    hostkit::awaitReportedLatency (*plugin);
     report (*descriptions[0], *plugin);
 
     const auto lengthBars = buildBars (*plugin);

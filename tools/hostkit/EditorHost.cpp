@@ -1,5 +1,6 @@
 #include "tools/hostkit/EditorHost.h"
 
+#include "tools/hostkit/PluginLoader.h"
 #include "tools/hostkit/X11Display.h"
 
 #include <atomic>
@@ -66,13 +67,12 @@ EditorWindow::EditorWindow (juce::AudioPluginInstance& instance, float contentSc
 
 namespace
 {
-// Runs the message loop until everything posted so far has been delivered (at most a second).
+// Runs the message loop until everything posted so far has been delivered.
 void deliverPostedMessages()
 {
     auto delivered = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    for (int slice = 0; slice < 500 && ! *delivered; ++slice)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    pumpUntil ([&] { return delivered->load(); });
 }
 } // namespace
 
@@ -101,10 +101,40 @@ juce::Point<int> EditorWindow::viewScreenPosition() const
     return frame != nullptr ? frame->getScreenPosition() : juce::Point<int>();
 }
 
+bool EditorWindow::viewShown() const
+{
+    if (frame == nullptr)
+        return false;
+    const auto centre = viewScreenPosition() + hostSize().getCentre();
+    return x11::embeddedWindowAt (centre.x, centre.y) != 0;
+}
+
 void EditorWindow::requestHostSize (int width, int height)
 {
     if (editor != nullptr)
         editor->setSize (width, height);
+}
+
+bool windowShownAt (juce::Point<int> screenPoint)
+{
+    return x11::windowAt (screenPoint.x, screenPoint.y) != 0;
+}
+
+bool keyboardFocusAt (juce::Point<int> screenPoint)
+{
+    return x11::focusIsWithin (x11::windowAt (screenPoint.x, screenPoint.y));
+}
+
+PaintWatch::PaintWatch (juce::Point<int> screenPoint)
+    : watch (std::make_unique<x11::DamageWatch> (x11::windowAt (screenPoint.x, screenPoint.y)))
+{
+}
+
+PaintWatch::~PaintWatch() = default;
+
+bool PaintWatch::painted()
+{
+    return watch->drawn();
 }
 
 int countTopLevelWindows()

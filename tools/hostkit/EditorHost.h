@@ -7,6 +7,11 @@
 
 namespace hostkit
 {
+namespace x11
+{
+class DamageWatch;
+}
+
 // The host's side of a plug-in editor: the instance's editor in a top-level window of the
 // host's own, shown on the desktop (which attaches the plug-in's view), at a content scale.
 // Destroying it closes the window and deletes the editor, as a host does when the user
@@ -28,6 +33,10 @@ public:
     // XTest input at a point of the editor).
     juce::Point<int> viewScreenPosition() const;
 
+    // Whether the plug-in's view is shown on the display (mapped inside the host's window), so
+    // that input aimed at it reaches it.
+    bool viewShown() const;
+
     // Asks for a new size in physical pixels, as when the user drags the host's frame; the
     // plug-in's size limits have their say before the host settles on a size.
     void requestHostSize (int width, int height);
@@ -36,6 +45,28 @@ private:
     class Frame;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<Frame> frame;
+};
+
+// Whether any window is shown at a point of the screen (other than the root window).
+bool windowShownAt (juce::Point<int> screenPoint);
+
+// Whether the window shown at a point of the screen holds the keyboard focus (as a click in a
+// plug-in's view gives it).
+bool keyboardFocusAt (juce::Point<int> screenPoint);
+
+// Notes drawing into the window shown at a point of the screen from construction on: the
+// editor's own painting, which the host cannot see otherwise.
+class PaintWatch
+{
+public:
+    explicit PaintWatch (juce::Point<int> screenPoint);
+    ~PaintWatch();
+
+    // True once the window has painted since construction.
+    bool painted();
+
+private:
+    std::unique_ptr<x11::DamageWatch> watch;
 };
 
 // Windows of this process that are direct children of the display's root window (other

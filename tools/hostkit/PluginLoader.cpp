@@ -44,6 +44,11 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool awaitReportedLatency (juce::AudioPluginInstance& instance, int timeoutMs)
+{
+    return pumpUntil ([&] { return instance.getLatencySamples() > 0; }, timeoutMs);
+}
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() const
 {
     PositionInfo info;

@@ -23,9 +23,13 @@ void loadPluginChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlo
 // Lets the message thread deliver what the plug-in posted to the host (latency, parameter info).
 void pumpMessages (int milliseconds);
 
+// A deadline for waiting on the message loop, the module or the X server that only a real fault
+// reaches: a busy machine may take seconds to deliver, paint or tick.
+constexpr int patientMs = 10000;
+
 // Pumps the message loop until `done` holds or `timeoutMs` passes; true when it held.
 template <typename Condition>
-bool pumpUntil (Condition done, int timeoutMs)
+bool pumpUntil (Condition done, int timeoutMs = patientMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! done())
@@ -36,6 +40,11 @@ bool pumpUntil (Condition done, int timeoutMs)
     }
     return true;
 }
+
+// Pumps the message loop until the instance reports a latency above zero (the module tells the
+// host from its own message thread, which the host then delivers on its loop); true when it did
+// within `timeoutMs`. Hovrel always reports its limiter's look-ahead once prepared.
+bool awaitReportedLatency (juce::AudioPluginInstance& instance, int timeoutMs = patientMs);
 
 // A play head of the host's own: tempo, position and transport state set by the caller.
 class TestPlayHead : public juce::AudioPlayHead

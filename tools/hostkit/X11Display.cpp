@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <atomic>
 #include <cstdio>
@@ -29,8 +30,16 @@ DisplayPtr openDisplay()
 
 std::atomic<int> errors { 0 };
 
+// The kit's own connections for its queries and for watching drawing, open for the whole
+// process once first used (a connection opened per query costs the process memory it keeps).
+std::atomic<Display*> kitQueries { nullptr }, kitDamage { nullptr };
+std::atomic<int> damageNotifyType { -1 };
+
 int reportError (Display* display, XErrorEvent* event)
 {
+    // The kit's own queries name windows that may have gone meanwhile: not the plug-in's errors.
+    if (display == kitQueries.load() || display == kitDamage.load())
+        return 0;
     // Windows destroyed while the other side still names them are the usual case when an
     // embedded view closes; the first few are shown, the rest only counted.
     if (++errors > 3)
@@ -133,5 +142,157 @@ bool defaultScreenSize (int& width, int& height)
     width = DisplayWidth (display.get(), screen);
     height = DisplayHeight (display.get(), screen);
     return true;
+}
+
+namespace
+{
+Display* queryConnection()
+{
+    static Display* const display = [] {
+        Display* d = XOpenDisplay (nullptr);
+        kitQueries = d;
+        return d;
+    }();
+    return display;
+}
+
+// The connection that receives the watches' events; nullptr without a display or the DAMAGE
+// extension.
+Display* damageConnection()
+{
+    static Display* const display = [] () -> Display* {
+        Display* d = XOpenDisplay (nullptr);
+        int eventBase = 0, errorBase = 0;
+        if (d != nullptr && ! XDamageQueryExtension (d, &eventBase, &errorBase))
+        {
+            XCloseDisplay (d);
+            return nullptr;
+        }
+        damageNotifyType = eventBase + XDamageNotify;
+        kitDamage = d;
+        return d;
+    }();
+    return display;
+}
+
+// An event reporting drawing to the damage object that `watched` points to (Xlib forbids calls
+// into it from here).
+Bool isDamageOf (Display*, XEvent* event, XPointer watched)
+{
+    return event->type == damageNotifyType.load()
+           && reinterpret_cast<const XDamageNotifyEvent*> (event)->damage == *reinterpret_cast<const Damage*> (watched);
+}
+
+// Takes the queued events of one damage object; true when there was one.
+bool takeEventsOf (Display* d, Damage damage)
+{
+    bool any = false;
+    XEvent event;
+    while (XCheckIfEvent (d, &event, isDamageOf, reinterpret_cast<XPointer> (&damage)))
+        any = true;
+    return any;
+}
+
+XID clientBitsOf (Display* d, Window w)
+{
+    return w & ~((_XPrivDisplay) d)->private5;
+}
+
+// The windows shown at a point, from the root's child down to the deepest one.
+std::vector<Window> windowsAt (Display* d, int screenX, int screenY)
+{
+    std::vector<Window> chain;
+    const Window root = DefaultRootWindow (d);
+    Window from = root;
+    for (;;)
+    {
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XTranslateCoordinates (d, root, from, screenX, screenY, &x, &y, &child) == 0 || child == 0)
+            return chain;
+        chain.push_back (child);
+        from = child;
+    }
+}
+} // namespace
+
+unsigned long windowAt (int screenX, int screenY)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    if (d == nullptr)
+        return 0;
+    const auto chain = windowsAt (d, screenX, screenY);
+    return chain.empty() ? 0 : chain.back();
+}
+
+unsigned long embeddedWindowAt (int screenX, int screenY)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    if (d == nullptr)
+        return 0;
+    const auto chain = windowsAt (d, screenX, screenY);
+    for (const auto w : chain)
+        if (clientBitsOf (d, w) != clientBitsOf (d, chain.front()))
+            return w;
+    return 0;
+}
+
+bool focusIsWithin (unsigned long window)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    if (d == nullptr || window == 0)
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (d, &focus, &revert);
+    const Window root = DefaultRootWindow (d);
+    while (focus != None && focus != PointerRoot && focus != root)
+    {
+        if (focus == window)
+            return true;
+        Window rootOut = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (d, focus, &rootOut, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        focus = parent;
+    }
+    return false;
+}
+
+DamageWatch::DamageWatch (unsigned long window)
+{
+    installErrorHandler();
+    Display* d = damageConnection();
+    if (d == nullptr || window == 0)
+        return;
+    damage = XDamageCreate (d, window, XDamageReportNonEmpty);
+    XSync (d, False);
+}
+
+DamageWatch::~DamageWatch()
+{
+    if (Display* d = damageConnection(); d != nullptr && damage != 0)
+    {
+        // Gone already when its window went; the error that gives is not counted.
+        XDamageDestroy (d, damage);
+        XSync (d, False);
+        takeEventsOf (d, damage);
+    }
+}
+
+bool DamageWatch::drawn()
+{
+    Display* d = damageConnection();
+    if (d == nullptr || damage == 0 || seen)
+        return seen;
+    XSync (d, False);
+    seen = takeEventsOf (d, damage);
+    return seen;
 }
 } // namespace hostkit::x11

@@ -18,9 +18,41 @@ int countOwnTopLevelWindows();
 // one, Xlib ends the process at the first error.
 void installErrorHandler();
 
-// Errors reported since the handler was installed.
+// Errors reported since the handler was installed (those of the kit's own queries left out).
 int errorCount();
 
 // The default screen's size; false when no display can be opened.
 bool defaultScreenSize (int& width, int& height);
+
+// The deepest window shown (mapped, with every ancestor mapped) at a point of the screen, the
+// one a click there reaches; 0 when only the root window is there or there is no display.
+unsigned long windowAt (int screenX, int screenY);
+
+// An embedded view at a point of the screen: among the windows shown there, the first one that
+// another client made than the top-level window holding it (a plug-in's view inside a host's
+// frame); 0 when no such window is shown there.
+unsigned long embeddedWindowAt (int screenX, int screenY);
+
+// Whether the keyboard focus is on `window` or on a window inside it.
+bool focusIsWithin (unsigned long window);
+
+// Watches one window for drawing through the DAMAGE extension, on a connection the kit keeps
+// for it: any drawing into it after construction counts. The kit's queries and watches are
+// made from one thread (the host's message thread).
+class DamageWatch
+{
+public:
+    explicit DamageWatch (unsigned long window);
+    ~DamageWatch();
+    DamageWatch (const DamageWatch&) = delete;
+    DamageWatch& operator= (const DamageWatch&) = delete;
+
+    // True once the window has been drawn into since construction (false without a display or
+    // the extension).
+    bool drawn();
+
+private:
+    unsigned long damage = 0;
+    bool seen = false;
+};
 } // namespace hostkit::x11

@@ -16,8 +16,8 @@ constexpr double shortcutHostRate = 48000.0;
 constexpr int shortcutHostBlock = 256;
 constexpr int outputKnobIndex = 8;  // the last knob of the row; it has no lane switch
 constexpr int learnedController = 20;
-// The undo commit runs every twelfth 33 ms tick; this waits past one.
-constexpr int pastOneUndoCommitMs = 800;
+// Paces two clicks at one place past the double-click time, so that they stay two clicks.
+constexpr int pastDoubleClickMs = 700;
 // The curve editor's plot inside it: left and top offsets, the width and height that its
 // labels, margins and rows below take.
 constexpr int plotLeftInCurveEditor = 88, plotTopInCurveEditor = 28, plotSideMargins = 102, plotRowsHeight = 126;
@@ -43,7 +43,6 @@ void sendControllerFromHost (juce::AudioPluginInstance& plugin, int controller, 
     plugin.processBlock (buffer, midi);
     midi.clear();
     plugin.processBlock (buffer, midi);
-    hostkit::pumpMessages (30);
 }
 } // namespace
 
@@ -63,7 +62,7 @@ TEST (ShortcutInput, KeysAndTheLearnMenuThroughTheHostWindow)
     {
         hostkit::EditorWindow window (*plugin, 1.0f);
         ASSERT_TRUE (window.isOpen());
-        hostkit::pumpMessages (300);
+        ASSERT_TRUE (hostkit::pumpUntil ([&] { return window.viewShown(); })) << "the editor's view never showed";
         const auto size = window.hostSize();
         std::vector<bool> hasSwitch (outputKnobIndex + 1, true);
         hasSwitch.back() = false;
@@ -71,28 +70,31 @@ TEST (ShortcutInput, KeysAndTheLearnMenuThroughTheHostWindow)
         const auto origin = window.viewScreenPosition();
 
         // A click on the window's bare top-left corner gives it the keyboard focus.
-        ASSERT_TRUE (hostkit::xtest::click (origin.x + 4, origin.y + 4));
-        hostkit::pumpMessages (200);
+        const auto corner = origin + juce::Point<int> (4, 4);
+        ASSERT_TRUE (hostkit::xtest::click (corner.x, corner.y));
+        ASSERT_TRUE (hostkit::pumpUntil ([&] { return hostkit::keyboardFocusAt (corner); }))
+            << "the click gave the view no keyboard focus";
 
+        // Undo goes back to the state the window opened with, however soon the edit comes.
         ASSERT_TRUE (hostkit::xtest::tapKey ("m"));
-        EXPECT_TRUE (hostkit::pumpUntil (dryWetFlipped, 3000)) << "M did not reach the editor";
-        hostkit::pumpMessages (pastOneUndoCommitMs);
+        EXPECT_TRUE (hostkit::pumpUntil (dryWetFlipped)) << "M did not reach the editor";
         ASSERT_TRUE (hostkit::xtest::tapKey ("z", hostkit::xtest::control));
-        EXPECT_TRUE (hostkit::pumpUntil ([&] { return ! dryWetFlipped(); }, 3000)) << "Ctrl+Z did not undo the switch";
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return ! dryWetFlipped(); })) << "Ctrl+Z did not undo the switch";
         // X turns Ctrl + letter into a control character and Ctrl + Shift + letter into one
         // whose key JUCE reports in capitals; both must still be the editor's letters.
         ASSERT_TRUE (hostkit::xtest::tapKey ("z", hostkit::xtest::control | hostkit::xtest::shift));
-        EXPECT_TRUE (hostkit::pumpUntil (dryWetFlipped, 3000)) << "Ctrl+Shift+Z did not redo";
+        EXPECT_TRUE (hostkit::pumpUntil (dryWetFlipped)) << "Ctrl+Shift+Z did not redo";
 
         // The keypad's 0 (with Num Lock on) switches the current lane, the Dry/Wet line here.
         ASSERT_TRUE (hostkit::xtest::tapKey ("Num_Lock"));
         ASSERT_TRUE (hostkit::xtest::tapKey ("KP_0"));
         ASSERT_TRUE (hostkit::xtest::tapKey ("Num_Lock"));
-        EXPECT_TRUE (hostkit::pumpUntil ([&] { return ! dryWetFlipped(); }, 3000)) << "keypad 0 did not switch the lane";
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return ! dryWetFlipped(); })) << "keypad 0 did not switch the lane";
 
         // Ctrl + 2..8 arrive as control characters too. A click that adds a point to the line
         // puts it on the grid line nearest the mouse: the coarsest grid (Ctrl+2, five times) and
-        // no snapping at all (Ctrl+4) each put the same click's point somewhere else.
+        // no snapping at all (Ctrl+4) each put the same click's point somewhere else. The keys
+        // and clicks reach the view in the order they are sent.
         const auto startState = chunkOf (*plugin);
         const auto startLanes = laneTextsOf (*plugin);
         const auto plot = layout.curveEditor;
@@ -102,10 +104,12 @@ TEST (ShortcutInput, KeysAndTheLearnMenuThroughTheHostWindow)
         const auto linesAfterClick = [&]
         {
             plugin->setStateInformation (startState.getData(), (int) startState.getSize());
-            hostkit::pumpMessages (300);
             EXPECT_TRUE (hostkit::xtest::click (onPlot.x, onPlot.y));
-            hostkit::pumpMessages (700);  // past the double-click time before the next click there
-            return laneTextsOf (*plugin);
+            EXPECT_TRUE (hostkit::pumpUntil ([&] { return laneTextsOf (*plugin) != startLanes; }))
+                << "the click at " << onPlot.toString() << " added no point";
+            const auto lanes = laneTextsOf (*plugin);
+            hostkit::pumpMessages (pastDoubleClickMs);
+            return lanes;
         };
         const auto onDefaultGrid = linesAfterClick();
         for (int i = 0; i < 5; ++i)
@@ -117,26 +121,29 @@ TEST (ShortcutInput, KeysAndTheLearnMenuThroughTheHostWindow)
         EXPECT_NE (onCoarsestGrid, onDefaultGrid) << "Ctrl+2 did not make the grid coarser";
         EXPECT_NE (unsnapped, onCoarsestGrid) << "Ctrl+4 did not turn the snapping off";
         plugin->setStateInformation (startState.getData(), (int) startState.getSize());
-        hostkit::pumpMessages (300);
 
-        // Ctrl+S opens the save dialog, a window of its own; Escape closes it unanswered.
+        // Ctrl+S opens the save dialog, a window of its own that takes the keyboard focus;
+        // Escape closes it unanswered.
         const int windowsBefore = hostkit::countTopLevelWindows();
         ASSERT_TRUE (hostkit::xtest::tapKey ("s", hostkit::xtest::control));
-        EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() > windowsBefore; }, 3000))
+        ASSERT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() > windowsBefore; }))
             << "Ctrl+S opened no dialog";
-        hostkit::pumpMessages (200);
+        ASSERT_TRUE (hostkit::pumpUntil ([&] { return ! hostkit::keyboardFocusAt (corner); }))
+            << "the dialog did not take the keyboard focus";
         ASSERT_TRUE (hostkit::xtest::tapKey ("Escape"));
-        EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == windowsBefore; }, 3000))
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == windowsBefore; }))
             << "Escape left the dialog open";
 
         // The learn menu opens at the Output knob: Down to its first item, Return to choose it.
+        // The menu's window goes once its choice has been handled.
         const auto knob = origin + layout.knobRow[(size_t) outputKnobIndex].knob.getCentre();
         ASSERT_TRUE (hostkit::xtest::click (knob.x, knob.y, 3));
-        hostkit::pumpMessages (300);
+        ASSERT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() > windowsBefore; }))
+            << "the right-click at " << knob.toString() << " opened no menu";
         ASSERT_TRUE (hostkit::xtest::tapKey ("Down"));
-        hostkit::pumpMessages (100);
         ASSERT_TRUE (hostkit::xtest::tapKey ("Return"));
-        hostkit::pumpMessages (300);
+        EXPECT_TRUE (hostkit::pumpUntil ([&] { return hostkit::countTopLevelWindows() == windowsBefore; }))
+            << "Return left the learn menu open";
     }
 
     sendControllerFromHost (*plugin, learnedController, 100);
