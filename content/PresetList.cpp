@@ -1,4 +1,4 @@
-#include "content/FactoryStandIns.h"
+#include "content/FactoryPresetEntries.h"
 #include "content/UserFolders.h"
 #include "processor/LofterisAudioProcessor.h"
 

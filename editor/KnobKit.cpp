@@ -73,6 +73,13 @@ void KnobSlider::mouseUp (const juce::MouseEvent& e)
     juce::Slider::mouseUp (e);
 }
 
+void KnobSlider::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (ignoresButtonOf (e))
+        return;
+    juce::Slider::mouseDoubleClick (e);
+}
+
 LabelledKnob::LabelledKnob()
 {
     slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);

@@ -12,7 +12,8 @@ namespace ui
 // A slider that can hand right-clicks to its owner: once onRightClick is set, the right button
 // never moves the knob nor opens the slider's own menu. A bound slider (one that carries
 // "paramId") ignores the right button as well, so a right press only opens the window's MIDI
-// learn menu: no drag, no host gesture, no onDragStart. Bound bars and knobs use this class.
+// learn menu: no drag, no host gesture, no onDragStart, and no return to the default on a
+// double click. Bound bars and knobs use this class.
 //
 // While it shows a live ring (the host plays), a rotary knob paints its face from a copy at the
 // display's resolution, made again only when the value, size, scale, colour or theme changes,
@@ -29,6 +30,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
 
     std::function<void()> onRightClick;
 

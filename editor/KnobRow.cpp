@@ -83,7 +83,7 @@ void buildKnobRow (juce::Component& parent, LofterisAudioProcessor& processor,
             };
             k.slider.setTooltip (knobTooltip);
 
-            auto button = std::make_unique<juce::ToggleButton>();
+            auto button = std::make_unique<LaneSwitchButton>();
             button->setTooltip (juce::String (entry.label) + " lane on / off");
             button->onClick = [&processor, select, lane, b = button.get()]
             {

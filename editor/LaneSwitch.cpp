@@ -25,6 +25,24 @@ juce::String switchParameterId (int lane)
 }
 } // namespace
 
+void LaneSwitchButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown())
+        juce::ToggleButton::mouseDown (e);
+}
+
+void LaneSwitchButton::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown())
+        juce::ToggleButton::mouseDrag (e);
+}
+
+void LaneSwitchButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown())
+        juce::ToggleButton::mouseUp (e);
+}
+
 bool laneSwitchOn (const LofterisAudioProcessor& p, int lane)
 {
     return isLaneOn (p, lane);

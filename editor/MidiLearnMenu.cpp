@@ -92,4 +92,12 @@ void MidiLearnMouse::mouseDown (const juce::MouseEvent& e)
         openMenu (buildMidiLearnMenu (processor, paramId), *control,
                   [&p = processor, paramId] (int result) { handleMidiLearnChoice (result, p, paramId, midiLearnMenuBase); });
 }
+
+void MidiLearnMouse::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown())
+        return;
+    if (auto* button = dynamic_cast<juce::Button*> (learnTargetFor (e.eventComponent)))
+        button->setState (juce::Button::buttonNormal);
+}
 } // namespace ui

@@ -33,6 +33,7 @@ inline constexpr int midiLearnHeaderLength = 40;
 // Listens to every mouse press inside the window (registered on it for nested children): a
 // right press on a control that carries "paramId" (or whose parent or grandparent does) opens
 // the learn menu at the mouse. Combo boxes and knobs with a menu of their own are left alone.
+// The control's own handler sees each event first.
 // Keeps no state between presses; the menu's handler keeps the processor and the id by value,
 // so a learn chosen there outlives the window.
 class MidiLearnMouse : public juce::MouseListener
@@ -41,6 +42,9 @@ public:
     explicit MidiLearnMouse (LofterisAudioProcessor& processor);
 
     void mouseDown (const juce::MouseEvent& e) override;
+    // A right drag over a bound button, which the button takes as pressing it again: it is let
+    // go at once, so the release does not click it.
+    void mouseDrag (const juce::MouseEvent& e) override;
 
     // The bound control that a press on c is about, or null: c, its parent or its grandparent,
     // whichever carries "paramId" first, unless that control opens no learn menu.

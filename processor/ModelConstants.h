@@ -25,6 +25,10 @@ inline constexpr int stepsPerBar = 16;                  // sixteenths of a bar
 // Lanes with an on switch of their own.
 inline constexpr int switchedLanes[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14 };
 
+// The state attribute that holds the Chop lane's LFO curve, which has no parameter and no field
+// in the lane's laneLfos entry (whose readers count its fields); written while the curve bends.
+inline constexpr const char* chopLfoCurveAttribute = "glitchLfoCurve";
+
 // Sample slot references: "builtin:N" or "file:PATH".
 inline constexpr const char* builtinPrefix = "builtin:";
 inline constexpr const char* filePrefix = "file:";

@@ -194,6 +194,14 @@ void readLaneLfoEntries (LofterisAudioProcessor& p, const juce::String& text, bo
 
 namespace
 {
+// After the lane LFOs: their entries leave every curve straight. Absent reads 0.
+void readChopLfoCurve (LofterisAudioProcessor& p, const juce::XmlElement& state)
+{
+    auto lfo = p.getLaneLfo (laneIndex::glitch);
+    lfo.curve = (float) std::clamp (readStateNumber (state.getStringAttribute (chopLfoCurveAttribute)), -1.0, 1.0);
+    p.setLaneLfo (laneIndex::glitch, lfo);
+}
+
 void readSequence (LofterisAudioProcessor& p, const juce::String& text)
 {
     const auto fields = juce::StringArray::fromTokens (text, ",", "");
@@ -422,6 +430,7 @@ void LofterisAudioProcessor::applyStateXml (const juce::XmlElement& state, bool 
     runMigrations (MigrationPoint::patternsSet, migration);
     if (migration.layout.hasLfoBuildOnParam)
         readLaneLfoEntries (*this, state.getStringAttribute ("laneLfos"), true);
+    readChopLfoCurve (*this, state);
 
     if (! laneCustom[laneIndex::hitRate].load())
         enableLane (laneIndex::hitRate);

@@ -1,6 +1,7 @@
 #include "processor/LofterisAudioProcessor.h"
 
 #include "engine/ChoiceLists.h"
+#include "engine/LaneEvaluation.h"
 #include "processor/TextCodecs.h"
 #include "processor/ModelConstants.h"
 
@@ -34,7 +35,8 @@ bool isTransportParameter (const juce::XmlElement& child)
                         [&] (const char* transport) { return id == transport; });
 }
 
-// "key:on:sync:shape:rate:depth", and ":1:rateTo" while the rate glides. The curve is not kept.
+// "key:on:sync:shape:rate:depth", and ":1:rateTo" while the rate glides. The curve is not kept
+// here: the parameters hold it, and the Chop lane's goes in an attribute of its own.
 juce::String laneLfoEntry (const LofterisAudioProcessor& p, int lane)
 {
     const auto lfo = p.getLaneLfo (lane);
@@ -106,6 +108,8 @@ std::unique_ptr<juce::XmlElement> LofterisAudioProcessor::stateXml (bool undoFor
     for (int lane = 0; lane < numLanes; ++lane)
         lfoEntries.add (laneLfoEntry (*this, lane));
     state->setAttribute ("laneLfos", lfoEntries.joinIntoString (","));
+    if (const float curve = getLaneLfo (laneIndex::glitch).curve; curve != 0.0f)
+        state->setAttribute (chopLfoCurveAttribute, fourDecimals (curve));
 
     state->setAttribute ("seq", floatListText ([this] (int i) { return (float) seqSteps[i].load(); }, numSeqSteps));
     state->setAttribute ("seqPattern", seqPatternIndex);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ParameterBinding.h"
+#include "editor/KnobKit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -86,7 +86,7 @@ public:
 
     // The children, in the order they are bound and laid out.
     juce::ToggleButton lockToggle;
-    juce::Slider startSlider, lengthSlider, levelSlider, pitchSlider, attSlider, relSlider, decSlider;
+    ui::KnobSlider startSlider, lengthSlider, levelSlider, pitchSlider, attSlider, relSlider, decSlider;
     juce::ToggleButton revButton { "Rev" }, loopButton { "Loop" };
     juce::TextButton libraryButton { "LIBRARY" }, prevButton { "<" }, nextButton { ">" }, padButton { "PAD" };
     juce::ComboBox modeCombo;

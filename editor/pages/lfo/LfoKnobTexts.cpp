@@ -3,6 +3,8 @@
 #include "engine/ChoiceLists.h"
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace lfotext
 {
@@ -19,6 +21,59 @@ std::optional<double> leadingNumber (const juce::String& typed)
     const double v = number.getDoubleValue();
     return std::isfinite (v) ? std::optional<double> (v) : std::nullopt;
 }
+
+constexpr int numDivisions = (int) std::size (choices::syncedRateCycles);
+
+// The index of the division a text names ("1/8T", "1 BAR"), or nothing.
+std::optional<int> divisionNamed (const juce::String& t)
+{
+    const auto names = choices::syncedRateNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (t.equalsIgnoreCase (names[i]))
+            return i;
+    return std::nullopt;
+}
+
+// The frequency a text gives ("6 Hz", "2 kHz"; a bare number only when bareIsHertz), or nothing
+// when it gives none above 0.
+std::optional<double> typedHertz (const juce::String& t, bool bareIsHertz)
+{
+    if (! bareIsHertz && ! t.containsIgnoreCase ("hz"))
+        return std::nullopt;
+    const auto number = leadingNumber (t);
+    if (! number.has_value() || *number <= 0.0)
+        return std::nullopt;
+    const double hz = *number * (t.containsIgnoreCase ("khz") ? 1000.0 : 1.0);
+    return std::isfinite (hz) ? std::optional<double> (hz) : std::nullopt;
+}
+
+double divisionValue (int division)
+{
+    return (double) division / (double) (numDivisions - 1);
+}
+
+double freeValue (double hz, FreeRate free)
+{
+    return juce::jlimit (0.0, 1.0, std::log (hz / free.lowestHz) / std::log (free.span));
+}
+
+// The division whose cycles per beat lie nearest on a log scale, as the divisions are spaced:
+// the border between 1/4 and 1/8 is at 1.41 cycles a beat, not 1.5.
+int nearestDivision (double cyclesPerBeat)
+{
+    int nearest = 0;
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < numDivisions; ++i)
+    {
+        const double distance = std::abs (std::log (cyclesPerBeat / choices::syncedRateCycles[i]));
+        if (distance < nearestDistance)
+        {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
 } // namespace
 
 juce::String curveText (double v)
@@ -33,22 +88,27 @@ juce::String depthText (double v)
     return juce::String (juce::roundToInt (v * 100.0)) + "%";
 }
 
-std::optional<double> readRate (const juce::String& typed, bool synced, FreeRate free)
+std::optional<double> readRate (const juce::String& typed, bool synced, FreeRate free, double bpm)
 {
     const auto t = typed.trim();
-    const auto names = choices::syncedRateNames();
-    for (int i = 0; i < names.size(); ++i)
-        if (t.equalsIgnoreCase (names[i]))
-            return (double) i / (double) (names.size() - 1);
+    const bool tempoKnown = std::isfinite (bpm) && bpm > 0.0;
+    if (const auto division = divisionNamed (t))
+    {
+        if (synced)
+            return divisionValue (*division);
+        if (! tempoKnown)
+            return std::nullopt;
+        return freeValue (choices::syncedRateCycles[*division] * bpm / 60.0, free);
+    }
 
-    const bool hertz = t.containsIgnoreCase ("hz");
-    if (! hertz && synced)
+    const auto hz = typedHertz (t, ! synced);
+    if (! hz.has_value())
         return std::nullopt;
-    const auto number = leadingNumber (t);
-    if (! number.has_value() || *number <= 0.0)
+    if (! synced)
+        return freeValue (*hz, free);
+    if (! tempoKnown)
         return std::nullopt;
-    const double hz = *number * (t.containsIgnoreCase ("khz") ? 1000.0 : 1.0);
-    return juce::jlimit (0.0, 1.0, std::log (hz / free.lowestHz) / std::log (free.span));
+    return divisionValue (nearestDivision (*hz * 60.0 / bpm));
 }
 
 std::optional<double> readPercent (const juce::String& typed)

@@ -22,9 +22,12 @@ juce::String curveText (double v);
 // The whole percent followed by "%".
 juce::String depthText (double v);
 
-// A division name ("1 bar" .. "1/64") gives its step / 9; a frequency ("6 Hz", "2 kHz", or a
-// bare number while the knob shows hertz) the rate value that plays it, held to 0..1.
-std::optional<double> readRate (const juce::String& typed, bool synced, FreeRate free);
+// A synced knob takes a division name ("1 bar" .. "1/64") as its step / 9, and a frequency
+// ("6 Hz", "2 kHz") as the division nearest to it on a log scale. A free knob takes a frequency
+// (a bare number counts as hertz, the form it shows) as the rate value that plays it, and a
+// division as the frequency it plays; both are held to 0..1. Divisions and frequencies meet at
+// `bpm`, the tempo the processor plays at; without a usable tempo they do not cross.
+std::optional<double> readRate (const juce::String& typed, bool synced, FreeRate free, double bpm);
 // "60%" or "60" gives 0.6.
 std::optional<double> readPercent (const juce::String& typed);
 // "straight" gives 0, "20% late" 0.2, "20% early" -0.2; a signed number is a percent.

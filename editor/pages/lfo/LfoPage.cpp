@@ -81,7 +81,10 @@ void LfoPage::buildLaneControls()
         knob->textFromValueFunction = [this] (double v)
         { return laneLfoRateText (juce::jlimit (0.0f, 1.0f, (float) v), syncButton.getToggleState()); };
         readTypedText (*knob, [this] (const juce::String& t)
-                       { return lfotext::readRate (t, syncButton.getToggleState(), lfotext::laneFreeRate); });
+                       {
+                           return lfotext::readRate (t, syncButton.getToggleState(), lfotext::laneFreeRate,
+                                                     processor.hostBpm.load());
+                       });
     }
 
     rampButton.setTooltip ("From > To: the LFO speeds up (or slows down) over the build - Rate at the start, To at the end");
@@ -183,7 +186,10 @@ void LfoPage::buildModControls()
         auto& knob = k->slider;
         knob.textFromValueFunction = [this] (double v) { return lfoRateText ((float) v, mainLfoSynced (processor)); };
         readTypedText (knob, [this] (const juce::String& t)
-                       { return lfotext::readRate (t, mainLfoSynced (processor), lfotext::mainFreeRate); });
+                       {
+                           return lfotext::readRate (t, mainLfoSynced (processor), lfotext::mainFreeRate,
+                                                     processor.hostBpm.load());
+                       });
         knob.updateText();
         knob.onValueChange = [this] { scope.repaint(); };
     }

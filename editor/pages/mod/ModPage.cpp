@@ -59,8 +59,11 @@ void ModPage::buildRow (ModRow& row, int column)
     const auto synced = [syncParameter] { return syncParameter != nullptr && syncParameter->getValue() > 0.5f; };
     auto& rateSlider = row.rate.slider;
     rateSlider.textFromValueFunction = [synced] (double v) { return lfoRateText ((float) v, synced()); };
-    rateSlider.valueFromTextFunction = [synced, &rateSlider] (const juce::String& t)
-    { return lfotext::readRate (t, synced(), lfotext::mainFreeRate).value_or (rateSlider.getValue()); };
+    rateSlider.valueFromTextFunction = [this, synced, &rateSlider] (const juce::String& t)
+    {
+        return lfotext::readRate (t, synced(), lfotext::mainFreeRate, processor.hostBpm.load())
+            .value_or (rateSlider.getValue());
+    };
 
     auto& depthSlider = row.depth.slider;
     depthSlider.textFromValueFunction = [] (double v) { return modtext::depthText (v); };

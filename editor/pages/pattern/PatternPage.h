@@ -84,7 +84,7 @@ public:
     DragMidiButton dragMidi { processor, false, "DRAG MIDI" };
 
     ui::LabelledCombo patternCombo, lengthCombo, gridCombo;
-    juce::Slider swingSlider;
+    ui::KnobSlider swingSlider;
     juce::ComboBox swingGridCombo;
     std::unique_ptr<ui::Apvts::SliderAttachment> swingAttachment;
     std::unique_ptr<ui::Apvts::ComboBoxAttachment> swingGridAttachment;

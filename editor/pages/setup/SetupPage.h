@@ -14,7 +14,7 @@ class LofterisAudioProcessor;
 struct SetupRow
 {
     juce::ToggleButton on;
-    juce::Slider low, high;
+    ui::KnobSlider low, high;
     std::unique_ptr<ui::Apvts::ButtonAttachment> onAttachment;
     std::unique_ptr<ui::Apvts::SliderAttachment> lowAttachment, highAttachment;
 };

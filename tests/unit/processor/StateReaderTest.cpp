@@ -398,3 +398,78 @@ TEST (StateReader, TheLaneLfoWithoutParametersTravelsInTheChunk)
     // The lanes with parameters take theirs from the parameters, not from the attribute.
     EXPECT_EQ (b.getLaneLfo (1).on, a.getLaneLfo (1).on);
 }
+
+// The Chop lane's LFO has no curve parameter either: its curve travels in an attribute of its
+// own, so the laneLfos entries keep the fields their readers count.
+TEST (StateReader, TheChopLfoCurveSurvivesTheChunkUndoAndAUserPreset)
+{
+    constexpr int chopLane = 12;
+    constexpr float bentCurve = 0.5f;
+    const LaneLfo bent { true, false, 3, 0.75f, 0.4f, true, 0.2f, bentCurve, {} };
+    const auto straighten = [] (LofterisAudioProcessor& p)
+    {
+        auto lfo = p.getLaneLfo (chopLane);
+        lfo.curve = 0.0f;
+        p.setLaneLfo (chopLane, lfo);
+    };
+
+    struct Route
+    {
+        const char* what;
+        // Takes a processor holding the bent LFO and gives back the curve that comes home.
+        std::function<float (LofterisAudioProcessor&)> roundTrip;
+    };
+    const Route routes[] = {
+        { "host chunk", [] (LofterisAudioProcessor& p)
+          {
+              LofterisAudioProcessor reopened;
+              restore (reopened, chunkOf (p));
+              return reopened.getLaneLfo (chopLane).curve;
+          } },
+        { "undo", [&] (LofterisAudioProcessor& p)
+          {
+              p.pushUndo();
+              straighten (p);
+              p.pushUndo();
+              EXPECT_TRUE (p.undo());
+              return p.getLaneLfo (chopLane).curve;
+          } },
+        { "user preset", [&] (LofterisAudioProcessor& p)
+          {
+              EXPECT_TRUE (p.saveUserPreset ("Bent Chop", "User"));
+              const int saved = p.currentPreset;
+              straighten (p);
+              EXPECT_TRUE (p.loadPreset (saved));
+              return p.getLaneLfo (chopLane).curve;
+          } },
+    };
+    for (const auto& route : routes)
+    {
+        LofterisAudioProcessor p;
+        p.pushUndo();
+        p.setLaneLfo (chopLane, bent);
+        EXPECT_NEAR (route.roundTrip (p), bentCurve, 1e-4f) << route.what;
+    }
+
+    LofterisAudioProcessor p;
+    p.setLaneLfo (chopLane, bent);
+    const auto entry = juce::StringArray::fromTokens (p.stateXml (false)->getStringAttribute ("laneLfos"), ",", "")[chopLane];
+    EXPECT_EQ (juce::StringArray::fromTokens (entry, ":", "").size(), 8) << entry;
+
+    // From outside: absent or not a number reads 0, and a number is held to -1..1.
+    constexpr std::pair<const char*, float> stored[] = { { nullptr, 0.0f }, { "-0.25", -0.25f }, { "7", 1.0f },
+                                                         { "-7", -1.0f }, { "nan", 0.0f }, { "inf", 0.0f },
+                                                         { "late", 0.0f } };
+    for (const auto& [text, curve] : stored)
+    {
+        LofterisAudioProcessor target;
+        target.setLaneLfo (chopLane, bent);
+        restore (target, *editedState (p, [text] (juce::XmlElement& x)
+                                       {
+                                           x.removeAttribute ("glitchLfoCurve");
+                                           if (text != nullptr)
+                                               x.setAttribute ("glitchLfoCurve", text);
+                                       }));
+        EXPECT_EQ (target.getLaneLfo (chopLane).curve, curve) << (text != nullptr ? text : "absent");
+    }
+}

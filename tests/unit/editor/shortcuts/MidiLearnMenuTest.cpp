@@ -303,3 +303,79 @@ TEST (MidiLearnTarget, ThreeLevelsUpAtMost)
     EXPECT_EQ (ui::MidiLearnMouse::learnTargetFor (&greatGrandchild), nullptr);
     EXPECT_EQ (ui::MidiLearnMouse::learnTargetFor (nullptr), nullptr);
 }
+
+// A right press and a right drag on each kind of control: nothing moves, the host sees no
+// gesture, and the learn menu opens on the bound ones. A lane switch is bound to nothing, so
+// it opens nothing (its knob's menu carries the lane switch).
+TEST_F (LearnWindow, ARightDragMovesNoControl)
+{
+    struct Case
+    {
+        const char* what;
+        int page;
+        std::function<juce::Component&()> control;
+        const char* unboundParamId;  // the parameter of a control bound to none, else null
+    };
+    const Case cases[] = {
+        { "a sample-slot bar", 0, [&]() -> juce::Component& { return editor->sampleSlots.levelSlider; }, nullptr },
+        { "the PATTERN Swing bar", 1, [&]() -> juce::Component& { return editor->patternPage.swingSlider; }, nullptr },
+        { "a SETUP range bar", 6, [&]() -> juce::Component& { return editor->setupPage.rows[1].low; }, nullptr },
+        { "a BOMBER bar", 0, [&]() -> juce::Component& { return editor->bomberBars[2]; }, nullptr },
+        { "a bound toggle", 0, [&]() -> juce::Component& { return editor->tailToggle; }, nullptr },
+        { "a lane switch", 0, [&]() -> juce::Component& { return *editor->laneSwitches[3]; }, "on_reverb" },
+    };
+
+    // Press, four moves `up` pixels up in all, release, all with the right button held. The
+    // pointer goes along: a button asks where it is to tell whether a release clicks it.
+    const auto rightPress = [this] (juce::Component& c, float up)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto at = editor->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+        ASSERT_EQ (editor->getComponentAt (at.toInt()), &c);
+        const auto send = [&] (juce::Point<float> where, Mods mods)
+        {
+            juce::Desktop::setMousePosition (editor->localPointToGlobal (where).roundToInt());
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, mods,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        };
+        send (at, {});
+        for (int step = 0; step <= 4; ++step)
+            send (at.translated (0.0f, -up * (float) step / 4.0f), Mods::rightButtonModifier);
+        send (at.translated (0.0f, -up), {});
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        editor->showPage (c.page);
+        auto& control = c.control();
+        const bool bound = c.unboundParamId == nullptr;
+        const auto paramId = bound ? control.getProperties()["paramId"].toString() : juce::String (c.unboundParamId);
+        auto* parameter = p.parameters.getParameter (paramId);
+        ASSERT_NE (parameter, nullptr) << paramId;
+        if (dynamic_cast<juce::Slider*> (&control) != nullptr)
+            parameter->setValueNotifyingHost (0.5f);  // room to move either way
+        const auto before = parameter->getValue();
+        const auto toggled = dynamic_cast<juce::Button*> (&control) != nullptr && dynamic_cast<juce::Button&> (control).getToggleState();
+
+        GestureRecorder host (*parameter);
+        opened = 0;
+        // A click, another at once (a double click), a jiggle and a drag.
+        for (const float up : { 0.0f, 0.0f, 3.0f, 40.0f })
+            rightPress (control, up);
+        EXPECT_EQ (parameter->getValue(), before);
+        EXPECT_TRUE (host.events.isEmpty()) << host.text();
+        EXPECT_EQ (opened, bound ? 4 : 0);
+        if (opened > 0)
+        {
+            EXPECT_EQ (shownAt, &control);
+        }
+        if (auto* button = dynamic_cast<juce::Button*> (&control))
+        {
+            EXPECT_EQ (button->getToggleState(), toggled);
+            EXPECT_NE (button->getState(), juce::Button::buttonDown);
+        }
+    }
+}

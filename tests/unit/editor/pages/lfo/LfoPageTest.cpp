@@ -2,11 +2,14 @@
 // lane's LFO (with host gestures), refresh from it, lay out and caption their knobs, read typed
 // text, and the tiles, COPY / PASTE / BAKE and the MOD LFO panel's controls do their part.
 #include "editor/pages/lfo/LfoPage.h"
+#include "editor/pages/lfo/LfoKnobTexts.h"
 
 #include "content/LfoPresets.h"
 #include "engine/LaneEvaluation.h"
 #include "engine/RateTexts.h"
 #include "processor/LofterisAudioProcessor.h"
+
+#include "tests/support/PlayingHead.h"
 
 #include "../../EditorMouse.h"
 
@@ -182,7 +185,7 @@ TEST_F (LfoPageFixture, KnobTextsAndTypedValues)
     const TypedCase cases[] = {
         { "a division", &page.rateKnob, true, "1/8", 3.0 / 9.0 },
         { "a division, any case", &page.rateToKnob, true, "1 BAR", 0.0 },
-        { "hertz while synced", &page.rateKnob, true, "6 Hz", std::log (6.0 / 0.05) / std::log (800.0) },
+        { "hertz while synced: the nearest division at 126 BPM, 1/8T", &page.rateKnob, true, "6 Hz", 4.0 / 9.0 },
         { "hertz", &page.rateKnob, false, "6 Hz", std::log (6.0 / 0.05) / std::log (800.0) },
         { "a bare number shows hertz", &page.rateKnob, false, "0.5", std::log (0.5 / 0.05) / std::log (800.0) },
         { "a bare number while synced", &page.rateKnob, true, "4", unchanged },
@@ -206,6 +209,65 @@ TEST_F (LfoPageFixture, KnobTextsAndTypedValues)
         const double expected = c.expected < -1.0 ? 0.4 : c.expected;
         EXPECT_NEAR (c.knob->getValueFromText (c.typed), expected, 1e-6) << c.what;
     }
+}
+
+// A frequency typed into a synced rate gives the division nearest to it, and a division typed
+// into a free rate its frequency, both at the tempo the processor plays: the host's, or its own
+// Tempo parameter when the host gives none.
+TEST_F (LfoPageFixture, TypedRatesCrossBetweenHertzAndDivisionsAtThePlayingTempo)
+{
+    processor.prepareToPlay (48000.0, 256);
+    PlayingHead host;
+    host.bpm = 128.0;
+    const auto playBlockAt = [this] (juce::AudioPlayHead* head)
+    {
+        processor.setPlayHead (head);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        processor.setPlayHead (nullptr);
+    };
+    const auto freeValue = [] (double hz, lfotext::FreeRate f) { return std::log (hz / f.lowestHz) / std::log (f.span); };
+
+    struct Case
+    {
+        const char* what;
+        juce::Slider* knob;
+        bool synced;
+        const char* typed;
+        double expected;
+    };
+    auto& modFrom = page.modRateFromKnob.slider;
+    const Case at128[] = {
+        { "MOD, 2 Hz = 0.94 cycles a beat: 1/4", &modFrom, true, "2 Hz", 2.0 / 9.0 },
+        { "lane, 6 Hz = 2.81 cycles a beat: 1/8T", &page.rateKnob, true, "6 Hz", 4.0 / 9.0 },
+        { "lane, 3.1 Hz = 1.45 cycles a beat, nearer 2 than 1 on a log scale: 1/8", &page.rateKnob, true, "3.1 Hz", 3.0 / 9.0 },
+        { "lane, far above the fastest: 1/64", &page.rateToKnob, true, "1 kHz", 1.0 },
+        { "lane, far below the slowest: 1 bar", &page.rateKnob, true, "0.01 Hz", 0.0 },
+        { "lane, free 1/8 = 4.27 Hz", &page.rateKnob, false, "1/8", freeValue (2.0 * 128.0 / 60.0, lfotext::laneFreeRate) },
+        { "MOD, free 1/8T = 6.4 Hz", &modFrom, false, "1/8T", freeValue (3.0 * 128.0 / 60.0, lfotext::mainFreeRate) },
+        { "MOD, free 1 bar", &modFrom, false, "1 bar", freeValue (0.25 * 128.0 / 60.0, lfotext::mainFreeRate) },
+    };
+    const Case at90[] = {
+        { "lane, 6 Hz = 4 cycles a beat: 1/16", &page.rateKnob, true, "6 Hz", 5.0 / 9.0 },
+        { "lane, free 1/4 = 1.5 Hz", &page.rateKnob, false, "1/4", freeValue (1.5, lfotext::laneFreeRate) },
+    };
+    const auto check = [this] (const Case& c)
+    {
+        page.syncButton.setToggleState (c.synced, juce::dontSendNotification);
+        processor.setParam ("lfoSync", c.synced ? 1.0f : 0.0f);
+        c.knob->setValue (0.4, juce::dontSendNotification);
+        EXPECT_NEAR (c.knob->getValueFromText (c.typed), c.expected, 1e-6) << c.what;
+    };
+
+    playBlockAt (&host);
+    for (const auto& c : at128)
+        check (c);
+
+    processor.setParam ("tempo", 90.0f);
+    playBlockAt (nullptr);
+    for (const auto& c : at90)
+        check (c);
 }
 
 TEST_F (LfoPageFixture, CopyPasteAndBake)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 constexpr juce::uint32 amber = 0xfffbbf24;
@@ -121,6 +123,9 @@ TEST_F (ModPageFixture, KnobTextsAndTypedValuesReadInTheFormShown)
         { &depth, true, "abc", before }, { &rate, true, "1/8", 3.0 / 9.0 }, { &rate, true, "1 BAR", 0.0 },
         { &rate, true, "1/64", 1.0 }, { &rate, true, "fast", before },   { &rate, false, "2.00 kHz", 1.0 },
         { &rate, false, "0.020 Hz", 0.0 }, { &rate, false, "fast", before },
+        // Across the forms at the tempo a new instance plays, 126 BPM: 2 Hz is 0.95 cycles a
+        // beat, nearest 1/4; 1/8 is 4.2 Hz.
+        { &rate, true, "2 Hz", 2.0 / 9.0 }, { &rate, false, "1/8", std::log (4.2 / 0.02) / std::log (100000.0) },
     };
     for (const auto& t : typed)
     {
