@@ -1,15 +1,17 @@
-# Debian's JUCE 7.0.5 stays the JUCE we build with; juce-7.0.5-hardening.patch carries seven changes
-# to it (the VST3 wrapper's reading of a damaged host chunk, the VST3 wrapper's scan for changed
-# parameters after blocks that changed none, an out-of-bounds write in the MP3 decoder, an
-# out-of-bounds read in the GIF decoder, the Linux window's clearing of its image under an
-# opaque component before each repaint, a parent's painting under an opaque scaled child and the
-# drawing of an opaque image, which read every pixel it replaced;
-# the patch file says more). At configure time the patched modules are copied into
-# the build tree, patched there, and every target that compiles them compiles the copy.
+# Debian's JUCE 7.0.5 stays the JUCE we build with; juce-7.0.5-hardening.patch carries eight changes
+# to it (the parameter tree's construction off the message thread, the VST3 wrapper's reading
+# of a damaged host chunk, the VST3 wrapper's scan for changed parameters after blocks that
+# changed none, an out-of-bounds write in the MP3 decoder, an out-of-bounds read in the GIF
+# decoder, the Linux window's clearing of its image under an opaque component before each
+# repaint, a parent's painting under an opaque scaled child and the drawing of an opaque image,
+# which read every pixel it replaced; the patch file says more). At configure time the patched
+# modules are copied into the build tree, patched there, and every target that compiles them
+# compiles the copy.
 set(HOVREL_JUCE_PATCH ${CMAKE_SOURCE_DIR}/cmake/juce-7.0.5-hardening.patch)
-set(HOVREL_PATCHED_MODULES juce_audio_formats juce_audio_plugin_client juce_graphics juce_gui_basics)
+set(HOVREL_PATCHED_MODULES juce_audio_formats juce_audio_processors juce_audio_plugin_client juce_graphics juce_gui_basics)
 set(HOVREL_PATCHED_FILES
     juce_audio_formats/codecs/juce_MP3AudioFormat.cpp
+    juce_audio_processors/utilities/juce_AudioProcessorValueTreeState.cpp
     juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
     juce_graphics/image_formats/juce_GIFLoader.cpp
     juce_graphics/native/juce_RenderingHelpers.h
@@ -27,6 +29,7 @@ find_program(HOVREL_PATCH_PROGRAM patch REQUIRED)
 foreach(module IN LISTS HOVREL_PATCHED_MODULES)
     file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${HOVREL_PATCHED_ROOT}
         PATTERN juce_MP3AudioFormat.cpp EXCLUDE
+        PATTERN juce_AudioProcessorValueTreeState.cpp EXCLUDE
         PATTERN juce_VST3_Wrapper.cpp EXCLUDE
         PATTERN juce_GIFLoader.cpp EXCLUDE
         PATTERN juce_RenderingHelpers.h EXCLUDE
@@ -61,6 +64,7 @@ function(hovrel_use_patched_sources target module)
 endfunction()
 
 hovrel_use_patched_sources(juce_audio_formats juce_audio_formats)
+hovrel_use_patched_sources(juce_audio_processors juce_audio_processors)
 hovrel_use_patched_sources(juce_audio_plugin_client_VST3 juce_audio_plugin_client)
 hovrel_use_patched_sources(juce_graphics juce_graphics)
 hovrel_use_patched_sources(juce_gui_basics juce_gui_basics)
