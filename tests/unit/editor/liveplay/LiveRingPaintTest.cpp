@@ -135,13 +135,13 @@ TEST (LiveRingPaint, TicksRepaintARingOnlyWhereAndWhenItMoves)
     LofterisAudioProcessorEditor editor (processor);
     editor.addToDesktop (0);
     editor.setVisible (true);
+    auto& knob = editor.bomberKnob.slider;
     screenpaint::WindowPaints window (editor);
+    PaintWatch watch (knob, window);
     ASSERT_TRUE (window.shown()) << "the window was never shown and painted";
 
-    auto& knob = editor.bomberKnob.slider;
     processor.setLaneOn (laneIndex::bomber, true);
     processor.setLanePoints (laneIndex::bomber, { { 0.0f, 0.0f, 0.0f }, { 1.0f, 1.0f, 0.0f } });
-    PaintWatch watch (knob, window);
     processor.buildBeat = 4.0;
     processor.isPlaying = true;
     editor.timerCallback();
@@ -184,10 +184,9 @@ TEST (LiveRingPaint, MeterReadingsRepaintWithoutTheirKnobs)
     editor.addToDesktop (0);
     editor.setVisible (true);
     screenpaint::WindowPaints window (editor);
+    PaintWatch comp (editor.compKnob, window), ceiling (editor.ceilingKnob, window);
     ASSERT_TRUE (window.shown()) << "the window was never shown and painted";
     editor.timerCallback();
-
-    PaintWatch comp (editor.compKnob, window), ceiling (editor.ceilingKnob, window);
     comp.settle();
     ceiling.settle();
     for (const float db : { 6.0f, 9.0f })
