@@ -1,6 +1,7 @@
 #include "CurvePlot.h"
 #include "EditorMouse.h"
 #include "MessagePump.h"
+#include "PostedMessages.h"
 
 #include "editor/LaneSwitch.h"
 #include "editor/build/CurveEditor.h"
@@ -297,7 +298,6 @@ TEST_F (CurveFixture, RightClicksThatDeleteNothingOpenTheLaneMenu)
 {
     editor.addToDesktop (0);
     editor.setVisible (true);
-    testpump::pump (100);
     for (auto mode : { CurveEditor::pointsMode, CurveEditor::drawMode })
     {
         editor.setEditMode (mode);
@@ -306,9 +306,8 @@ TEST_F (CurveFixture, RightClicksThatDeleteNothingOpenTheLaneMenu)
             const int changesBefore = changes;
             click (editor, where, right);
             EXPECT_EQ (changes, changesBefore) << mode;  // nothing happens before the menu answers
-            testpump::pump (100);
             juce::PopupMenu::dismissAllActiveMenus();
-            testpump::pump (200);
+            ASSERT_TRUE (testqueue::deliverPosted()) << "the dismissal was never handled";
             EXPECT_EQ (changes, changesBefore + 1) << mode;
         }
     }

@@ -1,12 +1,15 @@
 #include "CurvePlot.h"
 #include "EditorMouse.h"
 #include "MessagePump.h"
+#include "ScreenPaints.h"
 
 #include "editor/Theme.h"
 #include "editor/build/CurveEditor.h"
 #include "engine/LaneEvaluation.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace editortest;
 
@@ -190,30 +193,39 @@ struct ShownRecorder : ::testing::Test
         editor.setPatternLayout (0, 8, 0.5);
         editor.addToDesktop (0);
         editor.setVisible (true);
-        testpump::pump (300);
-        peer = editor.getPeer();
-        ASSERT_NE (peer, nullptr);
+        paints.emplace (editor);
+        ASSERT_TRUE (paints->shown()) << "the window was never shown and painted";
     }
-    void TearDown() override { editor.removeFromDesktop(); }
+    void TearDown() override
+    {
+        paints.reset();
+        editor.removeFromDesktop();
+    }
+
+    // The areas the window paints for what `step` asks, and for nothing else: whatever was
+    // pending before is painted and forgotten first.
+    template <typename Step>
+    std::vector<juce::Rectangle<int>> paintsOf (Step step)
+    {
+        EXPECT_TRUE (paints->paintPending()) << "the window stopped painting";
+        editor.clips.clear();
+        step();
+        EXPECT_TRUE (paints->paintPending()) << "the window stopped painting";
+        return editor.clips;
+    }
 
     LofterisAudioProcessor processor;
     PaintRecorder editor { processor };
-    juce::ComponentPeer* peer = nullptr;
+    std::optional<screenpaint::WindowPaints> paints;
 };
 } // namespace
 
 TEST_F (ShownRecorder, PlayheadRepaintsTheStripItMovedThrough)
 {
-    // The paint of the playhead's repaint alone: whatever else is pending (a late exposure on a
-    // loaded machine) is painted and forgotten first, and the playhead's region is painted at once.
     const auto tick = [&] (double beat) {
         processor.buildBeat = beat;
-        testpump::pump (50);
-        peer->performAnyPendingRepaintsNow();
-        editor.clips.clear();
-        editor.repaintPlayhead();
-        peer->performAnyPendingRepaintsNow();
-        return editor.clips.empty() ? juce::Rectangle<int>() : editor.clips.back();
+        const auto clips = paintsOf ([&] { editor.repaintPlayhead(); });
+        return clips.size() == 1 ? clips.front() : juce::Rectangle<int>();
     };
     // From the current lane's dot at the plot's top (28 - 10) to the line's end under the hit
     // row (222 + 89 + 1): the control bar above is left alone.
@@ -228,12 +240,7 @@ TEST_F (ShownRecorder, PlayheadRepaintsTheStripItMovedThrough)
 TEST_F (ShownRecorder, LayoutRepaintsOnlyWhenItChanged)
 {
     const auto paintsAfter = [&] (int bars, double gap) {
-        peer->performAnyPendingRepaintsNow();
-        editor.clips.clear();
-        editor.setPatternLayout (0, bars, gap);
-        peer->performAnyPendingRepaintsNow();
-        testpump::pump (50);
-        return (int) editor.clips.size();
+        return (int) paintsOf ([&] { editor.setPatternLayout (0, bars, gap); }).size();
     };
     EXPECT_EQ (paintsAfter (8, 0.5), 0);
     EXPECT_GT (paintsAfter (8, 1.0), 0);

@@ -1,6 +1,7 @@
 #include "CurvePlot.h"
 #include "EditorMouse.h"
 #include "MessagePump.h"
+#include "PostedMessages.h"
 
 #include "editor/build/CurveEditor.h"
 
@@ -84,12 +85,11 @@ struct RowsMenuFixture : RowsFixture
     {
         editor.addToDesktop (0);
         editor.setVisible (true);
-        testpump::pump (100);
     }
     ~RowsMenuFixture() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        testpump::pump (50);
+        EXPECT_TRUE (testqueue::deliverPosted());
         editor.removeFromDesktop();
     }
 
@@ -98,7 +98,7 @@ struct RowsMenuFixture : RowsFixture
     bool closeMenu()
     {
         const bool open = juce::PopupMenu::dismissAllActiveMenus();
-        testpump::pump (150);
+        EXPECT_TRUE (testqueue::deliverPosted()) << "the dismissal was never handled";
         return open;
     }
 };

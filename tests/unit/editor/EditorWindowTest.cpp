@@ -8,8 +8,11 @@
 #include "EditorMouse.h"
 #include "GestureRecorder.h"
 #include "MessagePump.h"
+#include "ScreenPaints.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using editortest::clickCentre;
 
@@ -73,51 +76,30 @@ struct PaintProbe : juce::Component
         view.addAndMakeVisible (*this);
         window.addToDesktop (0);
         window.setVisible (true);
+        windowPaints.emplace (window);
     }
 
     void paint (juce::Graphics&) override { ++paints; }
 
-    // Lays the probe over the view and waits for the window's first paint of it (on a busy
-    // machine the server's first exposure of a new window can come late).
+    // Lays the probe over the view and waits until the window has been shown and painted (on a
+    // busy machine the server's first exposure of a new window can come late).
     void cover()
     {
         setBounds (watched.getLocalBounds());
-        const auto end = juce::Time::getMillisecondCounter() + 3000;
-        while (paints == 0 && juce::Time::getMillisecondCounter() < end)
-            testpump::pump (20);
+        EXPECT_TRUE (windowPaints->shown()) << "the window was never shown and painted";
     }
 
-    // Pumps until the paints stop arriving for 100 ms (at least 150 ms: the peer paints on its
-    // own timer) and gives their count since the last look.
+    // Lets the window paint what it has been asked to repaint and gives the paints of the view's
+    // area since the last look.
     int settle()
     {
-        testpump::pump (150);
-        for (int before = -1, rounds = 0; before != paints && rounds < 20; ++rounds)
-        {
-            before = paints;
-            testpump::pump (100);
-        }
+        EXPECT_TRUE (windowPaints->paintPending()) << "the window stopped painting";
         return std::exchange (paints, 0);
-    }
-
-    // The paints after a step that should paint nothing. A stray exposure from the server can
-    // land in any one look (more often on a loaded machine), so the step is tried five times:
-    // a step that repaints does so each time.
-    template <typename Step>
-    int paintsOfQuietStep (Step step)
-    {
-        int n = 0;
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            step();
-            if ((n = settle()) == 0)
-                break;
-        }
-        return n;
     }
 
     juce::Component& watched;
     int paints = 0;
+    std::optional<screenpaint::WindowPaints> windowPaints;
 };
 } // namespace
 
@@ -360,7 +342,8 @@ TEST_F (EditorFixture, PatternPageRefreshesForPatternAndLengthAndRepaintsItsGrid
     const auto refreshed = [&] { return page.patternLock.getToggleState() == processor.locks[1]; };
 
     toggleApart();
-    EXPECT_EQ (probe.paintsOfQuietStep ([&] { ticks (1); }), 0) << "an idle tick paints nothing";
+    ticks (1);
+    EXPECT_EQ (settle(), 0) << "an idle tick paints nothing";
 
     processor.setParam ("dropGap", 1.0f);
     ticks (1);
@@ -592,7 +575,8 @@ TEST_F (EditorFixture, PatternPageRateLaneRepaintsWhenItsLaneLfoMovesAndNotOther
     ticks (ui::RefreshTracker::commitEveryTicks + 1);  // past the undo commit of the changes above
     probe.settle();
 
-    EXPECT_EQ (probe.paintsOfQuietStep ([&] { ticks (3); }), 0) << "idle ticks paint nothing";
+    ticks (3);
+    EXPECT_EQ (probe.settle(), 0) << "idle ticks paint nothing";
 
     // The host moves the hit-rate lane's LFO depth: the lane shows another rate.
     param ("lfo_hitRate_depth").setValueNotifyingHost (0.9f);
@@ -604,7 +588,8 @@ TEST_F (EditorFixture, PatternPageRateLaneRepaintsWhenItsLaneLfoMovesAndNotOther
     processor.buildBeat = 3.0;
     ticks (1);
     EXPECT_GT (probe.settle(), 0);
-    EXPECT_EQ (probe.paintsOfQuietStep ([&] { ticks (1); }), 0) << "the head stays in its column";
+    ticks (1);
+    EXPECT_EQ (probe.settle(), 0) << "the head stays in its column";
     processor.isPlaying = false;
     ticks (1);
     EXPECT_GT (probe.settle(), 0) << "the stop takes the play head away";

@@ -7,7 +7,7 @@
 #include "engine/LaneEvaluation.h"
 #include "processor/LofterisAudioProcessor.h"
 
-#include "../MessagePump.h"
+#include "../ScreenPaints.h"
 
 #include "../ImageCompare.h"
 
@@ -34,7 +34,7 @@ juce::Image knobPicture (ui::KnobSlider& knob, float scale, bool plain)
 // Counts the paints of the area it covers and the clip of each, through a transparent child.
 struct PaintWatch : juce::Component
 {
-    explicit PaintWatch (juce::Component& view)
+    PaintWatch (juce::Component& view, screenpaint::WindowPaints& shownIn) : window (shownIn)
     {
         setInterceptsMouseClicks (false, false);
         view.addAndMakeVisible (*this);
@@ -45,12 +45,14 @@ struct PaintWatch : juce::Component
         ++paints;
         clips = clips.getUnion (g.getClipBounds());
     }
-    // Pumps the loop past the peer's own repaint timer and gives the paints since the last look.
+    // Lets the window paint what it has been asked to repaint and gives the paints since the
+    // last look.
     int settle()
     {
-        testpump::pump (200);
+        EXPECT_TRUE (window.paintPending()) << "the window stopped painting";
         return std::exchange (paints, 0);
     }
+    screenpaint::WindowPaints& window;
     int paints = 0;
     juce::Rectangle<int> clips;
 };
@@ -133,12 +135,13 @@ TEST (LiveRingPaint, TicksRepaintARingOnlyWhereAndWhenItMoves)
     LofterisAudioProcessorEditor editor (processor);
     editor.addToDesktop (0);
     editor.setVisible (true);
-    testpump::pump (300);
-
     auto& knob = editor.bomberKnob.slider;
+    screenpaint::WindowPaints window (editor);
+    PaintWatch watch (knob, window);
+    ASSERT_TRUE (window.shown()) << "the window was never shown and painted";
+
     processor.setLaneOn (laneIndex::bomber, true);
     processor.setLanePoints (laneIndex::bomber, { { 0.0f, 0.0f, 0.0f }, { 1.0f, 1.0f, 0.0f } });
-    PaintWatch watch (knob);
     processor.buildBeat = 4.0;
     processor.isPlaying = true;
     editor.timerCallback();
@@ -180,10 +183,10 @@ TEST (LiveRingPaint, MeterReadingsRepaintWithoutTheirKnobs)
     LofterisAudioProcessorEditor editor (processor);
     editor.addToDesktop (0);
     editor.setVisible (true);
-    testpump::pump (300);
+    screenpaint::WindowPaints window (editor);
+    PaintWatch comp (editor.compKnob, window), ceiling (editor.ceilingKnob, window);
+    ASSERT_TRUE (window.shown()) << "the window was never shown and painted";
     editor.timerCallback();
-
-    PaintWatch comp (editor.compKnob), ceiling (editor.ceilingKnob);
     comp.settle();
     ceiling.settle();
     for (const float db : { 6.0f, 9.0f })

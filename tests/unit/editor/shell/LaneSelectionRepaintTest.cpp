@@ -1,4 +1,5 @@
 #include "../MessagePump.h"
+#include "../ScreenPaints.h"
 
 #include "editor/KnobKit.h"
 #include "editor/LofterisAudioProcessorEditor.h"
@@ -46,17 +47,6 @@ struct RepaintWatchingEditor : LofterisAudioProcessorEditor
     juce::Image reached;
 };
 
-// Lets the window put what is waiting on screen: the X server must have taken the last picture
-// before the next is painted.
-void putOnScreen (juce::ComponentPeer& peer)
-{
-    for (int i = 0; i < 5; ++i)
-    {
-        testpump::pump (20);
-        peer.performAnyPendingRepaintsNow();
-    }
-}
-
 // The knob of a lane with its label and the margin its highlight box takes.
 juce::Rectangle<int> highlightArea (const ui::LabelledKnob& k)
 {
@@ -87,12 +77,11 @@ TEST (LaneSelectionRepaint, TheOldHighlightBoxIsRepaintedAway)
     LofterisAudioProcessor processor;
     RepaintWatchingEditor editor (processor);
     testpump::showFocused (editor);
-    testpump::pump (200);
-    auto* peer = editor.getPeer();
-    ASSERT_NE (peer, nullptr);
+    screenpaint::WindowPaints window (editor);
+    ASSERT_TRUE (window.shown()) << "the window was never shown and painted";
 
     editor.selectLane (4);  // reverb
-    putOnScreen (*peer);
+    ASSERT_TRUE (window.paintPending()) << "the window stopped painting";
 
     for (const int next : { 9, 1, 8 })  // pan, pitch, width
     {
@@ -103,15 +92,10 @@ TEST (LaneSelectionRepaint, TheOldHighlightBoxIsRepaintedAway)
         editor.watch (oldBox);
         startDragging (laneKnob (editor, next).slider);
         ASSERT_EQ (processor.currentLane, next);
-        // Every pixel of the old box is painted again (the X server may take a while to be
-        // ready for it), so the screen shows what a full paint shows there now.
-        int missed = editor.unreached();
-        for (int wait = 0; wait < 100 && missed > 0; ++wait)
-        {
-            putOnScreen (*peer);
-            missed = editor.unreached();
-        }
-        EXPECT_EQ (missed, 0) << "lane " << previous << ": pixels of its box left as they were";
+        // Every pixel of the old box is painted again, so the screen shows what a full paint
+        // shows there now.
+        ASSERT_TRUE (window.paintPending()) << "the window stopped painting";
+        EXPECT_EQ (editor.unreached(), 0) << "lane " << previous << ": pixels of its box left as they were";
 
         // The margin left and right of the knob and label: tinted and outlined while the box
         // stood there, plain window once it is gone.

@@ -5,7 +5,7 @@
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/WindowPixels.h"
 
-#include "../MessagePump.h"
+#include "../ScreenPaints.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ TEST (PeerRepaint, AnOpaqueEditorsWindowShowsItsPictureAfterEveryRepaint)
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
     EXPECT_TRUE (&peer->getComponent() == &editor && peer->getComponent().isOpaque());
-    testpump::pump (600);
+    screenpaint::WindowPaints window (editor);
+    ASSERT_TRUE (window.shown()) << "the window was never shown and painted";
 
     // The title and logo: nothing there moves while the editor is untouched.
     const juce::Rectangle<int> still (0, 0, 170, 60);
@@ -50,8 +51,9 @@ TEST (PeerRepaint, AnOpaqueEditorsWindowShowsItsPictureAfterEveryRepaint)
         // Overlapping repaints, each painted over what the last one left in the window's image.
         editor.repaint (still);
         editor.repaint (still.withTrimmedLeft (40).withTrimmedTop (10));
-        peer->performAnyPendingRepaintsNow();
-        testpump::pump (150);
+        // The window paints again only once the X server has taken its last picture.
+        ASSERT_TRUE (window.paintPending()) << "the window stopped painting";
+        ASSERT_TRUE (window.paintPending()) << "the window stopped painting";
 
         const auto shown = testwindow::readPixels ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
                                                    still.getX(), still.getY(), still.getWidth(), still.getHeight());

@@ -55,6 +55,17 @@ struct NotificationCounter : juce::AudioProcessorParameter::Listener
     }
     void parameterGestureChanged (int, bool) override {}
 };
+
+// Runs the message loop until the tick announces a move of `param` made before; false when it
+// never does.
+bool announced (juce::AudioProcessorParameter& param)
+{
+    NotificationCounter counter;
+    param.addListener (&counter);
+    const bool heard = testpump::pumpUntil ([&] { return counter.onMessageThread > 0; });
+    param.removeListener (&counter);
+    return heard;
+}
 } // namespace
 
 // Calls a careless host makes: audio before prepareToPlay, buffers without channels or without
@@ -135,9 +146,9 @@ TEST (CarelessHostCalls, LearntControllersTakeNoLockOnTheAudioThread)
         p.processBlock (buffer, midi);
         ASSERT_EQ (p.ccForParam (learnt[i]), 20 + i);
     }
-    testpump::pump (50);
-
     auto* hp = p.parameters.getParameter ("hp");
+    ASSERT_TRUE (announced (*hp)) << "the learning move was never announced";
+
     NotificationCounter hpListener;
     hp->addListener (&hpListener);
 
@@ -164,8 +175,7 @@ TEST (CarelessHostCalls, LearntControllersTakeNoLockOnTheAudioThread)
     EXPECT_FLOAT_EQ (p.parameters.getRawParameterValue ("hp")->load(), hp->convertFrom0to1 (lastHp));
     EXPECT_EQ (hpListener.onMessageThread + hpListener.elsewhere, 0) << "notified from the audio thread";
 
-    testpump::pump (100);
-    EXPECT_GE (hpListener.onMessageThread, 1);
+    EXPECT_TRUE (testpump::pumpUntil ([&] { return hpListener.onMessageThread >= 1; })) << "the move was never announced";
     EXPECT_EQ (hpListener.elsewhere, 0);
     EXPECT_FLOAT_EQ (hpListener.lastValue, lastHp);
     hp->removeListener (&hpListener);
@@ -193,9 +203,9 @@ TEST (CarelessHostCalls, StateSavedOffTheMessageThreadHoldsAMoveNotYetAnnounced)
     p.startMidiLearn ("hp");
     sendController (0);
     ASSERT_EQ (p.ccForParam ("hp"), 30);
-    testpump::pump (50);
-
     auto* hp = p.parameters.getParameter ("hp");
+    ASSERT_TRUE (announced (*hp)) << "the learning move was never announced";
+
     NotificationCounter hpListener;
     hp->addListener (&hpListener);
     sendController (100);
@@ -214,8 +224,7 @@ TEST (CarelessHostCalls, StateSavedOffTheMessageThreadHoldsAMoveNotYetAnnounced)
     EXPECT_FLOAT_EQ ((float) saved->getDoubleAttribute ("value"), moved);
 
     // The same text as a save on the message thread gives once the move is announced.
-    testpump::pump (100);
-    EXPECT_GE (hpListener.onMessageThread, 1);
+    EXPECT_TRUE (testpump::pumpUntil ([&] { return hpListener.onMessageThread >= 1; })) << "the move was never announced";
     EXPECT_EQ (hpListener.elsewhere, 0);
     hp->removeListener (&hpListener);
     juce::MemoryBlock again;

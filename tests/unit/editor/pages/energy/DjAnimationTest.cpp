@@ -6,6 +6,7 @@
 #include "editor/pages/energy/DjScene.h"
 
 #include "../../MessagePump.h"
+#include "../../ScreenPaints.h"
 #include "../PageTestKit.h"
 
 #include "../../ImageCompare.h"
@@ -284,7 +285,8 @@ TEST (DjAnimationFrames, AtRestWithTheTransportStoppedEveryThirdStepRepaints)
     animation.setSize (animationWidth, animationHeight);
     animation.addToDesktop (0);
     animation.setVisible (true);
-    testpump::pump (200);
+    screenpaint::WindowPaints window (animation);
+    ASSERT_TRUE (window.shown()) << "the window was never shown and painted";
 
     const auto paintsOver = [&] (int steps, float target, bool playing)
     {
@@ -292,7 +294,7 @@ TEST (DjAnimationFrames, AtRestWithTheTransportStoppedEveryThirdStepRepaints)
         for (int i = 0; i < steps; ++i)
         {
             animation.setState (target, 0.1 * i, playing, 0.033);
-            testpump::pump (45);
+            EXPECT_TRUE (window.paintPending()) << "the window stopped painting";
         }
         return animation.paints - before;
     };

@@ -10,11 +10,15 @@ TEST (EnergyFeed, TheWindowStepsTheAnimationToTheKnobOrTheBuildsEnergy)
     LofterisAudioProcessor processor;
     LofterisAudioProcessorEditor editor (processor);
     auto& animation = editor.djAnimation;
-    // A step of 0.2 s or more (the tick's limit) reaches the target at once.
+    // A step of 0.2 s or more (the tick's limit) reaches the target at once: each tick waits
+    // until the clock the window reads has gone past that since the last one.
+    double lastTickMs = juce::Time::getMillisecondCounterHiRes();
     const auto longTick = [&]
     {
-        juce::Thread::sleep (230);
+        while (juce::Time::getMillisecondCounterHiRes() < lastTickMs + 210.0)
+            juce::Thread::sleep (5);
         editor.timerCallback();
+        lastTickMs = juce::Time::getMillisecondCounterHiRes();
     };
 
     struct Case

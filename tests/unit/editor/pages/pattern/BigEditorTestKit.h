@@ -42,20 +42,20 @@ inline int desktopWindowsNamed (const juce::String& name)
 }
 
 // Opens a combo box's popup in a window that holds the keyboard focus (a popup closes itself
-// while no window of the process has it); true once the popup shows. Slow runs (memcheck) take
-// a while to hand the focus over.
+// while no window of the process has it); true once the popup's window is on the desktop. The
+// focus goes to the window once the X server has shown it, which a busy machine can delay.
 inline bool openPopup (juce::Component& window, juce::ComboBox& box)
 {
     window.toFront (true);
-    for (int attempt = 0; attempt < 20 && ! box.isPopupActive(); ++attempt)
-    {
-        testpump::pump (50);
-        box.grabKeyboardFocus();
-        if (! box.isPopupActive())
-            box.showPopup();
-        testpump::pump (50);
-    }
-    return box.isPopupActive();
+    const bool focused = testpump::pumpUntil ([&] {
+        if (! box.hasKeyboardFocus (false))
+            box.grabKeyboardFocus();
+        return box.hasKeyboardFocus (false) && juce::Process::isForegroundProcess();
+    });
+    if (! focused)
+        return false;
+    box.showPopup();
+    return testpump::pumpUntil ([&] { return box.isPopupActive() && desktopWindowsNamed ("menu") > 0; });
 }
 
 using editortest::AssertionLog;

@@ -1,5 +1,6 @@
 #include "../../EditorMouse.h"
 #include "../../MessagePump.h"
+#include "../../PostedMessages.h"
 #include "BigEditorTestKit.h"
 
 #include "editor/LofterisAudioProcessorEditor.h"
@@ -32,15 +33,14 @@ struct BigOpening : ::testing::Test
         editor = std::make_unique<LofterisAudioProcessorEditor> (processor);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        testpump::pump (200);
         clickCentre (editor->tabs[patternTab]);
-        testpump::pump (50);
+        ASSERT_TRUE (testqueue::deliverPosted());
     }
 
     void TearDown() override
     {
         editor.reset();
-        testpump::pump (100);
+        EXPECT_TRUE (testqueue::deliverPosted());
         EXPECT_EQ (desktopWindowsNamed (bigTitle), 0);
         EXPECT_TRUE (assertions.lines.isEmpty()) << assertions.lines.joinIntoString ("\n");
     }
@@ -52,7 +52,7 @@ struct BigOpening : ::testing::Test
     {
         auto& lane = page().rateLane;
         click (lane, { (float) lane.getWidth() - 14.0f, 10.0f });
-        testpump::pump (50);
+        ASSERT_TRUE (testqueue::deliverPosted());
     }
 };
 } // namespace
@@ -77,7 +77,7 @@ TEST_F (BigOpening, TheExpandBoxOpensOneWindowAndThenBringsItToTheFront)
 
     first->closeButtonPressed();
     EXPECT_NE (page().bigWindow, nullptr) << "deleted after the click, not inside it";
-    testpump::pump (100);
+    ASSERT_TRUE (testqueue::deliverPosted());
     EXPECT_EQ (page().bigWindow, nullptr);
     EXPECT_EQ (desktopWindowsNamed (bigTitle), 0);
 
@@ -121,7 +121,7 @@ TEST_F (BigOpening, DeletingTheEditorTakesTheWindowWithIt)
         }
         editor.reset();
         EXPECT_EQ (desktopWindowsNamed (bigTitle), 0) << pending;
-        testpump::pump (150);
+        ASSERT_TRUE (testqueue::deliverPosted()) << pending;
         EXPECT_EQ (desktopWindowsNamed (bigTitle), 0) << pending;
     }
 }

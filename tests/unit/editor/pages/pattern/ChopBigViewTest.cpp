@@ -1,5 +1,6 @@
 #include "../../EditorMouse.h"
 #include "../../MessagePump.h"
+#include "../../ScreenPaints.h"
 #include "BigEditorTestKit.h"
 
 #include "editor/pages/pattern/ChopBigView.h"
@@ -267,56 +268,29 @@ TEST_F (BigView, TheTickRepaintsThePlayheadOnlyWhileTheBuildMoves)
     probe.setBounds (view.roll.getLocalBounds());
     view.addToDesktop (0);
     view.setVisible (true);
-    testpump::pump (300);
-    auto* peer = view.getPeer();
-    ASSERT_NE (peer, nullptr);
+    screenpaint::WindowPaints window (view);
+    ASSERT_TRUE (window.shown()) << "the window was never shown and painted";
 
-    // Pumps until the paints stop arriving: the peer paints on its own timer, and not while
-    // a blit of its last paint is still pending.
-    const auto settle = [&] {
-        peer->performAnyPendingRepaintsNow();
-        testpump::pump (100);
-        for (size_t before = (size_t) -1; before != probe.clips.size();)
-        {
-            before = probe.clips.size();
-            peer->performAnyPendingRepaintsNow();
-            testpump::pump (50);
-        }
-    };
+    // The roll's paints of one tick alone: what was pending before is painted and forgotten.
     const auto tick = [&] (double beat) {
         processor.buildBeat = beat;
-        settle();
+        EXPECT_TRUE (window.paintPending()) << "the window stopped painting";
         probe.clips.clear();
         view.timerCallback();
-        settle();
+        EXPECT_TRUE (window.paintPending()) << "the window stopped painting";
         return probe.clips;
     };
-    // A late exposure of the fresh window can repaint it whole during any tick of a loaded
-    // machine: a tick that repaints too much does so at every try, so a few tries tell the two
-    // apart.
-    const auto onlyThePlayheadColumns = [&] (double from) {
-        tick (from);
-        const auto moved = tick (from + 0.05);  // 44 px a beat over 8 bars: about 2 px on
-        const int oldColumn = (int) (from * controlWidth / 32.0);
-        return ! moved.empty() && std::all_of (moved.begin(), moved.end(), [&] (const auto& clip) {
-            return clip.getWidth() <= 5 && clip.getX() >= oldColumn;
-        });
-    };
-    const auto standsStill = [&] {
-        int paints = 0;
-        for (int i = 0; i < 10; ++i)
-            paints += (int) tick (10.05).size();
-        return paints == 0;
-    };
-    const auto holdsInOneOfFiveTries = [] (const std::function<bool()>& check) {
-        for (int attempt = 0; attempt < 5; ++attempt)
-            if (check())
-                return true;
-        return false;
-    };
-    EXPECT_TRUE (holdsInOneOfFiveTries ([&] { return onlyThePlayheadColumns (10.0); }))
-        << "a moving build repaints only the old and new play head columns";
-    EXPECT_TRUE (holdsInOneOfFiveTries (standsStill)) << "a standing build repaints nothing";
+    // A moving build repaints only the old and new play head columns.
+    tick (10.0);
+    const auto moved = tick (10.05);  // 44 px a beat over 8 bars: about 2 px on
+    const int oldColumn = (int) (10.0 * controlWidth / 32.0);
+    EXPECT_FALSE (moved.empty());
+    for (const auto& clip : moved)
+        EXPECT_TRUE (clip.getWidth() <= 5 && clip.getX() >= oldColumn) << clip.toString();
+
+    // A standing build repaints nothing.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE (tick (10.05).empty()) << i;
 
     // Edits elsewhere (the PATTERN page's grid, the BUILD page's hit row, the length) repaint the
     // whole roll at the next tick.

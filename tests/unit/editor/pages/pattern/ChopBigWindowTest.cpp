@@ -1,5 +1,6 @@
 #include "../../EditorMouse.h"
 #include "../../MessagePump.h"
+#include "../../PostedMessages.h"
 #include "BigEditorTestKit.h"
 
 #include "editor/Look.h"
@@ -35,7 +36,7 @@ struct BigWindow : ::testing::Test
     void TearDown() override
     {
         window.reset();
-        testpump::pump (30);
+        EXPECT_TRUE (testqueue::deliverPosted());
         EXPECT_EQ (bigeditortest::desktopWindowsNamed ("Hovrel - big editor"), 0);
         EXPECT_TRUE (assertions.lines.isEmpty()) << assertions.lines.joinIntoString ("\n");
     }
@@ -112,7 +113,7 @@ TEST_F (BigWindow, CloseIsPostedAndDeletesOnce)
     window->closeButtonPressed();
     EXPECT_EQ (closes, 0) << "not from inside the click";
     ASSERT_NE (window, nullptr);
-    testpump::pump (60);
+    ASSERT_TRUE (testqueue::deliverPosted());
     EXPECT_EQ (closes, 1);
     EXPECT_EQ (window, nullptr);
 
@@ -121,13 +122,13 @@ TEST_F (BigWindow, CloseIsPostedAndDeletesOnce)
     open();
     window->closeButtonPressed();
     window->closeButtonPressed();
-    testpump::pump (60);
+    ASSERT_TRUE (testqueue::deliverPosted());
     EXPECT_EQ (closes, 2);
     open();
     window->closeButtonPressed();
     window.reset();
     open();
-    testpump::pump (60);
+    ASSERT_TRUE (testqueue::deliverPosted());
     EXPECT_EQ (closes, 2);
     EXPECT_NE (window, nullptr);
 }
@@ -137,7 +138,7 @@ TEST_F (BigWindow, WithoutACloseCallbackTheButtonDoesNothing)
     open();
     window->onClose = nullptr;
     window->closeButtonPressed();
-    testpump::pump (60);
+    ASSERT_TRUE (testqueue::deliverPosted());
     EXPECT_NE (window, nullptr);
     EXPECT_EQ (closes, 0);
 }
@@ -146,12 +147,11 @@ TEST_F (BigWindow, WithoutACloseCallbackTheButtonDoesNothing)
 TEST_F (BigWindow, DeletingWithAQueuedCloseOrAnOpenPopupIsSafe)
 {
     open();
-    testpump::pump (100);
     auto& box = window->view().gridBox;
-    EXPECT_TRUE (bigeditortest::openPopup (*window, box));
+    ASSERT_TRUE (bigeditortest::openPopup (*window, box)) << "the popup never opened";
     window->closeButtonPressed();
     window.reset();
-    testpump::pump (200);
+    ASSERT_TRUE (testqueue::deliverPosted());
     EXPECT_EQ (closes, 0);
     EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false) << "the popup went with the window";
 }
