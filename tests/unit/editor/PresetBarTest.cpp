@@ -1,3 +1,4 @@
+#include "AssertionLog.h"
 #include "MessagePump.h"
 #include "PanelTestKit.h"
 
@@ -477,4 +478,43 @@ TEST_F (BarFixture, ClosingWithTheChangeDialogOpenReachesNothing)
     testpump::pump();
     EXPECT_EQ (testpump::topAlert(), nullptr);
     EXPECT_EQ (processor.currentPreset, before);
+}
+
+// A preset file whose name holds a line break and other control characters: the bar, the menu
+// and the save dialog's one-line field all show it on one line, and nothing asserts.
+TEST_F (BarFixture, ControlCharactersInAFileNameShowAsOneLine)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Night Drive", "Odd Ones"));
+    const auto folder = userFolder ("Presets");
+    const auto saved = folder.getChildFile ("Odd Ones/Night Drive.trvpreset");
+    ASSERT_TRUE (saved.existsAsFile());
+    const auto renamedFolder = folder.getChildFile (juce::String ("Odd\nOnes"));
+    ASSERT_TRUE (saved.getParentDirectory().moveFileTo (renamedFolder));
+    ASSERT_TRUE (renamedFolder.getChildFile ("Night Drive.trvpreset")
+                     .moveFileTo (renamedFolder.getChildFile (juce::String ("Night\nDr\tive.trvpreset"))));
+    processor.rebuildPresetList();
+    const int index = entryIndex ("Night Dr ive");
+    ASSERT_GE (index, 0) << "listed with each control character shown as a space";
+
+    editortest::AssertionLog log;
+    bar->handlePresetMenu (index + 1);
+    ASSERT_EQ (processor.currentPreset, index);
+    bar->refresh();
+    const auto oneLine = [] (const juce::String& text) { return ! text.containsAnyOf ("\n\r\t"); };
+    EXPECT_TRUE (oneLine (bar->shownName())) << bar->shownName();
+    EXPECT_TRUE (oneLine (bar->infoLine())) << bar->infoLine();
+    for (const auto& e : flatten (bar->buildPresetMenu()))
+        EXPECT_TRUE (oneLine (e.text)) << e.text;
+
+    juce::Image image (juce::Image::ARGB, 600, 40, true);
+    juce::Graphics g (image);
+    bar->paintEntireComponent (g, false);
+
+    bar->savePreset ({});
+    auto* alert = dialog();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getTextEditorContents ("name"), "Night Dr ive");
+    EXPECT_EQ (alert->getComboBoxComponent ("cat")->getText(), "Odd Ones");
+    testpump::closeAlerts();
+    EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("\n");
 }
