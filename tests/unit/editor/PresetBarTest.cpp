@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 using panelkit::findEntry;
 using panelkit::findText;
 using panelkit::flatten;
@@ -517,4 +520,84 @@ TEST_F (BarFixture, ControlCharactersInAFileNameShowAsOneLine)
     EXPECT_EQ (alert->getComboBoxComponent ("cat")->getText(), "Odd Ones");
     testpump::closeAlerts();
     EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("\n");
+}
+
+namespace
+{
+// Points the user's Music folder at `name` in the home folder through the desktop's user-dirs
+// file, and the working folder at a scratch folder, for as long as it lives.
+struct MusicFolderNamed
+{
+    explicit MusicFolderNamed (const juce::String& name) : music (home.getChildFile (name))
+    {
+        EXPECT_TRUE (music.createDirectory());
+        EXPECT_TRUE (userDirs.getParentDirectory().createDirectory());
+        EXPECT_TRUE (userDirs.replaceWithText ("XDG_MUSIC_DIR=\"$HOME/" + name + "\"\n", false, false, nullptr));
+        EXPECT_TRUE (scratch.createDirectory());
+        EXPECT_TRUE (scratch.setAsCurrentWorkingDirectory());
+    }
+
+    ~MusicFolderNamed()
+    {
+        previousFolder.setAsCurrentWorkingDirectory();
+        userDirs.deleteFile();
+        scratch.deleteRecursively();
+        music.deleteRecursively();
+    }
+
+    const juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const juce::File userDirs = home.getChildFile (".config/user-dirs.dirs");
+    const juce::File scratch = home.getChildFile ("working");
+    const juce::File previousFolder = juce::File::getCurrentWorkingDirectory();
+    const juce::File music;
+};
+
+// A stand-in for the desktop's opener, first on the search path: it writes the arguments it was
+// given, one a line, into a record file.
+struct RecordingOpener
+{
+    RecordingOpener()
+    {
+        EXPECT_TRUE (bin.createDirectory());
+        const auto script = bin.getChildFile ("xdg-open");
+        EXPECT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.getFullPathName() + ".part\"\n"
+                                             "mv \"" + record.getFullPathName() + ".part\" \"" + record.getFullPathName() + "\"\n",
+                                             false, false, nullptr));
+        EXPECT_TRUE (script.setExecutePermission (true));
+        previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        ::setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+    }
+
+    ~RecordingOpener()
+    {
+        ::setenv ("PATH", previousPath.toRawUTF8(), 1);
+        bin.deleteRecursively();
+        record.deleteFile();
+    }
+
+    const juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const juce::File bin = home.getChildFile ("opener-bin");
+    const juce::File record = home.getChildFile ("opener-arguments.txt");
+    juce::String previousPath;
+};
+} // namespace
+
+// A folder name that a shell would take as a command reaches the opener as one argument,
+// unchanged, and runs nothing.
+TEST_F (BarFixture, OpeningTheFolderPassesItsPathAsItIs)
+{
+    MusicFolderNamed music ("Mu$(touch X)sic");
+    RecordingOpener opener;
+    ui::setRevealHandler ({});
+
+    bar->handlePresetMenu (100001);
+    const auto presets = music.music.getChildFile ("Trevanti/Presets");
+    ASSERT_TRUE (presets.isDirectory());
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testpump::patientMs;
+    while (! opener.record.existsAsFile() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+    ASSERT_TRUE (opener.record.existsAsFile()) << "the opener never ran";
+    EXPECT_EQ (opener.record.loadFileAsString(), presets.getFullPathName() + "\n");
+    EXPECT_FALSE (music.scratch.getChildFile ("X").exists()) << "the folder's name ran as a command";
 }
