@@ -493,11 +493,15 @@ TEST_F (BarFixture, ControlCharactersInAFileNameShowAsOneLine)
     ASSERT_TRUE (saved.existsAsFile());
     const auto renamedFolder = folder.getChildFile (juce::String ("Odd\nOnes"));
     ASSERT_TRUE (saved.getParentDirectory().moveFileTo (renamedFolder));
-    ASSERT_TRUE (renamedFolder.getChildFile ("Night Drive.trvpreset")
-                     .moveFileTo (renamedFolder.getChildFile (juce::String ("Night\nDr\tive.trvpreset"))));
+    const auto renamed = renamedFolder.getChildFile (juce::String ("Night\nDr\tive.trvpreset"));
+    ASSERT_TRUE (renamedFolder.getChildFile ("Night Drive.trvpreset").moveFileTo (renamed));
     processor.rebuildPresetList();
-    const int index = entryIndex ("Night Dr ive");
-    ASSERT_GE (index, 0) << "listed with each control character shown as a space";
+    int index = -1;
+    for (int i = 0; i < (int) processor.presets.size(); ++i)
+        if (processor.presets[(size_t) i].file == renamed)
+            index = i;
+    ASSERT_GE (index, 0);
+    EXPECT_EQ (processor.presets[(size_t) index].name, "Night Dr ive") << "each control character shown as a space";
 
     editortest::AssertionLog log;
     bar->handlePresetMenu (index + 1);
