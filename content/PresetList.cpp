@@ -1,4 +1,5 @@
 #include "content/FactoryPresetEntries.h"
+#include "content/UserFileNames.h"
 #include "content/UserFolders.h"
 #include "processor/LofterisAudioProcessor.h"
 
@@ -13,12 +14,13 @@ juce::Array<juce::File> sortedByPath (juce::Array<juce::File> files)
     return files;
 }
 
-// The file name up to its last dot; the whole name when it has none or starts with it.
+// The file name up to its last dot (the whole name when it has none or starts with it), as
+// it is shown.
 juce::String presetNameOf (const juce::File& file)
 {
     const auto fileName = file.getFileName();
     const int dot = fileName.lastIndexOfChar ('.');
-    return dot > 0 ? fileName.substring (0, dot) : fileName;
+    return displayName (dot > 0 ? fileName.substring (0, dot) : fileName);
 }
 } // namespace
 
@@ -39,7 +41,7 @@ void LofterisAudioProcessor::rebuildPresetList()
     scanUserPresets (presetFolder, "User");
 
     for (const auto& sub : sortedByPath (presetFolder.findChildFiles (juce::File::findDirectories, false)))
-        scanUserPresets (sub, sub.getFileName());
+        scanUserPresets (sub, displayName (sub.getFileName()));
 
     if (wasUserEntry)
         for (int i = 0; i < (int) presets.size(); ++i)

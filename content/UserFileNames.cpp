@@ -20,13 +20,18 @@ bool isDirectionControl (juce::juce_wchar c)
     return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
+bool isDroppedControl (juce::juce_wchar c)
+{
+    return isControl (c) || isDirectionControl (c);
+}
+
 // The text without control characters, direction controls and the characters of `dropped`.
 juce::String withoutDroppedCharacters (const juce::String& text, const juce::String& dropped)
 {
     juce::String kept;
     kept.preallocateBytes (text.getNumBytesAsUTF8());
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (const auto c = *p; ! isControl (c) && ! isDirectionControl (c) && ! dropped.containsChar (c))
+        if (const auto c = *p; ! isDroppedControl (c) && ! dropped.containsChar (c))
             kept += juce::String::charToString (c);
     return kept;
 }
@@ -64,6 +69,21 @@ juce::String cleanUserFileName (const juce::String& typed, const juce::String& e
 juce::String fileSystemName (const juce::String& name, const juce::String& extension)
 {
     return fitFileNameBytes (withoutDroppedCharacters (name, {}), extension);
+}
+
+juce::String displayName (const juce::String& name)
+{
+    bool any = false;
+    for (auto p = name.getCharPointer(); ! p.isEmpty() && ! any; ++p)
+        any = isDroppedControl (*p);
+    if (! any)
+        return name;
+
+    juce::String shown;
+    shown.preallocateBytes (name.getNumBytesAsUTF8());
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        shown += isDroppedControl (*p) ? juce::String (" ") : juce::String::charToString (*p);
+    return shown;
 }
 
 juce::File userFileIn (const juce::File& folder, const juce::String& typed, const juce::String& extension)

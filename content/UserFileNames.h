@@ -21,6 +21,12 @@ juce::String cleanUserFileName (const juce::String& typed, const juce::String& e
 // already replaced the characters that a file system refuses (slashes, colons, ...).
 juce::String fileSystemName (const juce::String& name, const juce::String& extension);
 
+// A name read from a file or folder name, as it is shown (list entries, menus, headers, the
+// proposal in a one-line name field): each character that a saved name drops as a control
+// character or direction control stands as a space, so the name stays on one line and in its
+// order; nothing else changes.
+juce::String displayName (const juce::String& name);
+
 // The file `folder` / cleaned name + `extension`, or juce::File() when the name is refused or
 // the result would not be a direct child of `folder`. Touches nothing on disk.
 juce::File userFileIn (const juce::File& folder, const juce::String& typed, const juce::String& extension);

@@ -1,5 +1,7 @@
 #include "content/UserFolders.h"
 
+#include "processor/UserDirs.h"
+
 namespace
 {
 constexpr const char* familyFolderName = "Trevanti";
@@ -7,8 +9,7 @@ constexpr const char* familyFolderName = "Trevanti";
 
 juce::File userRoot()
 {
-    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-    auto root = music.getChildFile (familyFolderName);
+    auto root = userMusicFolder().getChildFile (familyFolderName);
     root.createDirectory();
     return root;
 }

@@ -94,6 +94,32 @@ int numGuardedDialogs()
     return (int) heldDialogs().size();
 }
 
+void showGuardedModal (std::unique_ptr<juce::Component> dialog, juce::Component* owner,
+                       std::function<void (int)> onResult)
+{
+    if (dialog == nullptr)
+        return;
+
+    if (owner == nullptr)
+    {
+        dialog.release()->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), true);
+        return;
+    }
+
+    // Deleting a modal window cancels it: its callback still comes, later, and finds it gone.
+    juce::Component::SafePointer<juce::Component> shown (dialog.get());
+    auto finished = [shown, onResult = std::move (onResult)] (int result)
+    {
+        if (shown == nullptr)
+            return;
+        if (onResult != nullptr)
+            onResult (result);
+        releaseGuardedDialog (shown.getComponent());
+    };
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create (std::move (finished)), false);
+    holdGuardedDialog (owner, std::move (dialog));
+}
+
 void takeOwnersLook (juce::PopupMenu& menu, juce::Component& owner)
 {
     menu.setLookAndFeel (&owner.getLookAndFeel());

@@ -39,4 +39,11 @@ void releaseGuardedDialog (juce::Component* dialog);
 // owner is already gone. The editor calls it while it closes.
 void closeGuardedDialogs (juce::Component* editor);
 int numGuardedDialogs();
+
+// Shows a dialog (an alert, a name prompt) modally and calls onResult with its result. With an
+// owner the dialog is held as above: it is deleted at once when the editor closes, and after
+// onResult otherwise; onResult never runs after the dialog is gone. Without an owner the
+// framework deletes it once dismissed.
+void showGuardedModal (std::unique_ptr<juce::Component> dialog, juce::Component* owner,
+                       std::function<void (int)> onResult);
 } // namespace ui

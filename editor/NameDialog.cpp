@@ -1,5 +1,7 @@
 #include "editor/NameDialog.h"
 
+#include "editor/Guarded.h"
+
 namespace ui
 {
 namespace
@@ -46,7 +48,7 @@ void askName (const juce::String& title, const juce::String& message, const juce
               juce::Component* owner)
 {
     jassert (onDone != nullptr);
-    auto* dialog = new NameDialog (title, message, owner);
+    auto dialog = std::make_unique<NameDialog> (title, message, owner);
     dialog->watchesOwner = owner != nullptr;
     dialog->addTextEditor ("name", defaultName, "Name", false);
 
@@ -62,22 +64,24 @@ void askName (const juce::String& title, const juce::String& message, const juce
     dialog->addButton ("Save", saved, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", cancelled, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    // The framework runs this before it deletes the window, so the fields can still be read.
-    auto finished = [dialog, onDone = std::move (onDone)] (int result)
+    // Runs while the window still exists, so the fields can still be read.
+    auto finished = [window = dialog.get(), onDone = std::move (onDone)] (int result)
     {
-        if (result != saved || dialog->ownerLost() || onDone == nullptr)
+        if (result != saved || window->ownerLost() || onDone == nullptr)
             return;
-        const auto* box = dialog->getComboBoxComponent ("cat");
+        const auto* box = window->getComboBoxComponent ("cat");
         const auto category = box != nullptr ? box->getText() : juce::String();
-        onDone (dialog->getTextEditorContents ("name"), category);
+        onDone (window->getTextEditorContents ("name"), category);
     };
-    dialog->enterModalState (true, juce::ModalCallbackFunction::create (std::move (finished)), true);
+    showGuardedModal (std::move (dialog), owner, std::move (finished));
 }
 
-void showNothingSaved (const juce::String& what)
+void showNothingSaved (const juce::String& what, juce::Component* owner)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Nothing was saved",
-                                            "The " + what + " could not be written under that name.");
+    auto alert = std::make_unique<juce::AlertWindow> ("Nothing was saved", "The " + what + " could not be written under that name.",
+                                                      juce::MessageBoxIconType::WarningIcon);
+    alert->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    showGuardedModal (std::move (alert), owner, {});
 }
 
 void askNameAndSave (const juce::String& title, const juce::String& message, const juce::String& defaultName,
@@ -85,10 +89,11 @@ void askNameAndSave (const juce::String& title, const juce::String& message, con
                      juce::Component* owner)
 {
     askName (title, message, defaultName, {}, {},
-             [what, save = std::move (save)] (const juce::String& name, const juce::String&)
+             [what, save = std::move (save), safeOwner = juce::Component::SafePointer<juce::Component> (owner)]
+             (const juce::String& name, const juce::String&)
              {
                  if (! save (name))
-                     showNothingSaved (what);
+                     showNothingSaved (what, safeOwner.getComponent());
              },
              owner);
 }

@@ -17,8 +17,9 @@ void askName (const juce::String& title, const juce::String& message, const juce
               const juce::StringArray& categories, const juce::String& defaultCategory, NameCallback onDone,
               juce::Component* owner = nullptr);
 
-// A short alert that a save under a typed name wrote nothing.
-void showNothingSaved (const juce::String& what);
+// A short alert that a save under a typed name wrote nothing; with an owner it closes with
+// the editor that holds the owner, as the name dialog does.
+void showNothingSaved (const juce::String& what, juce::Component* owner);
 
 // Saves through save(name) once the user names the file; when save returns false the user is
 // told that nothing was saved.

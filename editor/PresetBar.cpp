@@ -233,12 +233,12 @@ void PresetBar::confirmThen (std::function<void()> then)
         return;
     }
 
-    auto* alert = new juce::AlertWindow ("Save your changes?", "\"" + processor.currentPresetName() + "\" was changed.",
-                                         juce::MessageBoxIconType::QuestionIcon);
+    auto alert = std::make_unique<juce::AlertWindow> ("Save your changes?", "\"" + processor.currentPresetName() + "\" was changed.",
+                                                      juce::MessageBoxIconType::QuestionIcon);
     alert->addButton ("Save", saveFirst, juce::KeyPress (juce::KeyPress::returnKey));
     alert->addButton ("Don't save", discardEdits);
     alert->addButton ("Cancel", cancelChange, juce::KeyPress (juce::KeyPress::escapeKey));
-    confirmWindow = alert;
+    confirmWindow = alert.get();
 
     auto answered = [safe = juce::Component::SafePointer<PresetBar> (this), then] (int result)
     {
@@ -249,7 +249,7 @@ void PresetBar::confirmThen (std::function<void()> then)
         else if (result == discardEdits)
             then();
     };
-    alert->enterModalState (true, juce::ModalCallbackFunction::create (std::move (answered)), true);
+    ui::showGuardedModal (std::move (alert), this, std::move (answered));
 }
 
 void PresetBar::savePreset (std::function<void()> then)
@@ -277,7 +277,7 @@ void PresetBar::savePreset (std::function<void()> then)
         if (! safe->processor.saveUserPreset (typedName, chosen))
         {
             // Without a word the dialog would close as if the preset were safe.
-            ui::showNothingSaved ("preset");
+            ui::showNothingSaved ("preset", safe.getComponent());
             return;
         }
         safe->refresh();

@@ -1,6 +1,7 @@
 #include "processor/SettingsFile.h"
 
 #include "processor/GuardedXml.h"
+#include "processor/UserDirs.h"
 
 namespace
 {
@@ -24,11 +25,11 @@ juce::StringArray splitRecent (const juce::XmlElement& settings)
 
 juce::File settingsFile (const juce::String& familyFolder)
 {
-    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    if (appData.getFullPathName().isEmpty())
+    const auto config = userConfigFolder();
+    if (config.getFullPathName().isEmpty())
         return {};
 
-    return appData.getChildFile (familyFolder).getChildFile ("settings.xml");
+    return config.getChildFile (familyFolder).getChildFile ("settings.xml");
 }
 
 std::unique_ptr<juce::XmlElement> loadSettings()

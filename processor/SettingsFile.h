@@ -9,8 +9,8 @@
 // kept between calls; concurrent writers simply replace each other's file.
 // Message thread only.
 
-// "settings.xml" in the given family folder of the user's application-data folder
-// (~/.config/<family>/settings.xml). An empty file when the system gives no such folder.
+// "settings.xml" in the given family folder of the user's configuration folder
+// ($XDG_CONFIG_HOME or ~/.config, UserDirs.h). An empty file when there is no such folder.
 juce::File settingsFile (const juce::String& familyFolder);
 
 // The parsed settings element: the current file, or the legacy one while no current file

@@ -1,5 +1,6 @@
 #include "editor/build/MenuHelpers.h"
 
+#include "content/UserFileNames.h"
 #include "editor/Guarded.h"
 
 namespace ui
@@ -14,7 +15,7 @@ juce::PopupMenu savedFilesMenu (const juce::Array<juce::File>& files)
 {
     juce::PopupMenu sub;
     for (int j = 0; j < files.size(); ++j)
-        sub.addItem (firstSavedFileId + j, files[j].getFileNameWithoutExtension());
+        sub.addItem (firstSavedFileId + j, displayName (files[j].getFileNameWithoutExtension()));
     if (files.isEmpty())
         sub.addItem (nothingSavedId, "(nothing saved yet)", false);
     return sub;

@@ -40,3 +40,45 @@ TEST (EditorInput, ClickOnToggleReachesTheHostAsParameterChange)
     }
     plugin->releaseResources();
 }
+
+// A failed save's alert still open as the host closes the editor and releases the instance: the
+// alert goes with the editor, and the framework, shut down with the last instance, finds no
+// window of ours left to assert on.
+TEST (EditorInput, AFailedSaveAlertGoesWithTheEditor)
+{
+    ASSERT_TRUE (hostkit::xtest::available()) << "no XTest on this display";
+    // A file where the presets folder belongs, so that every save fails.
+    const auto presets = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Music/Trevanti/Presets");
+    presets.deleteRecursively();
+    ASSERT_TRUE (presets.getParentDirectory().createDirectory());
+    ASSERT_TRUE (presets.replaceWithText ("not a folder"));
+    const auto shown = [] (const char* title) { return hostkit::topLevelWindowTitles().contains (title); };
+
+    hostkit::StderrCapture capture;
+    {
+        juce::String error;
+        auto plugin = hostkit::load (hostkit::builtBundle(), inputTestRate, inputTestBlock, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        plugin->prepareToPlay (inputTestRate, inputTestBlock);
+        {
+            hostkit::EditorWindow window (*plugin, 1.0f);
+            ASSERT_TRUE (window.isOpen());
+            hostkit::pumpMessages (300);  // the view maps and paints before it is aimed at
+
+            // SAVE is the lower half of the preset bar's left column.
+            const auto size = window.hostSize();
+            const auto bar = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {}).presetBar;
+            const auto save = window.viewScreenPosition() + juce::Point<int> (bar.getX() + 32, bar.getY() + bar.getHeight() * 3 / 4);
+            ASSERT_TRUE (hostkit::xtest::click (save.x, save.y));
+            ASSERT_TRUE (hostkit::pumpUntil ([&] { return shown ("Save preset"); }, 10000)) << "no name dialog";
+            ASSERT_TRUE (hostkit::xtest::tapKey ("Return"));
+            ASSERT_TRUE (hostkit::pumpUntil ([&] { return shown ("Nothing was saved"); }, 10000)) << "no alert";
+        }
+        EXPECT_FALSE (shown ("Nothing was saved")) << "the alert outlived the editor";
+        plugin->releaseResources();
+    }
+    presets.deleteFile();
+
+    const auto assertions = hostkit::loggedAssertions (capture.finish());
+    EXPECT_TRUE (assertions.isEmpty()) << assertions.joinIntoString ("\n");
+}

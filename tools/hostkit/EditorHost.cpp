@@ -142,6 +142,14 @@ int countTopLevelWindows()
     return x11::countOwnTopLevelWindows();
 }
 
+juce::StringArray topLevelWindowTitles()
+{
+    juce::StringArray titles;
+    for (const auto& name : x11::ownTopLevelWindowNames())
+        titles.add (juce::String::fromUTF8 (name.c_str()));
+    return titles;
+}
+
 juce::Rectangle<int> screenSize()
 {
     int width = 0, height = 0;

@@ -73,6 +73,9 @@ private:
 // processes may share the display); -1 when no display can be opened.
 int countTopLevelWindows();
 
+// The titles of those windows (a dialog's window carries the dialog's title).
+juce::StringArray topLevelWindowTitles();
+
 // The display's default screen size, or an empty size when there is no display.
 juce::Rectangle<int> screenSize();
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 #include <unistd.h>
 
@@ -98,16 +100,10 @@ std::vector<Window> childrenOf (Display* d, Window w)
     }
     return list;
 }
-} // namespace
 
-int countOwnTopLevelWindows()
+// The direct children of the root window made by this process's connections.
+std::vector<Window> ownTopLevelWindows (Display* d)
 {
-    installErrorHandler(); // windows of other processes may go while the tree is walked
-    const auto display = openDisplay();
-    if (display == nullptr)
-        return -1;
-
-    Display* d = display.get();
     // The part of an XID that names the client: Xlib keeps the connection's resource mask in
     // a field its public header calls private5 (resource_mask in Xlib's own sources).
     const XID clientBits = ~((_XPrivDisplay) d)->private5;
@@ -125,11 +121,43 @@ int countOwnTopLevelWindows()
     const Window root = DefaultRootWindow (d);
     learn (root);
 
-    int count = 0;
+    std::vector<Window> own;
     for (const auto child : childrenOf (d, root))
         if (ownClients().count (child & clientBits) != 0)
-            ++count;
-    return count;
+            own.push_back (child);
+    return own;
+}
+} // namespace
+
+int countOwnTopLevelWindows()
+{
+    installErrorHandler(); // windows of other processes may go while the tree is walked
+    const auto display = openDisplay();
+    if (display == nullptr)
+        return -1;
+
+    return (int) ownTopLevelWindows (display.get()).size();
+}
+
+std::vector<std::string> ownTopLevelWindowNames()
+{
+    installErrorHandler();
+    const auto display = openDisplay();
+    if (display == nullptr)
+        return {};
+
+    std::vector<std::string> names;
+    for (const auto w : ownTopLevelWindows (display.get()))
+    {
+        // JUCE writes WM_NAME as UTF8_STRING, which XFetchName does not return.
+        XTextProperty name {};
+        if (XGetWMName (display.get(), w, &name) != 0 && name.value != nullptr)
+        {
+            names.emplace_back (reinterpret_cast<const char*> (name.value), (size_t) name.nitems);
+            XFree (name.value);
+        }
+    }
+    return names;
 }
 
 bool defaultScreenSize (int& width, int& height)

@@ -2,6 +2,9 @@
 
 // The few Xlib queries the host kit makes on a connection of its own, kept apart from JUCE's
 // headers (Xlib's macros clash with JUCE's names).
+#include <string>
+#include <vector>
+
 namespace hostkit::x11
 {
 // Direct children of the default screen's root window that belong to this process; -1 when
@@ -11,6 +14,9 @@ namespace hostkit::x11
 // every window it puts on the desktop). Windows without it (a connection's own message
 // window, an embedding window) count from then on too.
 int countOwnTopLevelWindows();
+
+// The titles (WM_NAME) of those windows that have one.
+std::vector<std::string> ownTopLevelWindowNames();
 
 // Makes Xlib's errors non-fatal for the whole process: each is counted and reported on
 // standard error. A JUCE application installs such a handler itself, but JUCE leaves it to the

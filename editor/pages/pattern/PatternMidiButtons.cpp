@@ -2,6 +2,7 @@
 
 #include "editor/GestureScope.h"
 #include "processor/LofterisAudioProcessor.h"
+#include "processor/UserDirs.h"
 
 namespace
 {
@@ -82,7 +83,7 @@ void PatternPage::pollCapture()
 
 void PatternPage::importClicked()
 {
-    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    const auto music = userMusicFolder();
     // Replacing the chooser closes one still open.
     chooser = std::make_unique<juce::FileChooser> ("MIDI file", music.isDirectory() ? music : juce::File(), "*.mid;*.midi");
     if (launchChooser == nullptr)

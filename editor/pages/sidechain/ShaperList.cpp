@@ -1,6 +1,7 @@
 #include "editor/pages/sidechain/ShaperList.h"
 
 #include "content/ShaperPresets.h"
+#include "content/UserFileNames.h"
 #include "content/UserFiles.h"
 #include "editor/Theme.h"
 #include "engine/ChoiceLists.h"
@@ -171,5 +172,5 @@ void ShaperList::paintSavedRow (juce::Graphics& g, int file, juce::Rectangle<flo
     const auto& shape = userShapes.getReference (file);
     fillShaperRow (g, r, processor.shaperPresetIndex < 0 && shape == lastLoaded);
     drawShaperRowTexts (g, r, savedTextLeft, juce::jmax (0, (int) r.getWidth() - 20),
-                        shape.getFileNameWithoutExtension(), "MY SHAPE");
+                        displayName (shape.getFileNameWithoutExtension()), "MY SHAPE");
 }

@@ -5,6 +5,7 @@
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/AllocationGuard.h"
 
+#include "AssertionLog.h"
 #include "EditorMouse.h"
 #include "GestureRecorder.h"
 #include "MessagePump.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using editortest::clickCentre;
@@ -547,6 +549,58 @@ TEST (EditorWindow, ClosingTheEditorLeavesTheProcessorWorking)
     EXPECT_TRUE (isLaneOn (processor, 0));
     processor.setParam ("masterOn", 0.0f);
     EXPECT_FALSE (isLaneOn (processor, 0));
+}
+
+// Each window the editor opens for the preset bar, still open as the host closes the editor:
+// it goes with the editor at once, before the host may release the instance (and the
+// framework with it), and nothing asserts.
+TEST (EditorWindow, OpenDialogsGoWithTheEditor)
+{
+    struct DialogCase
+    {
+        const char* name;
+        std::function<void (LofterisAudioProcessor&, PresetBar&)> open;
+    };
+    const auto answer = [] (const juce::String& button)
+    {
+        ASSERT_TRUE (testpump::pumpUntil ([] { return testpump::topAlert() != nullptr; }));
+        auto* b = testpump::buttonNamed (*testpump::topAlert(), button);
+        ASSERT_NE (b, nullptr) << button;
+        b->triggerClick();
+    };
+    const DialogCase cases[] = {
+        { "Save preset", [] (LofterisAudioProcessor&, PresetBar& bar) { bar.savePreset ({}); } },
+        { "Nothing was saved", [&] (LofterisAudioProcessor&, PresetBar& bar)
+          {
+              bar.savePreset ({});
+              ASSERT_TRUE (testpump::pumpUntil ([] { return testpump::topAlert() != nullptr; }));
+              testpump::topAlert()->getTextEditor ("name")->setText ("   ", false);
+              answer ("Save");
+              ASSERT_TRUE (testpump::pumpUntil ([] { auto* a = testpump::topAlert(); return a != nullptr && a->getName() != "Save preset"; }));
+          } },
+        { "Save your changes?", [] (LofterisAudioProcessor& p, PresetBar& bar)
+          {
+              p.setParam ("glitch", p.parameters.getRawParameterValue ("glitch")->load() > 0.5f ? 0.1f : 0.9f);
+              bar.step (1);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LofterisAudioProcessor processor;
+        auto editor = std::make_unique<LofterisAudioProcessorEditor> (processor);
+        editortest::AssertionLog log;
+        c.open (processor, editor->presetBar);
+        ASSERT_TRUE (testpump::pumpUntil ([] { return testpump::topAlert() != nullptr; }));
+        juce::Component::SafePointer<juce::AlertWindow> dialog (testpump::topAlert());
+        EXPECT_EQ (dialog->getName(), c.name);
+
+        editor.reset();
+        EXPECT_EQ (dialog.getComponent(), nullptr) << "the window outlived the editor";
+        testpump::closeAlerts();
+        EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("\n");
+    }
 }
 
 TEST_F (EditorFixture, PatternPageLocksRefreshTheBuildPageToggles)

@@ -1,3 +1,4 @@
+#include "AssertionLog.h"
 #include "MessagePump.h"
 #include "PanelTestKit.h"
 
@@ -9,6 +10,9 @@
 #include "processor/LofterisAudioProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
 
 using panelkit::findEntry;
 using panelkit::findText;
@@ -477,4 +481,127 @@ TEST_F (BarFixture, ClosingWithTheChangeDialogOpenReachesNothing)
     ASSERT_TRUE (testpump::deletedAfter (alert, [this] { bar.reset(); })) << "the dialog stayed open";
     EXPECT_EQ (testpump::topAlert(), nullptr);
     EXPECT_EQ (processor.currentPreset, before);
+}
+
+// A preset file whose name holds a line break and other control characters: the bar, the menu
+// and the save dialog's one-line field all show it on one line, and nothing asserts.
+TEST_F (BarFixture, ControlCharactersInAFileNameShowAsOneLine)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Night Drive", "Odd Ones"));
+    const auto folder = userFolder ("Presets");
+    const auto saved = folder.getChildFile ("Odd Ones/Night Drive.trvpreset");
+    ASSERT_TRUE (saved.existsAsFile());
+    const auto renamedFolder = folder.getChildFile (juce::String ("Odd\nOnes"));
+    ASSERT_TRUE (saved.getParentDirectory().moveFileTo (renamedFolder));
+    const auto renamed = renamedFolder.getChildFile (juce::String ("Night\nDr\tive.trvpreset"));
+    ASSERT_TRUE (renamedFolder.getChildFile ("Night Drive.trvpreset").moveFileTo (renamed));
+    processor.rebuildPresetList();
+    int index = -1;
+    for (int i = 0; i < (int) processor.presets.size(); ++i)
+        if (processor.presets[(size_t) i].file == renamed)
+            index = i;
+    ASSERT_GE (index, 0);
+    EXPECT_EQ (processor.presets[(size_t) index].name, "Night Dr ive") << "each control character shown as a space";
+
+    editortest::AssertionLog log;
+    bar->handlePresetMenu (index + 1);
+    ASSERT_EQ (processor.currentPreset, index);
+    bar->refresh();
+    const auto oneLine = [] (const juce::String& text) { return ! text.containsAnyOf ("\n\r\t"); };
+    EXPECT_TRUE (oneLine (bar->shownName())) << bar->shownName();
+    EXPECT_TRUE (oneLine (bar->infoLine())) << bar->infoLine();
+    for (const auto& e : flatten (bar->buildPresetMenu()))
+        EXPECT_TRUE (oneLine (e.text)) << e.text;
+
+    juce::Image image (juce::Image::ARGB, 600, 40, true);
+    juce::Graphics g (image);
+    bar->paintEntireComponent (g, false);
+
+    bar->savePreset ({});
+    auto* alert = dialog();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getTextEditorContents ("name"), "Night Dr ive");
+    EXPECT_EQ (alert->getComboBoxComponent ("cat")->getText(), "Odd Ones");
+    testpump::closeAlerts();
+    EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("\n");
+}
+
+namespace
+{
+// Points the user's Music folder at `name` in the home folder through the desktop's user-dirs
+// file, and the working folder at a scratch folder, for as long as it lives.
+struct MusicFolderNamed
+{
+    explicit MusicFolderNamed (const juce::String& name) : music (home.getChildFile (name))
+    {
+        EXPECT_TRUE (music.createDirectory());
+        EXPECT_TRUE (userDirs.getParentDirectory().createDirectory());
+        EXPECT_TRUE (userDirs.replaceWithText ("XDG_MUSIC_DIR=\"$HOME/" + name + "\"\n", false, false, nullptr));
+        EXPECT_TRUE (scratch.createDirectory());
+        EXPECT_TRUE (scratch.setAsCurrentWorkingDirectory());
+    }
+
+    ~MusicFolderNamed()
+    {
+        previousFolder.setAsCurrentWorkingDirectory();
+        userDirs.deleteFile();
+        scratch.deleteRecursively();
+        music.deleteRecursively();
+    }
+
+    const juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const juce::File userDirs = home.getChildFile (".config/user-dirs.dirs");
+    const juce::File scratch = home.getChildFile ("working");
+    const juce::File previousFolder = juce::File::getCurrentWorkingDirectory();
+    const juce::File music;
+};
+
+// A stand-in for the desktop's opener, first on the search path: it writes the arguments it was
+// given, one a line, into a record file.
+struct RecordingOpener
+{
+    RecordingOpener()
+    {
+        EXPECT_TRUE (bin.createDirectory());
+        const auto script = bin.getChildFile ("xdg-open");
+        EXPECT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.getFullPathName() + ".part\"\n"
+                                             "mv \"" + record.getFullPathName() + ".part\" \"" + record.getFullPathName() + "\"\n",
+                                             false, false, nullptr));
+        EXPECT_TRUE (script.setExecutePermission (true));
+        previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        ::setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+    }
+
+    ~RecordingOpener()
+    {
+        ::setenv ("PATH", previousPath.toRawUTF8(), 1);
+        bin.deleteRecursively();
+        record.deleteFile();
+    }
+
+    const juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const juce::File bin = home.getChildFile ("opener-bin");
+    const juce::File record = home.getChildFile ("opener-arguments.txt");
+    juce::String previousPath;
+};
+} // namespace
+
+// A folder name that a shell would take as a command reaches the opener as one argument,
+// unchanged, and runs nothing.
+TEST_F (BarFixture, OpeningTheFolderPassesItsPathAsItIs)
+{
+    MusicFolderNamed music ("Mu$(touch X)sic");
+    RecordingOpener opener;
+    ui::setRevealHandler ({});
+
+    bar->handlePresetMenu (100001);
+    const auto presets = music.music.getChildFile ("Trevanti/Presets");
+    ASSERT_TRUE (presets.isDirectory());
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testpump::patientMs;
+    while (! opener.record.existsAsFile() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+    ASSERT_TRUE (opener.record.existsAsFile()) << "the opener never ran";
+    EXPECT_EQ (opener.record.loadFileAsString(), presets.getFullPathName() + "\n");
+    EXPECT_FALSE (music.scratch.getChildFile ("X").exists()) << "the folder's name ran as a command";
 }
