@@ -1,11 +1,13 @@
 #include "editor/Reveal.h"
 
+#if JUCE_LINUX || JUCE_BSD
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 extern char** environ;
+#endif
 
 namespace ui
 {
@@ -17,6 +19,7 @@ RevealHandler& handlerInUse()
     return handler;
 }
 
+#if JUCE_LINUX || JUCE_BSD
 // The programs that may show a folder, tried in this order until one succeeds: the desktop's
 // opener first, then the browsers the framework's own reveal falls back on.
 constexpr const char* openers[] = { "xdg-open", "/etc/alternatives/x-www-browser", "firefox", "mozilla",
@@ -101,6 +104,10 @@ void openInFileBrowser (const juce::File& folder)
     if (! commands.empty())
         runFirstThatSucceeds (commands);
 }
+#else
+// Elsewhere the system's own call shows the folder, and no shell reads its path.
+void openInFileBrowser (const juce::File& folder) { folder.revealToUser(); }
+#endif
 } // namespace
 
 void revealToUser (const juce::File& file)

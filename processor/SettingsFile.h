@@ -10,7 +10,7 @@
 // Message thread only.
 
 // "settings.xml" in the given family folder of the user's configuration folder
-// ($XDG_CONFIG_HOME or ~/.config, UserDirs.h). An empty file when there is no such folder.
+// (~/.config unless user-dirs.dirs names another, UserDirs.h). An empty file when there is no such folder.
 juce::File settingsFile (const juce::String& familyFolder);
 
 // The parsed settings element: the current file, or the legacy one while no current file

@@ -2,8 +2,6 @@
 
 #include "processor/GuardedXml.h"
 
-#include <cstdlib>
-
 namespace
 {
 juce::File home() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
@@ -43,34 +41,31 @@ juce::File userDirsEntry (const juce::String& text, const juce::String& key, con
     }
     return {};
 }
-} // namespace
 
-juce::File userConfigFolder()
-{
-    if (const char* configured = std::getenv ("XDG_CONFIG_HOME"))
-        if (const juce::String path = juce::CharPointer_UTF8 (configured); path.startsWithChar ('/'))
-            return juce::File (path);
-
-    const auto homeFolder = home();
-    return homeFolder == juce::File() ? juce::File() : homeFolder.getChildFile (".config");
-}
-
-juce::File userMusicFolder()
+// The existing folder that `key` names in ~/.config/user-dirs.dirs (the file the framework's
+// lookup read), when that file is a small regular file; `fallbackName` in the home folder
+// otherwise.
+juce::File userDirsFolder (const juce::String& key, const char* fallbackName)
 {
     const auto homeFolder = home();
     if (homeFolder == juce::File())
         return {};
-    const auto fallback = homeFolder.getChildFile ("Music");
+    const auto fallback = homeFolder.getChildFile (fallbackName);
 
     // Read only as a small regular file, opened without waiting: anything else names nothing.
     juce::MemoryBlock bytes;
-    if (! readBoundedRegularFile (userConfigFolder().getChildFile ("user-dirs.dirs"), userDirsMaxBytes, bytes))
+    if (! readBoundedRegularFile (homeFolder.getChildFile (".config/user-dirs.dirs"), userDirsMaxBytes, bytes))
         return fallback;
 
     const auto* utf8 = static_cast<const char*> (bytes.getData());
     if (bytes.isEmpty() || ! juce::CharPointer_UTF8::isValidString (utf8, (int) bytes.getSize()))
         return fallback;
 
-    const auto named = userDirsEntry (juce::String::fromUTF8 (utf8, (int) bytes.getSize()), "XDG_MUSIC_DIR", homeFolder);
+    const auto named = userDirsEntry (juce::String::fromUTF8 (utf8, (int) bytes.getSize()), key, homeFolder);
     return named == juce::File() ? fallback : named;
 }
+} // namespace
+
+juce::File userConfigFolder() { return userDirsFolder ("XDG_CONFIG_HOME", ".config"); }
+
+juce::File userMusicFolder() { return userDirsFolder ("XDG_MUSIC_DIR", "Music"); }

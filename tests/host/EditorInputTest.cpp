@@ -63,7 +63,7 @@ TEST (EditorInput, AFailedSaveAlertGoesWithTheEditor)
         {
             hostkit::EditorWindow window (*plugin, 1.0f);
             ASSERT_TRUE (window.isOpen());
-            hostkit::pumpMessages (300);  // the view maps and paints before it is aimed at
+            ASSERT_TRUE (hostkit::pumpUntil ([&] { return window.viewShown(); })) << "the editor's view never showed";
 
             // SAVE is the lower half of the preset bar's left column.
             const auto size = window.hostSize();

@@ -1,7 +1,6 @@
 #include "CurvePlot.h"
 #include "EditorMouse.h"
 #include "MessagePump.h"
-#include "PostedMessages.h"
 
 #include "editor/LaneSwitch.h"
 #include "editor/build/CurveEditor.h"
@@ -307,7 +306,7 @@ TEST_F (CurveFixture, RightClicksThatDeleteNothingOpenTheLaneMenu)
             click (editor, where, right);
             EXPECT_EQ (changes, changesBefore) << mode;  // nothing happens before the menu answers
             juce::PopupMenu::dismissAllActiveMenus();
-            ASSERT_TRUE (testqueue::deliverPosted()) << "the dismissal was never handled";
+            ASSERT_TRUE (testpump::untilQueueDrained()) << "the dismissal was never handled";
             EXPECT_EQ (changes, changesBefore + 1) << mode;
         }
     }

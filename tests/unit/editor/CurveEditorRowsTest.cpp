@@ -1,7 +1,6 @@
 #include "CurvePlot.h"
 #include "EditorMouse.h"
 #include "MessagePump.h"
-#include "PostedMessages.h"
 
 #include "editor/build/CurveEditor.h"
 
@@ -89,7 +88,7 @@ struct RowsMenuFixture : RowsFixture
     ~RowsMenuFixture() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (testqueue::deliverPosted());
+        EXPECT_TRUE (testpump::untilQueueDrained());
         editor.removeFromDesktop();
     }
 
@@ -98,7 +97,7 @@ struct RowsMenuFixture : RowsFixture
     bool closeMenu()
     {
         const bool open = juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (testqueue::deliverPosted()) << "the dismissal was never handled";
+        EXPECT_TRUE (testpump::untilQueueDrained()) << "the dismissal was never handled";
         return open;
     }
 };

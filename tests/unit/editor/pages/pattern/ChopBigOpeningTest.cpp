@@ -1,6 +1,5 @@
 #include "../../EditorMouse.h"
 #include "../../MessagePump.h"
-#include "../../PostedMessages.h"
 #include "BigEditorTestKit.h"
 
 #include "editor/LofterisAudioProcessorEditor.h"
@@ -34,13 +33,13 @@ struct BigOpening : ::testing::Test
         editor->addToDesktop (0);
         editor->setVisible (true);
         clickCentre (editor->tabs[patternTab]);
-        ASSERT_TRUE (testqueue::deliverPosted());
+        ASSERT_TRUE (testpump::untilQueueDrained());
     }
 
     void TearDown() override
     {
         editor.reset();
-        EXPECT_TRUE (testqueue::deliverPosted());
+        EXPECT_TRUE (testpump::untilQueueDrained());
         EXPECT_EQ (desktopWindowsNamed (bigTitle), 0);
         EXPECT_TRUE (assertions.lines.isEmpty()) << assertions.lines.joinIntoString ("\n");
     }
@@ -52,7 +51,7 @@ struct BigOpening : ::testing::Test
     {
         auto& lane = page().rateLane;
         click (lane, { (float) lane.getWidth() - 14.0f, 10.0f });
-        ASSERT_TRUE (testqueue::deliverPosted());
+        ASSERT_TRUE (testpump::untilQueueDrained());
     }
 };
 } // namespace
@@ -77,7 +76,7 @@ TEST_F (BigOpening, TheExpandBoxOpensOneWindowAndThenBringsItToTheFront)
 
     first->closeButtonPressed();
     EXPECT_NE (page().bigWindow, nullptr) << "deleted after the click, not inside it";
-    ASSERT_TRUE (testqueue::deliverPosted());
+    ASSERT_TRUE (testpump::untilQueueDrained());
     EXPECT_EQ (page().bigWindow, nullptr);
     EXPECT_EQ (desktopWindowsNamed (bigTitle), 0);
 
@@ -121,7 +120,7 @@ TEST_F (BigOpening, DeletingTheEditorTakesTheWindowWithIt)
         }
         editor.reset();
         EXPECT_EQ (desktopWindowsNamed (bigTitle), 0) << pending;
-        ASSERT_TRUE (testqueue::deliverPosted()) << pending;
+        ASSERT_TRUE (testpump::untilQueueDrained()) << pending;
         EXPECT_EQ (desktopWindowsNamed (bigTitle), 0) << pending;
     }
 }

@@ -1,6 +1,5 @@
 #include "../../EditorMouse.h"
 #include "../../MessagePump.h"
-#include "../../PostedMessages.h"
 #include "BigEditorTestKit.h"
 
 #include "editor/Look.h"
@@ -36,7 +35,7 @@ struct BigWindow : ::testing::Test
     void TearDown() override
     {
         window.reset();
-        EXPECT_TRUE (testqueue::deliverPosted());
+        EXPECT_TRUE (testpump::untilQueueDrained());
         EXPECT_EQ (bigeditortest::desktopWindowsNamed ("Hovrel - big editor"), 0);
         EXPECT_TRUE (assertions.lines.isEmpty()) << assertions.lines.joinIntoString ("\n");
     }
@@ -113,7 +112,7 @@ TEST_F (BigWindow, CloseIsPostedAndDeletesOnce)
     window->closeButtonPressed();
     EXPECT_EQ (closes, 0) << "not from inside the click";
     ASSERT_NE (window, nullptr);
-    ASSERT_TRUE (testqueue::deliverPosted());
+    ASSERT_TRUE (testpump::untilQueueDrained());
     EXPECT_EQ (closes, 1);
     EXPECT_EQ (window, nullptr);
 
@@ -122,13 +121,13 @@ TEST_F (BigWindow, CloseIsPostedAndDeletesOnce)
     open();
     window->closeButtonPressed();
     window->closeButtonPressed();
-    ASSERT_TRUE (testqueue::deliverPosted());
+    ASSERT_TRUE (testpump::untilQueueDrained());
     EXPECT_EQ (closes, 2);
     open();
     window->closeButtonPressed();
     window.reset();
     open();
-    ASSERT_TRUE (testqueue::deliverPosted());
+    ASSERT_TRUE (testpump::untilQueueDrained());
     EXPECT_EQ (closes, 2);
     EXPECT_NE (window, nullptr);
 }
@@ -138,7 +137,7 @@ TEST_F (BigWindow, WithoutACloseCallbackTheButtonDoesNothing)
     open();
     window->onClose = nullptr;
     window->closeButtonPressed();
-    ASSERT_TRUE (testqueue::deliverPosted());
+    ASSERT_TRUE (testpump::untilQueueDrained());
     EXPECT_NE (window, nullptr);
     EXPECT_EQ (closes, 0);
 }
@@ -151,7 +150,7 @@ TEST_F (BigWindow, DeletingWithAQueuedCloseOrAnOpenPopupIsSafe)
     ASSERT_TRUE (bigeditortest::openPopup (*window, box)) << "the popup never opened";
     window->closeButtonPressed();
     window.reset();
-    ASSERT_TRUE (testqueue::deliverPosted());
+    ASSERT_TRUE (testpump::untilQueueDrained());
     EXPECT_EQ (closes, 0);
     EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false) << "the popup went with the window";
 }
