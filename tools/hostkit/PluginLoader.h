@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/hostkit/Deadline.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -23,22 +25,11 @@ void loadPluginChunk (juce::AudioPluginInstance& instance, const juce::MemoryBlo
 // Lets the message thread deliver what the plug-in posted to the host (latency, parameter info).
 void pumpMessages (int milliseconds);
 
-// A deadline for waiting on the message loop, the module or the X server that only a real fault
-// reaches: a busy machine may take seconds to deliver, paint or tick.
-constexpr int patientMs = 10000;
-
 // Pumps the message loop until `done` holds or `timeoutMs` passes; true when it held.
 template <typename Condition>
 bool pumpUntil (Condition done, int timeoutMs = patientMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return done();
-        pumpMessages (5);
-    }
-    return true;
+    return pollUntil (done, [] { pumpMessages (5); }, timeoutMs);
 }
 
 // Pumps the message loop until the instance reports a latency above zero (the module tells the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/hostkit/Deadline.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -12,32 +14,20 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace testpump
 {
-// Runs the message loop for about `ms` milliseconds: asynchronous clicks, modal callbacks and
-// deferred deletions happen inside.
-inline void pump (int ms = 60)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 // Runs the message loop until `done` holds or `timeoutMs` passes; true when it held. The
 // deadline is for a real fault only: a busy machine may take seconds to paint or tick.
-constexpr int patientMs = 10000;
+using hostkit::patientMs;
 
 template <typename Condition>
 bool pumpUntil (Condition done, int timeoutMs = patientMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return done();
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
+    return hostkit::pollUntil (done,
+                               []
+                               {
+                                   if (! juce::dispatchNextMessageOnSystemQueue (true))
+                                       juce::Thread::sleep (1);
+                               },
+                               timeoutMs);
 }
 
 // The topmost modal alert window, or null.

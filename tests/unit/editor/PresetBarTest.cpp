@@ -598,10 +598,8 @@ TEST_F (BarFixture, OpeningTheFolderPassesItsPathAsItIs)
     const auto presets = music.music.getChildFile ("Trevanti/Presets");
     ASSERT_TRUE (presets.isDirectory());
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testpump::patientMs;
-    while (! opener.record.existsAsFile() && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (5);
-    ASSERT_TRUE (opener.record.existsAsFile()) << "the opener never ran";
+    ASSERT_TRUE (hostkit::pollUntil ([&] { return opener.record.existsAsFile(); }, [] { juce::Thread::sleep (5); }))
+        << "the opener never ran";
     EXPECT_EQ (opener.record.loadFileAsString(), presets.getFullPathName() + "\n");
     EXPECT_FALSE (music.scratch.getChildFile ("X").exists()) << "the folder's name ran as a command";
 }
