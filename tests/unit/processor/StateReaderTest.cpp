@@ -3,6 +3,7 @@
 #include "content/UserFolders.h"
 #include "engine/HitPatterns.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -325,6 +326,74 @@ TEST (StateReader, PresetIsFoundByNameAndCategoryTheLastMatchWinning)
     }));
     EXPECT_EQ (p.currentPreset, 4);
     folder.deleteRecursively();
+}
+
+// A state that leaves a parameter out keeps the parameter's current value, whichever way the
+// state comes in: a host chunk of a layout without it, a user preset file written without it,
+// an undo step. A child without a value gives the default. Either way the next chunk holds a
+// value for every parameter.
+TEST (StateReader, AParameterTheStateLeavesOutKeepsItsValue)
+{
+    using Processor = LofterisAudioProcessor;
+    constexpr float current = 0.35f;  // of "swing", whose default is 0
+    constexpr float stored = 0.25f;   // of "hp", which every state here names
+
+    struct Route { const char* what; std::function<void (Processor&, const juce::XmlElement&)> apply; };
+    const Route routes[] = {
+        { "host chunk", [] (Processor& p, const juce::XmlElement& state) { restore (p, state); } },
+        { "user preset", [] (Processor& p, const juce::XmlElement& state)
+          {
+              const auto file = userFolder ("Presets").getChildFile ("Left Out.trvpreset");
+              ASSERT_TRUE (state.writeTo (file));
+              p.rebuildPresetList();
+              const auto entry = std::find_if (p.presets.begin(), p.presets.end(), [&] (const PresetEntry& e) { return e.file == file; });
+              ASSERT_NE (entry, p.presets.end());
+              EXPECT_TRUE (p.loadPreset ((int) (entry - p.presets.begin())));
+              file.deleteFile();
+          } },
+        { "undo step", [] (Processor& p, const juce::XmlElement& state)
+          { p.restoreSnapshot ("1|" + state.toString (juce::XmlElement::TextFormat().withoutHeader().singleLine())); } },
+    };
+    // The parameter's value before the load, and after it.
+    struct Child { const char* what; std::function<void (juce::XmlElement&)> edit; float before, expected; };
+    const auto noChild = [] (juce::XmlElement& x) { removeParam (x, "swing"); };
+    const auto noValue = [] (juce::XmlElement& x) { paramChild (x, "swing").removeAttribute ("value"); };
+    const Child children[] = {
+        { "no child", noChild, current, current },
+        { "no child, at the default", noChild, 0.0f, 0.0f },
+        { "a child without a value", noValue, current, 0.0f },
+        { "a child without a value, at the default", noValue, 0.0f, 0.0f },
+    };
+
+    Processor source;
+    source.setParam ("hp", stored);
+    for (const auto& route : routes)
+        for (const auto& child : children)
+        {
+            const auto where = juce::String (route.what) + ", " + child.what;
+            auto state = source.stateXml (false);
+            child.edit (*state);
+
+            Processor p;
+            p.setParam ("swing", child.before);
+            route.apply (p, *state);
+            EXPECT_NEAR (plain (p, "hp"), stored, 1e-6f) << where;
+            EXPECT_NEAR (plain (p, "swing"), child.expected, 1e-6f) << where;
+
+            const auto chunk = chunkOf (p);
+            const auto saved = xmlOf (chunk);
+            juce::StringArray withoutValue;
+            for (const auto* param : p.getParameters())
+            {
+                const auto id = dynamic_cast<const juce::AudioProcessorParameterWithID*> (param)->paramID;
+                if (const auto* written = saved->getChildByAttribute ("id", id); written == nullptr || ! written->hasAttribute ("value"))
+                    withoutValue.add (id);
+            }
+            EXPECT_TRUE (withoutValue.isEmpty()) << where << ": " << withoutValue.joinIntoString (", ");
+            Processor reopened;
+            restore (reopened, chunk);
+            EXPECT_NEAR (plain (reopened, "swing"), child.expected, 1e-6f) << where;
+        }
 }
 
 TEST (StateReader, PresetAndUndoLoadsKeepThemeAndLocks)
