@@ -276,6 +276,20 @@ void readMidiMap (LofterisAudioProcessor& p, const juce::String& text)
     }
 }
 
+// Selects the last entry whose name and category, in the given fields, are the stored ones.
+bool selectLastMatch (LofterisAudioProcessor& p, const juce::String& name, const juce::String& category,
+                      juce::String PresetEntry::*nameField, juce::String PresetEntry::*categoryField)
+{
+    bool found = false;
+    for (int i = 0; i < (int) p.presets.size(); ++i)
+        if (const auto& entry = p.presets[(size_t) i]; entry.*nameField == name && entry.*categoryField == category)
+        {
+            p.currentPreset = i;
+            found = true;
+        }
+    return found;
+}
+
 void selectPresetEntry (LofterisAudioProcessor& p, const juce::XmlElement& state)
 {
     p.rebuildPresetList();
@@ -286,9 +300,10 @@ void selectPresetEntry (LofterisAudioProcessor& p, const juce::XmlElement& state
     if (name.isEmpty())
         return;
 
-    for (int i = 0; i < (int) p.presets.size(); ++i)
-        if (p.presets[(size_t) i].name == name && p.presets[(size_t) i].category == category)
-            p.currentPreset = i;
+    // The entry's own names first, as two files may be shown alike; chunks written while the
+    // shown names were stored find their entry by those.
+    if (! selectLastMatch (p, name, category, &PresetEntry::ownName, &PresetEntry::ownCategory))
+        selectLastMatch (p, name, category, &PresetEntry::name, &PresetEntry::category);
 }
 
 } // namespace
