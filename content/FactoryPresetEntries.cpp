@@ -7,6 +7,6 @@ std::vector<PresetEntry> factoryPresetEntries()
     std::vector<PresetEntry> entries;
     entries.reserve (factoryPresets().size());
     for (const auto& preset : factoryPresets())
-        entries.push_back ({ preset.name, preset.category, (int) entries.size(), {} });
+        entries.push_back ({ preset.name, preset.category, (int) entries.size(), {}, preset.name, preset.category });
     return entries;
 }

@@ -81,9 +81,15 @@ public:
 
     // Presets
     void rebuildPresetList();
+    // Appends an entry for each preset file of the folder; the category is the folder's own
+    // name, shown on one line.
     void scanUserPresets (const juce::File& folder, const juce::String& category);
+    // The selected entry's name and category as shown; "Init" and "User" when none is selected.
     juce::String currentPresetName() const;
     juce::String currentPresetCategory() const;
+    // The same as a state stores them: the entry's own name and category.
+    juce::String storedPresetName() const;
+    juce::String storedPresetCategory() const;
     // The categories of the list in order of first appearance, without Init, "User" last when
     // no entry has it.
     juce::StringArray presetCategories() const;

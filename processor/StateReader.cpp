@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -56,39 +56,59 @@ void storeLaneValue (LofterisAudioProcessor& p, int lane, int index, float value
 }
 
 //==============================================================================
-// The parameter tree takes one child per parameter it holds, with the id and the value only:
-// the element's attributes are the model's, and anything else (unknown elements, text, a
-// second child for the same id, foreign attributes) would come back in every later state and
-// weigh on every undo commit. The first child of an id is the one the tree would have used.
+// A plain value written as the tree writes the values it takes from its parameters.
+juce::String treeText (double plainValue)
+{
+    return juce::var (plainValue).toString();
+}
+
+// The value a parameter takes from its child in a state, as tree text: a value that is not
+// finite gives the parameter's default and one outside its range is clamped, so the tree never
+// holds a value that its parameter refused. A child without a value gives the default.
+juce::String storedValueText (const juce::RangedAudioParameter& param, const juce::XmlElement& child)
+{
+    const auto defaultText = treeText (param.convertFrom0to1 (param.getDefaultValue()));
+    if (! child.hasAttribute ("value"))
+        return defaultText;
+
+    const auto text = child.getStringAttribute ("value");
+    const double value = text.getDoubleValue();
+    const auto& range = param.getNormalisableRange();
+    if (! std::isfinite (value))
+        return defaultText;
+    if (value < range.start || value > range.end)
+        return treeText (juce::jlimit ((double) range.start, (double) range.end, value));
+    return text;
+}
+
+// The parameter tree is rebuilt whole: one child per parameter, with the id and a value only,
+// in the order the tree already holds them (it has a child for every parameter). A parameter
+// that the state names takes the value of its first child of that id; one that the state
+// leaves out keeps its current value (an undo step carries no transport settings, a preset file
+// or an older layout may lack a parameter), so every state written afterwards holds every
+// value. Anything else of the element (unknown ids, text, a second child for an id, foreign
+// attributes) is dropped: it would come back in every later state and weigh on every undo commit.
 void replaceParameters (LofterisAudioProcessor& p, const juce::XmlElement& parameterCopy)
 {
-    juce::XmlElement tree (stateType);
-    std::unordered_set<const juce::RangedAudioParameter*> taken;
+    std::vector<const juce::XmlElement*> stored ((size_t) p.getParameters().size(), nullptr);
     for (const auto* child : parameterCopy.getChildIterator())
+        if (const auto* param = p.parameters.getParameter (child->getStringAttribute ("id")))
+            if (auto& first = stored[(size_t) param->getParameterIndex()]; first == nullptr)
+                first = child;
+
+    juce::XmlElement tree (stateType);
+    for (const auto& current : p.parameters.state)
     {
-        if (child->isTextElement())
-            continue;
-        const auto id = child->getStringAttribute ("id");
-        const auto* param = p.parameters.getParameter (id);
-        if (param == nullptr || ! taken.insert (param).second)
+        const auto* param = p.parameters.getParameter (current.getProperty ("id").toString());
+        if (param == nullptr)
             continue;
 
         auto* kept = tree.createNewChildElement (parameterTag);
-        kept->setAttribute ("id", id);
-        if (! child->hasAttribute ("value"))
-            continue;
-
-        // A value that is not finite becomes the parameter's default and one outside its range
-        // is clamped, so the tree never holds a value that its parameter refused.
-        const auto text = child->getStringAttribute ("value");
-        const double value = text.getDoubleValue();
-        const auto& range = param->getNormalisableRange();
-        if (! std::isfinite (value))
-            kept->setAttribute ("value", (double) param->convertFrom0to1 (param->getDefaultValue()));
-        else if (value < range.start || value > range.end)
-            kept->setAttribute ("value", juce::jlimit ((double) range.start, (double) range.end, value));
+        kept->setAttribute ("id", param->paramID);
+        if (const auto* child = stored[(size_t) param->getParameterIndex()])
+            kept->setAttribute ("value", storedValueText (*param, *child));
         else
-            kept->setAttribute ("value", text);
+            kept->setAttribute ("value", treeText (param->convertFrom0to1 (param->getValue())));
     }
 
     p.parameters.replaceState (juce::ValueTree::fromXml (tree));
@@ -256,6 +276,20 @@ void readMidiMap (LofterisAudioProcessor& p, const juce::String& text)
     }
 }
 
+// Selects the last entry whose name and category, in the given fields, are the stored ones.
+bool selectLastMatch (LofterisAudioProcessor& p, const juce::String& name, const juce::String& category,
+                      juce::String PresetEntry::*nameField, juce::String PresetEntry::*categoryField)
+{
+    bool found = false;
+    for (int i = 0; i < (int) p.presets.size(); ++i)
+        if (const auto& entry = p.presets[(size_t) i]; entry.*nameField == name && entry.*categoryField == category)
+        {
+            p.currentPreset = i;
+            found = true;
+        }
+    return found;
+}
+
 void selectPresetEntry (LofterisAudioProcessor& p, const juce::XmlElement& state)
 {
     p.rebuildPresetList();
@@ -266,9 +300,10 @@ void selectPresetEntry (LofterisAudioProcessor& p, const juce::XmlElement& state
     if (name.isEmpty())
         return;
 
-    for (int i = 0; i < (int) p.presets.size(); ++i)
-        if (p.presets[(size_t) i].name == name && p.presets[(size_t) i].category == category)
-            p.currentPreset = i;
+    // The entry's own names first, as two files may be shown alike; chunks written while the
+    // shown names were stored find their entry by those.
+    if (! selectLastMatch (p, name, category, &PresetEntry::ownName, &PresetEntry::ownCategory))
+        selectLastMatch (p, name, category, &PresetEntry::name, &PresetEntry::category);
 }
 
 } // namespace

@@ -136,8 +136,8 @@ std::unique_ptr<juce::XmlElement> LofterisAudioProcessor::stateXml (bool undoFor
         lockBits |= locks[group] ? 1 << group : 0;
 
     state->setAttribute ("preset", currentPreset);
-    state->setAttribute ("presetName", currentPresetName());
-    state->setAttribute ("presetCategory", currentPresetCategory());
+    state->setAttribute ("presetName", storedPresetName());
+    state->setAttribute ("presetCategory", storedPresetCategory());
     state->setAttribute ("theme", themeIndex);
     state->setAttribute ("locks", lockBits);
     return state;

@@ -390,7 +390,7 @@ TEST_F (BarFixture, StepWrapsAroundTheList)
     EXPECT_EQ (processor.currentPreset, 5);
 
     // With only Init and one other entry, RND loads the other one.
-    processor.presets = { PresetEntry { "INIT", "Init", PresetEntry::initSource, {} }, stepEntry };
+    processor.presets = { PresetEntry { "INIT", "Init", PresetEntry::initSource, {}, "INIT", "Init" }, stepEntry };
     ASSERT_TRUE (processor.loadPreset (0));
     panelkit::click (bar->randomButton, bar->randomButton.getLocalBounds().getCentre().toFloat());
     EXPECT_EQ (processor.currentPreset, 1);

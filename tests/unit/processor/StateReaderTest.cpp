@@ -3,6 +3,7 @@
 #include "content/UserFolders.h"
 #include "engine/HitPatterns.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -297,34 +298,152 @@ TEST (StateReader, MidiMapKeepsOnlyKnownControllersAndParameters)
         EXPECT_EQ (p.ccMap[cc].load(), cc == 7 ? p.indexOfParameterId ("hp") : -1) << cc;
 }
 
-TEST (StateReader, PresetIsFoundByNameAndCategoryTheLastMatchWinning)
+// A state names its preset entry by the entry's own name and category (a user file's and its
+// folder's, as on disk), the last match winning; with no match, by its index. A rescan that
+// moves the entries keeps the same one selected.
+TEST (StateReader, PresetIsFoundByItsOwnNameAndCategoryTheLastMatchWinning)
 {
-    // A user folder named like a factory category, holding a preset of a factory name.
-    const auto folder = userFolder ("Presets").getChildFile ("Snare Rolls");
-    folder.createDirectory();
-    folder.getChildFile ("Big Room Snare.trvpreset").replaceWithText ("<Lofteris/>");
+    using Processor = LofterisAudioProcessor;
+    const auto folder = userFolder ("Presets");
+    const auto fileOf = [&] (const juce::String& path) { return folder.getChildFile (path + ".trvpreset"); };
+    const auto edited = [] (Processor& p, int preset, const char* name, const char* category)
+    {
+        return editedState (p, [=] (juce::XmlElement& x) {
+            x.setAttribute ("preset", preset);
+            if (name == nullptr)
+                x.removeAttribute ("presetName");
+            else
+                x.setAttribute ("presetName", name);
+            x.setAttribute ("presetCategory", category);
+        });
+    };
+    // The state that the processor writes with the entry of that file selected.
+    const auto savedWith = [&] (Processor& p, const juce::String& path)
+    {
+        for (int i = 0; i < (int) p.presets.size(); ++i)
+            if (p.presets[(size_t) i].file == fileOf (path))
+                p.currentPreset = i;
+        EXPECT_EQ (p.presets[(size_t) p.currentPreset].file, fileOf (path));
+        return p.stateXml (false);
+    };
+    // Two files whose names differ only in control characters, which are shown as spaces.
+    const juce::String alike[] = { "Night\nDr\tive", "Night Dr ive" };
 
-    LofterisAudioProcessor p;
-    restore (p, *editedState (p, [] (juce::XmlElement& x) {
-        x.setAttribute ("preset", 9);
-        x.setAttribute ("presetName", "Big Room Snare");
-        x.setAttribute ("presetCategory", "Snare Rolls");
-    }));
-    EXPECT_GE (p.currentPreset, 139);
-    EXPECT_EQ (p.presets[(size_t) p.currentPreset].source, PresetEntry::userSource);
+    struct Row
+    {
+        const char* what;
+        std::vector<juce::String> files;  // preset files, as paths in the presets folder
+        std::function<std::unique_ptr<juce::XmlElement> (Processor&)> state;
+        juce::String expectedFile;        // the file of the entry selected after the reload, or
+        int expectedIndex;                // without one, its index (-1: the last)
+    };
+    const Row rows[] = {
+        { "a user folder named like a factory category, holding a preset of a factory name",
+          { "Snare Rolls/Big Room Snare" },
+          [&] (Processor& p) { return edited (p, 9, "Big Room Snare", "Snare Rolls"); }, "Snare Rolls/Big Room Snare", 0 },
+        { "a name that no entry has", {}, [&] (Processor& p) { return edited (p, 100000, "No Such Preset", "User"); }, {}, -1 },
+        { "no name", {}, [&] (Processor& p) { return edited (p, 4, nullptr, "User"); }, {}, 4 },
+        { "two files shown alike, the first saved", { alike[0], alike[1] },
+          [&] (Processor& p) { return savedWith (p, alike[0]); }, alike[0], 0 },
+        { "two files shown alike, the second saved", { alike[0], alike[1] },
+          [&] (Processor& p) { return savedWith (p, alike[1]); }, alike[1], 0 },
+        { "a chunk that stored the names as shown", { "Odd\nOnes/Night\nDrive" },
+          [&] (Processor& p) { return edited (p, 0, "Night Drive", "Odd Ones"); }, "Odd\nOnes/Night\nDrive", 0 },
+    };
 
-    restore (p, *editedState (p, [] (juce::XmlElement& x) {
-        x.setAttribute ("preset", 100000);
-        x.setAttribute ("presetName", "No Such Preset");
-    }));
-    EXPECT_EQ (p.currentPreset, (int) p.presets.size() - 1);
+    for (const auto& row : rows)
+    {
+        folder.deleteRecursively();
+        for (const auto& path : row.files)
+        {
+            ASSERT_TRUE (fileOf (path).getParentDirectory().createDirectory()) << row.what;
+            ASSERT_TRUE (fileOf (path).replaceWithText ("<Lofteris/>")) << row.what;
+        }
 
-    restore (p, *editedState (p, [] (juce::XmlElement& x) {
-        x.setAttribute ("preset", 4);
-        x.removeAttribute ("presetName");
-    }));
-    EXPECT_EQ (p.currentPreset, 4);
+        Processor saving, reopened;
+        restore (reopened, *row.state (saving));
+        const auto selected = reopened.presets[(size_t) reopened.currentPreset];
+        if (row.expectedFile.isNotEmpty())
+            EXPECT_EQ (selected.file.getFullPathName(), fileOf (row.expectedFile).getFullPathName()) << row.what;
+        else
+            EXPECT_EQ (reopened.currentPreset, row.expectedIndex < 0 ? (int) reopened.presets.size() - 1 : row.expectedIndex)
+                << row.what;
+
+        ASSERT_TRUE (fileOf ("0 Sorts First").replaceWithText ("<Lofteris/>"));
+        reopened.rebuildPresetList();
+        const auto& rescanned = reopened.presets[(size_t) reopened.currentPreset];
+        EXPECT_EQ (rescanned.file.getFullPathName(), selected.file.getFullPathName()) << row.what << ", after a rescan";
+        EXPECT_EQ (rescanned.source, selected.source) << row.what << " after a rescan";
+    }
     folder.deleteRecursively();
+}
+
+// A state that leaves a parameter out keeps the parameter's current value, whichever way the
+// state comes in: a host chunk of a layout without it, a user preset file written without it,
+// an undo step. A child without a value gives the default. Either way the next chunk holds a
+// value for every parameter.
+TEST (StateReader, AParameterTheStateLeavesOutKeepsItsValue)
+{
+    using Processor = LofterisAudioProcessor;
+    constexpr float current = 0.35f;  // of "swing", whose default is 0
+    constexpr float stored = 0.25f;   // of "hp", which every state here names
+
+    struct Route { const char* what; std::function<void (Processor&, const juce::XmlElement&)> apply; };
+    const Route routes[] = {
+        { "host chunk", [] (Processor& p, const juce::XmlElement& state) { restore (p, state); } },
+        { "user preset", [] (Processor& p, const juce::XmlElement& state)
+          {
+              const auto file = userFolder ("Presets").getChildFile ("Left Out.trvpreset");
+              ASSERT_TRUE (state.writeTo (file));
+              p.rebuildPresetList();
+              const auto entry = std::find_if (p.presets.begin(), p.presets.end(), [&] (const PresetEntry& e) { return e.file == file; });
+              ASSERT_NE (entry, p.presets.end());
+              EXPECT_TRUE (p.loadPreset ((int) (entry - p.presets.begin())));
+              file.deleteFile();
+          } },
+        { "undo step", [] (Processor& p, const juce::XmlElement& state)
+          { p.restoreSnapshot ("1|" + state.toString (juce::XmlElement::TextFormat().withoutHeader().singleLine())); } },
+    };
+    // The parameter's value before the load, and after it.
+    struct Child { const char* what; std::function<void (juce::XmlElement&)> edit; float before, expected; };
+    const auto noChild = [] (juce::XmlElement& x) { removeParam (x, "swing"); };
+    const auto noValue = [] (juce::XmlElement& x) { paramChild (x, "swing").removeAttribute ("value"); };
+    const Child children[] = {
+        { "no child", noChild, current, current },
+        { "no child, at the default", noChild, 0.0f, 0.0f },
+        { "a child without a value", noValue, current, 0.0f },
+        { "a child without a value, at the default", noValue, 0.0f, 0.0f },
+    };
+
+    Processor source;
+    source.setParam ("hp", stored);
+    for (const auto& route : routes)
+        for (const auto& child : children)
+        {
+            const auto where = juce::String (route.what) + ", " + child.what;
+            auto state = source.stateXml (false);
+            child.edit (*state);
+
+            Processor p;
+            p.setParam ("swing", child.before);
+            route.apply (p, *state);
+            EXPECT_NEAR (plain (p, "hp"), stored, 1e-6f) << where;
+            EXPECT_NEAR (plain (p, "swing"), child.expected, 1e-6f) << where;
+
+            const auto chunk = chunkOf (p);
+            const auto saved = xmlOf (chunk);
+            juce::StringArray withoutValue;
+            for (const auto* param : p.getParameters())
+            {
+                const auto id = dynamic_cast<const juce::AudioProcessorParameterWithID*> (param)->paramID;
+                if (const auto* written = saved->getChildByAttribute ("id", id); written == nullptr || ! written->hasAttribute ("value"))
+                    withoutValue.add (id);
+            }
+            EXPECT_TRUE (withoutValue.isEmpty()) << where << ": " << withoutValue.joinIntoString (", ");
+            Processor reopened;
+            restore (reopened, chunk);
+            EXPECT_NEAR (plain (reopened, "swing"), child.expected, 1e-6f) << where;
+        }
 }
 
 TEST (StateReader, PresetAndUndoLoadsKeepThemeAndLocks)

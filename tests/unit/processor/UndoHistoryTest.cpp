@@ -247,3 +247,41 @@ TEST (UndoHistory, IdleCommitsFollowTheCleanPointAndUndo)
     EXPECT_FALSE (p.pushUndo());
     EXPECT_EQ (p.undoStack.size(), 1u);
 }
+
+// The undo form carries no transport settings (the host's build position, preview, MIDI only,
+// the stand-alone tempo): stepping through the history keeps them as they are, the next
+// commit sees no change, and a chunk written afterwards still holds their values.
+TEST (UndoHistory, StepsKeepTheSettingsTheUndoFormLeavesOut)
+{
+    struct Setting { const char* id; float value; };
+    constexpr Setting settings[] = { { "tempo", 140.0f }, { "build", 0.4f }, { "preview", 1.0f }, { "midiOnly", 1.0f } };
+    struct Step { const char* what; std::function<void (Processor&)> take; };
+    const Step steps[] = {
+        { "undo", [] (Processor& p) { EXPECT_TRUE (p.undo()); } },
+        { "redo", [] (Processor& p) { EXPECT_TRUE (p.undo()); EXPECT_TRUE (p.redo()); } },
+    };
+
+    for (const auto& s : settings)
+        for (const auto& step : steps)
+        {
+            const auto where = juce::String (s.id) + " after " + step.what;
+            Processor p;
+            p.setParam (s.id, s.value);
+            p.pushUndo();
+            p.setLaneValue (0, 100, 0.2f);  // an edit of the build
+            p.pushUndo();
+
+            step.take (p);
+            EXPECT_NEAR (plain (p, s.id), s.value, 1e-4f) << where;
+            EXPECT_EQ (p.snapshotText(), p.lastSnapshot) << where;
+
+            const auto chunk = chunkOf (p);
+            const auto saved = xmlOf (chunk);
+            const auto* child = saved->getChildByAttribute ("id", s.id);
+            ASSERT_NE (child, nullptr) << where;
+            EXPECT_NEAR (child->getDoubleAttribute ("value", -1.0), s.value, 1e-4) << where;
+            Processor reopened;
+            restore (reopened, chunk);
+            EXPECT_NEAR (plain (reopened, s.id), s.value, 1e-4f) << where;
+        }
+}
