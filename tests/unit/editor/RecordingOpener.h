@@ -13,17 +13,17 @@ namespace openertest
 // Stand-ins for the programs that may show a folder, first on the search path. The desktop's
 // opener succeeds and writes what it was started with: its arguments, one a line, into
 // `arguments`, and into `state` (written first) its parent, the runner that tries the openers in
-// turn, with the runner's SigBlk and SigIgn lines from /proc. Those are the settings execve
-// handed to the opener: the shell that runs the script clears its own mask and takes SIGCHLD
-// for itself, so it cannot show them. Each fallback browser succeeds too and adds its name to
-// `fallbacks`.
+// turn, with the runner's open descriptors and its SigBlk and SigIgn lines from /proc. Those are
+// what execve handed to the opener: the shell that runs the script clears its own mask and takes
+// SIGCHLD for itself, so it cannot show them. Each fallback browser succeeds too and adds its
+// name to `fallbacks`.
 struct RecordingOpener
 {
     RecordingOpener()
     {
         EXPECT_TRUE (bin.createDirectory());
         install ("xdg-open",
-                 "{ echo \"runner $PPID\"; grep -E '^Sig(Blk|Ign):' /proc/$PPID/status; } > " + quoted (state) + "\n"
+                 "{ echo \"runner $PPID\"; echo descriptors $(ls /proc/$PPID/fd); grep -E '^Sig(Blk|Ign):' /proc/$PPID/status; } > " + quoted (state) + "\n"
                  "printf '%s\\n' \"$@\" > " + quoted (arguments) + ".part\n"
                  "mv " + quoted (arguments) + ".part " + quoted (arguments) + "\n");
         for (const auto* browser : { "firefox", "mozilla", "google-chrome", "chromium-browser", "opera", "konqueror" })
@@ -42,21 +42,22 @@ struct RecordingOpener
     }
 
     // The runner's process id as the opener wrote it, or 0.
-    pid_t runner() const
+    pid_t runner() const { return (pid_t) stateField ("runner").getIntValue(); }
+
+    // The runner's open descriptors, or none when the opener did not write them.
+    juce::Array<int> runnerDescriptors() const
     {
-        for (const auto& line : juce::StringArray::fromLines (state.loadFileAsString()))
-            if (line.startsWith ("runner "))
-                return (pid_t) line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
-        return 0;
+        juce::Array<int> descriptors;
+        for (const auto& number : juce::StringArray::fromTokens (stateField ("descriptors"), false))
+            descriptors.add (number.getIntValue());
+        return descriptors;
     }
 
-    // The mask of a SigBlk or SigIgn line ("SigBlk"), or all bits set when it is missing.
+    // The runner's mask from its SigBlk or SigIgn line, or every bit set when it is missing.
     juce::uint64 signalMask (const juce::String& field) const
     {
-        for (const auto& line : juce::StringArray::fromLines (state.loadFileAsString()))
-            if (line.startsWith (field + ":"))
-                return (juce::uint64) line.fromFirstOccurrenceOf (":", false, false).trim().getHexValue64();
-        return ~juce::uint64 {};
+        const auto value = stateField (field + ":");
+        return value.isEmpty() ? ~juce::uint64 {} : (juce::uint64) value.getHexValue64();
     }
 
     const juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
@@ -67,6 +68,15 @@ struct RecordingOpener
     juce::String previousPath;
 
 private:
+    // What follows `name` on the line of `state` that starts with it, trimmed; empty when no line does.
+    juce::String stateField (const juce::String& name) const
+    {
+        for (const auto& line : juce::StringArray::fromLines (state.loadFileAsString()))
+            if (line.startsWith (name + " ") || line.startsWith (name + "\t"))
+                return line.substring (name.length()).trim();
+        return {};
+    }
+
     static juce::String quoted (const juce::File& file) { return "\"" + file.getFullPathName() + "\""; }
 
     void install (const juce::String& name, const juce::String& body) const
