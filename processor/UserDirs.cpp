@@ -2,6 +2,10 @@
 
 #include "processor/GuardedXml.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 namespace
 {
 juce::File home() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
@@ -21,11 +25,40 @@ juce::String expandedPath (const juce::String& value, const juce::File& homeFold
     return value.startsWithChar ('/') ? value : juce::String();
 }
 
-// The existing folder that `key` names in the text of a user-dirs file ("$HOME/Music" or an
-// absolute path, quoted or not): the first line that names one, as the framework took it.
-juce::File userDirsEntry (const juce::String& text, const juce::String& key, const juce::File& homeFolder)
+// A line the reader takes: valid UTF-8 without a NUL (no path holds one, and the framework's
+// string would end there).
+bool isTextLine (const char* line, int numBytes)
 {
-    for (const auto& line : juce::StringArray::fromLines (text))
+    return std::memchr (line, 0, (size_t) numBytes) == nullptr
+        && juce::CharPointer_UTF8::isValidString (line, numBytes);
+}
+
+// The lines of a user-dirs file that are text, each ended by '\n', '\r' or "\r\n". A leading
+// byte-order mark is not part of the first line, and a line that is not text is left out on its
+// own, so one stray byte (a Latin-1 folder name, say) costs no other line.
+juce::StringArray textLines (const juce::MemoryBlock& bytes)
+{
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    std::string_view rest (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (rest.starts_with (byteOrderMark))
+        rest.remove_prefix (byteOrderMark.size());
+
+    juce::StringArray lines;
+    while (! rest.empty())
+    {
+        const auto length = std::min (rest.find_first_of ("\r\n"), rest.size());
+        if (isTextLine (rest.data(), (int) length))
+            lines.add (juce::String::fromUTF8 (rest.data(), (int) length));
+        rest.remove_prefix (std::min (length + 1, rest.size()));
+    }
+    return lines;
+}
+
+// The existing folder that `key` names in the lines of a user-dirs file ("$HOME/Music" or an
+// absolute path, quoted or not): the first line that names one, as the framework took it.
+juce::File userDirsEntry (const juce::StringArray& lines, const juce::String& key, const juce::File& homeFolder)
+{
+    for (const auto& line : lines)
     {
         const auto trimmed = line.trimStart();
         if (! trimmed.startsWith (key))
@@ -57,11 +90,7 @@ juce::File userDirsFolder (const juce::String& key, const char* fallbackName)
     if (! readBoundedRegularFile (homeFolder.getChildFile (".config/user-dirs.dirs"), userDirsMaxBytes, bytes))
         return fallback;
 
-    const auto* utf8 = static_cast<const char*> (bytes.getData());
-    if (bytes.isEmpty() || ! juce::CharPointer_UTF8::isValidString (utf8, (int) bytes.getSize()))
-        return fallback;
-
-    const auto named = userDirsEntry (juce::String::fromUTF8 (utf8, (int) bytes.getSize()), key, homeFolder);
+    const auto named = userDirsEntry (textLines (bytes), key, homeFolder);
     return named == juce::File() ? fallback : named;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "AssertionLog.h"
 #include "MessagePump.h"
 #include "PanelTestKit.h"
+#include "RecordingOpener.h"
 
 #include "content/FactoryPresets.h"
 #include "content/UserFolders.h"
@@ -11,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <unistd.h>
+#include <optional>
 
 using panelkit::findEntry;
 using panelkit::findText;
@@ -556,50 +556,48 @@ struct MusicFolderNamed
     const juce::File music;
 };
 
-// A stand-in for the desktop's opener, first on the search path: it writes the arguments it was
-// given, one a line, into a record file.
-struct RecordingOpener
-{
-    RecordingOpener()
-    {
-        EXPECT_TRUE (bin.createDirectory());
-        const auto script = bin.getChildFile ("xdg-open");
-        EXPECT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record.getFullPathName() + ".part\"\n"
-                                             "mv \"" + record.getFullPathName() + ".part\" \"" + record.getFullPathName() + "\"\n",
-                                             false, false, nullptr));
-        EXPECT_TRUE (script.setExecutePermission (true));
-        previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-        ::setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
-    }
-
-    ~RecordingOpener()
-    {
-        ::setenv ("PATH", previousPath.toRawUTF8(), 1);
-        bin.deleteRecursively();
-        record.deleteFile();
-    }
-
-    const juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const juce::File bin = home.getChildFile ("opener-bin");
-    const juce::File record = home.getChildFile ("opener-arguments.txt");
-    juce::String previousPath;
-};
 } // namespace
 
 // A folder name that a shell would take as a command reaches the opener as one argument,
-// unchanged, and runs nothing.
+// unchanged, and runs nothing. The opener that succeeds is the only one started, and it starts
+// with the default signal settings, also when the host's thread ignores SIGCHLD and SIGPIPE and
+// blocks every signal.
 TEST_F (BarFixture, OpeningTheFolderPassesItsPathAsItIs)
 {
+    struct SignalCase
+    {
+        const char* name;
+        bool hostile;
+    };
+    constexpr SignalCase cases[] = { { "the test's own signals", false }, { "SIGCHLD ignored, signals blocked", true } };
+
     MusicFolderNamed music ("Mu$(touch X)sic");
-    RecordingOpener opener;
     ui::setRevealHandler ({});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        openertest::RecordingOpener opener;
+        {
+            std::optional<openertest::HostileSignals> hostile;
+            if (c.hostile)
+                hostile.emplace();
+            bar->handlePresetMenu (100001);
+        }
+        const auto presets = music.music.getChildFile ("Trevanti/Presets");
+        ASSERT_TRUE (presets.isDirectory());
 
-    bar->handlePresetMenu (100001);
-    const auto presets = music.music.getChildFile ("Trevanti/Presets");
-    ASSERT_TRUE (presets.isDirectory());
+        ASSERT_TRUE (hostkit::pollUntil ([&] { return opener.arguments.existsAsFile(); }, [] { juce::Thread::sleep (5); }))
+            << "the opener never ran";
+        EXPECT_EQ (opener.arguments.loadFileAsString(), presets.getFullPathName() + "\n");
 
-    ASSERT_TRUE (hostkit::pollUntil ([&] { return opener.record.existsAsFile(); }, [] { juce::Thread::sleep (5); }))
-        << "the opener never ran";
-    EXPECT_EQ (opener.record.loadFileAsString(), presets.getFullPathName() + "\n");
-    EXPECT_FALSE (music.scratch.getChildFile ("X").exists()) << "the folder's name ran as a command";
+        const auto runner = opener.runner();
+        ASSERT_GT (runner, 0);
+        ASSERT_TRUE (hostkit::pollUntil ([&] { return openertest::processEnded (runner); }, [] { juce::Thread::sleep (5); }))
+            << "the runner never ended";
+        EXPECT_FALSE (opener.fallbacks.existsAsFile()) << "after a successful opener: " << opener.fallbacks.loadFileAsString();
+        EXPECT_EQ (opener.signalMask ("SigBlk"), 0u) << "the opener started with signals blocked";
+        EXPECT_EQ (opener.signalMask ("SigIgn") & (openertest::signalBit (SIGCHLD) | openertest::signalBit (SIGPIPE)), 0u)
+            << "the opener started with SIGCHLD or SIGPIPE ignored";
+        EXPECT_FALSE (music.scratch.getChildFile ("X").exists()) << "the folder's name ran as a command";
+    }
 }

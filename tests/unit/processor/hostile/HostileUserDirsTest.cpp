@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -17,7 +18,7 @@ juce::File userDirsFile() { return home().getChildFile (".config/user-dirs.dirs"
 juce::File defaultMusic() { return home().getChildFile ("Music"); }
 juce::File namedMusic() { return home().getChildFile ("Audio Work"); }
 
-const juce::String namingLine = "XDG_MUSIC_DIR=\"$HOME/Audio Work\"\n";
+const std::string namingLine = "XDG_MUSIC_DIR=\"$HOME/Audio Work\"\n";
 
 // One thing at the user-dirs path, and whether the Music folder it names is to be used.
 struct UserDirsCase
@@ -27,10 +28,11 @@ struct UserDirsCase
     bool namedFolderUsed;
 };
 
-void writeUserDirs (const juce::String& text)
+// The file's bytes as they are, valid UTF-8 or not.
+void writeUserDirs (const std::string& bytes)
 {
     ASSERT_TRUE (userDirsFile().getParentDirectory().createDirectory());
-    ASSERT_TRUE (userDirsFile().replaceWithText (text, false, false, nullptr));
+    ASSERT_TRUE (userDirsFile().replaceWithData (bytes.data(), bytes.size()));
 }
 
 void linkUserDirsTo (const char* target)
@@ -49,10 +51,15 @@ void clean()
 
 // The Music folder is looked up in the user's user-dirs file as each instance is made. Whatever
 // lies at that path, making the instance returns, and only a regular file of a sensible size
-// names the folder; anything else leaves it at ~/Music. The settings path never reads the file.
+// names the folder; anything else leaves it at ~/Music. In a file, a line that is not UTF-8 text
+// and a leading byte-order mark cost no other line. The settings path reads the same file for
+// its XDG_CONFIG_HOME line, which none of these name: it stays in ~/.config.
 TEST (HostileUserDirs, OnlyASmallRegularFileNamesTheMusicFolder)
 {
-    const juce::String padding = "# " + juce::String::repeatedString ("x", 1024 * 1024) + "\n";
+    using namespace std::string_literals;
+    const std::string padding = "# " + std::string (1024 * 1024, 'x') + "\n";
+    const std::string latin1Line = "XDG_DOCUMENTS_DIR=\"$HOME/Caf\xE9\"\n";
+    const std::string nulLine = "XDG_DESKTOP_DIR=\"$HOME/Desk\0top\"\n"s;
     std::optional<BlockingPipe> pipe;
     const UserDirsCase cases[] = {
         { "good file", [&] { writeUserDirs ("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + namingLine); }, true },
@@ -60,6 +67,9 @@ TEST (HostileUserDirs, OnlyASmallRegularFileNamesTheMusicFolder)
         { "link to /dev/zero", [&] { linkUserDirsTo ("/dev/zero"); }, false },
         { "directory", [&] { ASSERT_TRUE (userDirsFile().getChildFile ("user-dirs.dirs").createDirectory()); }, false },
         { "above the size cap", [&] { writeUserDirs (namingLine + padding); }, false },
+        { "a Latin-1 line before", [&] { writeUserDirs (latin1Line + namingLine); }, true },
+        { "a line with a NUL before", [&] { writeUserDirs (nulLine + namingLine); }, true },
+        { "byte-order mark", [&] { writeUserDirs ("\xEF\xBB\xBF" + namingLine); }, true },
     };
 
     for (const auto& c : cases)
