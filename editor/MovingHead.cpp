@@ -30,7 +30,7 @@ MovingHead::Areas MovingHead::moveTo (const Place& now) noexcept
     if (before == after)
         return areas;
     shown = now;
-    if (! before.isEmpty() && ! after.isEmpty() && before.expanded (mergeWithinPx, 0).intersects (after))
+    if (! before.isEmpty() && ! after.isEmpty() && before.expanded (mergePx, 0).intersects (after))
     {
         areas.add (before.getUnion (after));
         return areas;

@@ -15,6 +15,9 @@ namespace ui
 class MovingHead
 {
 public:
+    // Old and new areas closer than mergeWithinPx (sideways) are repainted as one strip.
+    explicit MovingHead (int mergeWithinPx = nearPx) noexcept : mergePx (mergeWithinPx) {}
+
     // Where the head stands: the area its drawing covers, in the view's coordinates (empty while
     // the view shows none), and the position it stands for, in the view's own unit, for a view
     // that draws more over that area than a bar.
@@ -42,8 +45,8 @@ public:
 
     // The tick: the head now stands at `now`. Gives the areas to repaint: none while it stays in
     // its pixels (the place drawn is kept, position and all), the old and the new area as one
-    // strip when they lie within mergeWithinPx of each other, else each alone; only the old one
-    // when the head goes (stopped, another row or page), only the new one when it comes.
+    // strip when they lie near each other, else each alone; only the old one when the head goes
+    // (stopped, another row or page), only the new one when it comes.
     [[nodiscard]] Areas moveTo (const Place& now) noexcept;
     // A move whose areas view repaints; gives them too.
     Areas moveIn (juce::Component& view, const Place& now);
@@ -56,9 +59,12 @@ public:
     // Fills the head's area: the whole head of a view whose head is a plain bar.
     void paint (juce::Graphics& g, juce::Colour colour) const;
 
-    static constexpr int mergeWithinPx = 24;
+    static constexpr int nearPx = 24;
+    // For a view that wants one strip whatever the distance.
+    static constexpr int alwaysOneStrip = 1 << 24;
 
 private:
+    const int mergePx;
     Place shown;
 };
 } // namespace ui

@@ -154,7 +154,10 @@ private:
     int lastInsertIndex = -1;
     double lastInsertTime = 0.0;
     int lastPlayheadX = 0;  // the line's x when the play head was last taken while shown
-    ui::MovingHead head;  // its position: the build's fraction, 0 .. 1
+    // Its position is the build's fraction, 0 .. 1. One strip per move: the paint copies what
+    // lies under the head from the still layer only where its clip's bounds are strips the head
+    // asked for, and two strips apart would be bounded by the plot between them.
+    ui::MovingHead head { ui::MovingHead::alwaysOneStrip };
     StillLayer stillLayer { true };
     bool showShapes = false;
     std::vector<CurvePoint> points, pointsAtPress;

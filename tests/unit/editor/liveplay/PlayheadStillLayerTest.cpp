@@ -51,7 +51,8 @@ TEST (PlayheadStillLayer, StripsOverTheCopyGiveTheFullPaintsPicture)
         EXPECT_EQ (shown.getPixelAt (0, 0), ui::currentTheme()[0]) << "the corners in the window's colour";
         const int redraws = editor.getStillLayer().redraws();
 
-        // The play head moves on, then wraps to the start: each strip is copied, not drawn again.
+        // The play head moves on, jumps, then wraps to the start: each strip is copied, not drawn
+        // again.
         for (const double beat : { 16.4, 17.0, 21.5, 1.0 })
         {
             processor.buildBeat = beat;
@@ -59,9 +60,10 @@ TEST (PlayheadStillLayer, StripsOverTheCopyGiveTheFullPaintsPicture)
         }
         EXPECT_EQ (editor.getStillLayer().redraws(), redraws) << scale;
 
+        // (A strip's edge that cuts through a control bar button may blend it a shade apart.)
         juce::Image full (juce::Image::RGB, w, h, true);
         paintInto (full, editor, scale);
-        EXPECT_LE (editortest::largestChannelDifference (shown, full), 1) << scale;
+        EXPECT_LE (editortest::largestChannelDifference (shown, full), 2) << scale;
         EXPECT_EQ (editor.getStillLayer().redraws(), redraws + 1) << "a paint beyond the play head's strip draws the copy";
 
         // Anything else repainted with the strip is drawn again, not copied: a lane edited
