@@ -7,11 +7,11 @@
 #include "engine/ChoiceLists.h"
 #include "processor/LofterisAudioProcessor.h"
 
-#include "../EditorMouse.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -120,6 +120,12 @@ struct BigWindowRig : HeadRig
     ChopBigView view;
 };
 
+// The channels of a pixel of an image in the framework's 32-bit format, as stored.
+const juce::uint8* pixelAt (const juce::Image::BitmapData& data, int x, int y)
+{
+    return data.getLinePointer (y) + x * data.pixelStride;
+}
+
 // Counts head lines: neighbouring columns whose pixels are near white over most of a band make
 // one line (a head at a fraction of a pixel covers two or three).
 int headLines (const juce::Image& picture, juce::Point<int> origin, const Head& head)
@@ -130,16 +136,17 @@ int headLines (const juce::Image& picture, juce::Point<int> origin, const Head& 
     for (auto band : head.bands)
     {
         band -= origin;
-        bool inLine = false;
-        for (int x = band.getX(); x < band.getRight(); ++x)
-        {
-            int bright = 0;
-            for (int y = band.getY(); y < band.getBottom(); ++y)
+        std::vector<int> bright ((size_t) band.getWidth());
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+            for (int x = band.getX(); x < band.getRight(); ++x)
             {
-                const auto c = data.getPixelColour (x, y);
-                bright += std::min ({ c.getRed(), c.getGreen(), c.getBlue() }) >= brightLevel ? 1 : 0;
+                const auto* p = pixelAt (data, x, y);  // opaque: the colour channels are as shown
+                bright[(size_t) (x - band.getX())] += std::min ({ p[0], p[1], p[2] }) >= brightLevel ? 1 : 0;
             }
-            const bool isHead = bright * 10 >= band.getHeight() * 6;
+        bool inLine = false;
+        for (const int n : bright)
+        {
+            const bool isHead = n * 10 >= band.getHeight() * 6;
             lines += isHead && ! inLine ? 1 : 0;
             inLine = isHead;
         }
@@ -152,11 +159,22 @@ int headLines (const juce::Image& picture, juce::Point<int> origin, const Head& 
 // far more.
 int pixelsApart (const juce::Image& a, const juce::Image& b)
 {
+    constexpr int roundingSteps = 4;
     const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
     int n = 0;
     for (int y = 0; y < a.getHeight(); ++y)
+    {
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) == 0)
+            continue;  // most lines: the same bytes
         for (int x = 0; x < a.getWidth(); ++x)
-            n += editortest::near (da.getPixelColour (x, y), db.getPixelColour (x, y), 4) ? 0 : 1;
+        {
+            const auto *p = pixelAt (da, x, y), *q = pixelAt (db, x, y);
+            bool apart = false;
+            for (int c = 0; c < 4; ++c)
+                apart = apart || std::abs (p[c] - q[c]) > roundingSteps;
+            n += apart ? 1 : 0;
+        }
+    }
     return n;
 }
 
@@ -229,6 +247,7 @@ struct PlayHeads : ::testing::TestWithParam<ViewCase>
         juce::Image image (juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
         {
             juce::Graphics g (image);
+            g.reduceClipRegion (rig->viewArea());
             w.paintEntireComponent (g, false);
         }
         return image.getClippedImage (rig->viewArea()).createCopy();
@@ -268,7 +287,8 @@ struct PlayHeads : ::testing::TestWithParam<ViewCase>
 
 // Over a pass of the build and past its loop: small steps, the rows of the hit grid in turn, a
 // whole repaint (an edit, the window exposed) with the head moved since the tick, tempo changes
-// from 128 to 60 and 200 BPM, the view put away for a while and shown again, a stop and a start.
+// from 128 to 60 and 200 BPM, the view put away for a while and shown again, a stop and a start,
+// and a stop while the view is put away.
 TEST_P (PlayHeads, EveryTickPaintsOneHeadWhereTheWholePaintHasIt)
 {
     const double buildBeats = GetParam().bars * 4.0;
@@ -311,6 +331,13 @@ TEST_P (PlayHeads, EveryTickPaintsOneHeadWhereTheWholePaintHasIt)
     processor.isPlaying = true;
     tickThenPaintLate (1.0);
     ASSERT_TRUE (looksWhole ("started again"));
+
+    rig->hide();
+    tickThenPaintLate (0.0);
+    processor.isPlaying = false;
+    rig->tick();
+    rig->show();
+    ASSERT_TRUE (looksWhole ("stopped while put away"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Views, PlayHeads, ::testing::ValuesIn (viewCases),
