@@ -99,7 +99,6 @@ public:
     double getLengthBeats() const noexcept { return lengthBeats; }
     double getGapBeats() const noexcept { return gapBeats; }
     int getLastPlayheadX() const noexcept { return lastPlayheadX; }
-    const ui::MovingHead& playhead() const noexcept { return head; }
     const StillLayer& getStillLayer() const noexcept { return stillLayer; }
     const std::vector<lft::Hit>& getHits() const noexcept { return hits; }
 

@@ -48,7 +48,6 @@ public:
     // Takes the play head's place again and repaints the whole roll: after a change of the
     // build's length or of what the roll shows.
     void refresh();
-    const ui::MovingHead& playhead() const noexcept { return head; }
 
     // Snap grid in beats; the big editor's grid choice writes it.
     double grid = 0.25;

@@ -53,7 +53,6 @@ public:
     // Takes the play head's place again for a paint of the whole grid that follows (a new size,
     // page or length, the page shown again).
     void retakePlayhead();
-    const ui::MovingHead& playhead() const noexcept { return head; }
     // Repaints the whole grid when the hits or the build's end differ from what the last check
     // saw. The check keeps its own record: a paint of the play head's strip shows too little to
     // stand for the picture.

@@ -316,12 +316,13 @@ void PatternPage::openBig()
 std::vector<juce::Rectangle<int>> PatternPage::playheadRepaintAreas()
 {
     std::vector<juce::Rectangle<int>> areas;
-    for (auto [areasOfView, view] : { std::pair { hitGrid.movePlayhead(), (juce::Component*) &hitGrid },
-                                      std::pair { rateLane.movePlayhead(), (juce::Component*) &rateLane } })
+    const auto addInPage = [&areas] (const juce::Component& view, ui::MovingHead::Areas moved)
     {
-        areasOfView.offsetAll (view->getPosition());
-        areas.insert (areas.end(), areasOfView.begin(), areasOfView.end());
-    }
+        moved.offsetAll (view.getPosition());
+        areas.insert (areas.end(), moved.begin(), moved.end());
+    };
+    addInPage (hitGrid, hitGrid.movePlayhead());
+    addInPage (rateLane, rateLane.movePlayhead());
     return areas;
 }
 

@@ -43,7 +43,6 @@ public:
     // Takes the play head's place again for a paint of the whole strip that follows (a new size
     // or length, the page shown again).
     void retakePlayhead();
-    const ui::MovingHead& playhead() const noexcept { return head; }
     // Repaints the whole strip when what it draws from differs from what the last check saw.
     // The check keeps its own record: a paint of the play head's column shows too little to
     // stand for the picture.
