@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -207,6 +208,8 @@ const ViewCase viewCases[] = {
     { "PATTERN page 1920 x 1300", 1, oneBar, [] (auto& p) { return patternPageAt (p, largeWindow); } },
     { "PATTERN page 1920 x 1300", 8, eightBars, [] (auto& p) { return patternPageAt (p, largeWindow); } },
     { "BUILD page 1280 x 800", 1, oneBar, [] (auto& p) { return buildPageAt (p, smallWindow); } },
+    { "BUILD page 1280 x 800", 8, eightBars, [] (auto& p) { return buildPageAt (p, smallWindow); } },
+    { "BUILD page 1920 x 1300", 1, oneBar, [] (auto& p) { return buildPageAt (p, largeWindow); } },
     { "BUILD page 1920 x 1300", 8, eightBars, [] (auto& p) { return buildPageAt (p, largeWindow); } },
     { "big window", 1, oneBar, [] (auto& p) { return std::make_unique<BigWindowRig> (p); } },
     { "big window", 8, eightBars, [] (auto& p) { return std::make_unique<BigWindowRig> (p); } },
@@ -238,9 +241,9 @@ struct PlayHeads : ::testing::TestWithParam<ViewCase>
     // The window's picture of the view, painted over its last one where it was asked to.
     juce::Image shown() { return holder.createComponentSnapshot (rig->viewArea()); }
 
-    // The view in a whole paint of the window at this moment. (The whole window, as the kept
-    // picture was first painted: a paint through an origin moved to the view rasterises a few
-    // anti-aliased edges a shade apart.)
+    // The view in a whole paint of the window at this moment. (Painted in the window's own
+    // coordinates, as the kept picture is: a paint through an origin moved to the view rasterises
+    // a few anti-aliased edges a shade apart.)
     juce::Image whole()
     {
         auto& w = rig->window();
