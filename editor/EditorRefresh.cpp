@@ -220,7 +220,7 @@ void LofterisAudioProcessorEditor::repaintMovingParts (const ui::TickActions& a)
     }
     if (a.stopped)
     {
-        curveEditor.repaint();  // takes the playhead away
+        curveEditor.repaintPlayhead();  // takes the play head away, from where it was drawn
         if (patternPage.isVisible())
             patternPage.repaintPlayheads();
     }

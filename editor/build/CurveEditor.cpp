@@ -111,6 +111,7 @@ void CurveEditor::modeButtonClicked (int mode, juce::Button& b)
 
 void CurveEditor::resized()
 {
+    retakePlayhead();
     const int w = getWidth(), h = getHeight();
     juce::Rectangle<int> bar (12, 4, juce::jmax (w - 24, 0), juce::jmin (juce::jmax (h - 8, 0), 20));
     auto& c = controls;
@@ -150,8 +151,10 @@ void CurveEditor::setPatternLayout (int, int bars, double gap)
     lengthBeats = bars * 4.0;
     gapBeats = gap;
     hits = std::move (newHits);
-    if (! same)
-        repaint();
+    if (same)
+        return;
+    retakePlayhead();  // the length may have changed
+    repaint();
 }
 
 void CurveEditor::refresh()
@@ -240,23 +243,49 @@ void CurveEditor::changed()
         onChange();
 }
 
-juce::Rectangle<int> CurveEditor::repaintPlayhead()
+ui::MovingHead::Place CurveEditor::playheadNow() const
 {
-    const double length = lengthBeats > 0.0 ? lengthBeats : 1.0;
-    const int x = juce::roundToInt (plotLeft + playheadPosition (length) * plotWidth());
-    const int pw = (int) plotWidth();
+    if (! processor.isPlaying.load())
+        return {};
+    const double length = lengthBeats > 0.0 ? lengthBeats : 4.0;
+    double r = std::fmod (processor.buildBeat.load(), length);
+    if (r < 0.0)
+        r += length;
+    if (! std::isfinite (r))
+        r = 0.0;
+    const double t = r / length;
+    const int x = juce::roundToInt (plotLeft + t * plotWidth());
     // From the top of the current lane's dot at the plot's top to the line's end under the hit
     // row: the control bar above stays out of it.
     const int top = (int) plotTop - playheadDotReach;
     const int h = juce::jmax (0, (int) std::ceil (plotBottom()) + hitRowsHeight + 1 - top);
+    return { juce::Rectangle<int> (x - playheadStripReach, top, 2 * playheadStripReach, h).toFloat(), t };
+}
 
-    juce::Rectangle<int> strip;
-    if (x < lastPlayheadX)
-        strip = { 76, top, pw + 24, h };
-    else
-        strip = { lastPlayheadX - 12, top, x - lastPlayheadX + 24, h };
-    stillLayer.movingPartRepainted (strip);
-    repaint (strip);
-    lastPlayheadX = x;
-    return strip;
+ui::MovingHead::Areas CurveEditor::repaintPlayhead()
+{
+    const auto areas = head.moveTo (playheadNow());
+    if (head.isShown())
+        lastPlayheadX = head.place().bounds().getX() + playheadStripReach;
+    for (const auto& strip : areas)
+    {
+        stillLayer.movingPartRepainted (strip);
+        repaint (strip);
+    }
+    return areas;
+}
+
+void CurveEditor::retakePlayhead()
+{
+    head.retake (playheadNow());
+    if (head.isShown())
+        lastPlayheadX = head.place().bounds().getX() + playheadStripReach;
+}
+
+void CurveEditor::visibilityChanged()
+{
+    // A head drawn before the editor was hidden may stand anywhere now, or nowhere: the editor
+    // shown again is painted whole, with the head where the build stands.
+    if (isVisible())
+        retakePlayhead();
 }

@@ -4,6 +4,7 @@
 #include "processor/LofterisAudioProcessor.h"
 
 #include "editor/Fonts.h"
+#include "editor/MovingHead.h"
 #include "editor/build/StillLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,6 +42,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
 
     // Dropped files belong to the sample slots.
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
@@ -53,8 +55,10 @@ public:
     void stepGrid (int delta);
     void selectAllPoints();
     void deleteSelectedPoints();
-    // Repaints the strip the play head moved through since the last call; gives the strip.
-    juce::Rectangle<int> repaintPlayhead();
+    // The tick: the play head moves to where the build stands now (nowhere while the host is
+    // stopped), and the strips where it was drawn and where it stands, its line and its dots
+    // included, are repainted; gives them.
+    ui::MovingHead::Areas repaintPlayhead();
     void stepShape (int delta);
 
     // The hit and chop rows' editing and the menus that open from the curve editor.
@@ -126,6 +130,7 @@ private:
     static constexpr int shortDecay = 8;  // the chop kind that is always a segment of its own, one step long
     static constexpr int hitRowsHeight = 89;  // the chop rows and the hit row under the plot, where the play head runs on
     static constexpr int playheadDotReach = 10;  // the current lane's dot on the play head, its radius and a pixel
+    static constexpr int playheadStripReach = 12;  // the play head's strip, each side of its line
 
     int shownLane() const noexcept;
     // How far the mouse is from where a press began, in whole pixels.
@@ -147,7 +152,11 @@ private:
     int editMode = pointsMode;
     int lastInsertIndex = -1;
     double lastInsertTime = 0.0;
-    int lastPlayheadX = 0;
+    int lastPlayheadX = 0;  // the line's x when the play head was last taken while shown
+    // Its position is the build's fraction, 0 .. 1. One strip per move: the paint copies what
+    // lies under the head from the still layer only where its clip's bounds are strips the head
+    // asked for, and two strips apart would be bounded by the plot between them.
+    ui::MovingHead head { ui::MovingHead::alwaysOneStrip };
     StillLayer stillLayer { true };
     bool showShapes = false;
     std::vector<CurvePoint> points, pointsAtPress;
@@ -194,8 +203,10 @@ private:
     // Painting, layer by layer (CurveEditorPaint*.cpp); everything but the play head and the
     // shapes panel, in order.
     void paintUnderPlayhead (juce::Graphics& g, const PaintContext& c);
-    // Where the play head stands in a build of length beats, 0 .. 1.
-    double playheadPosition (double length) const;
+    // Where the play head stands now (nowhere while the host is stopped); the paint draws the
+    // place the last tick took instead.
+    ui::MovingHead::Place playheadNow() const;
+    void retakePlayhead();
     void paintGrid (juce::Graphics& g, const PaintContext& c) const;
     void paintGuides (juce::Graphics& g, const PaintContext& c) const;
     void paintBuildEnd (juce::Graphics& g, const PaintContext& c) const;

@@ -84,7 +84,7 @@ void CurveEditor::paint (juce::Graphics& g)
     c.clip = g.getClipBounds();
     c.firstColumn = juce::jmax (0, (int) std::floor ((float) c.clip.getX() - plotLeft - strokeMargin));
     c.lastColumn = juce::jmin ((int) c.pw - 1, (int) std::ceil ((float) c.clip.getRight() - plotLeft + strokeMargin));
-    c.playhead = playheadPosition (c.length);
+    c.playhead = head.place().position;
 
     // While the host plays only the play head moves: it is drawn over a copy of the rest, which
     // is drawn again only where something else repainted. The shapes panel covers the play
@@ -110,16 +110,6 @@ void CurveEditor::paint (juce::Graphics& g)
     if (! allLanesRead)
         playheadlanes::readAround (processor, c.playhead, c.curves);
     paintPlayhead (g, c);
-}
-
-double CurveEditor::playheadPosition (double length) const
-{
-    double r = std::fmod (processor.buildBeat.load(), length);
-    if (r < 0.0)
-        r += length;
-    if (! std::isfinite (r))
-        r = 0.0;
-    return r / length;
 }
 
 void CurveEditor::paintUnderPlayhead (juce::Graphics& g, const PaintContext& c)

@@ -210,7 +210,7 @@ void CurveEditor::paintHitRow (juce::Graphics& g, const PaintContext& c) const
 
 void CurveEditor::paintPlayhead (juce::Graphics& g, const PaintContext& c) const
 {
-    if (! processor.isPlaying.load())
+    if (! head.isShown())
         return;
 
     const double t = c.playhead;

@@ -41,7 +41,7 @@ bool LfoScope::Shown::operator== (const Shown& o) const noexcept
         && rateDrawn == o.rateDrawn;
 }
 
-int LfoScope::shownBar (const EngineParams& p) const
+int LfoScope::barNow (const EngineParams& p) const
 {
     const int bars = barCount (p);
     int b = bar;
@@ -61,7 +61,7 @@ LfoScope::Shown LfoScope::shownNow() const
     EngineParams p;
     processor.snapshotParams (p);
     Shown s;
-    s.bar = shownBar (p);
+    s.bar = barNow (p);
     s.bars = barCount (p);
     s.follow = follow;
     s.bpm = processor.hostBpm.load();
@@ -114,7 +114,7 @@ LfoScope::Texts LfoScope::textsFor (const EngineParams& p, const LaneCurves& lan
     const double bpm = processor.hostBpm.load();
 
     Texts t;
-    t.bar = shownBar (p);
+    t.bar = juce::jlimit (0, bars - 1, bar);
     t.header = "BAR " + juce::String (t.bar + 1) + " / " + juce::String (bars);
     if (follow)
         t.header << "  (follows play)";
@@ -137,7 +137,7 @@ void LfoScope::mouseUp (const juce::MouseEvent& e)
     const int bars = barCount (p);
     const int w = getWidth();
     // The arrows step from the bar on screen, which may be the play position's.
-    bar = shownBar (p);
+    bar = juce::jlimit (0, bars - 1, bar);
     const float rightLimit = w <= 12 ? -12.0f : (float) (w - arrowZone);
     if (e.position.x < (float) arrowZone)
     {
@@ -152,6 +152,7 @@ void LfoScope::mouseUp (const juce::MouseEvent& e)
     else
     {
         follow = ! follow;
+        bar = barNow (p);  // following again: the play position's bar at once
     }
     repaint();
 }
@@ -167,7 +168,7 @@ void LfoScope::paint (juce::Graphics& g)
     processor.snapshotParams (p);
     const auto lanes = std::make_unique<LaneCurves> (processor.laneCurves());
     const auto shown = textsFor (p, *lanes);
-    bar = shown.bar;
+    bar = shown.bar;  // kept inside a build that became shorter
 
     // Header: the arrows at both ends, the bar between them.
     const int t = juce::jmax (w - 12, 0);

@@ -18,8 +18,7 @@ class LfoScope : public juce::Component
 public:
     explicit LfoScope (LofterisAudioProcessor& processor);
 
-    // What the scope shows now: the bar (following play when it does) with its header and
-    // readout lines.
+    // What the scope shows: its bar with the header and readout lines.
     struct Texts
     {
         int bar = 0;
@@ -27,16 +26,18 @@ public:
     };
     Texts texts() const;
 
-    // Repaints only when the picture would differ from the last one this asked for: the bar,
+    // The editor's tick: takes the bar to show (the play position's while following play) and
+    // repaints only when the picture would differ from the last one this asked for: the bar,
     // the values it reads, the lanes or the tempo changed. Allocates nothing. True when it
-    // asked for a repaint.
+    // asked for a repaint. The paint shows the bar taken here, never the play position at the
+    // paint's moment, so a paint of a part of the scope matches the rest.
     bool repaintIfChanged();
 
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
     LofterisAudioProcessor& processor;
-    int bar = 0;
+    int bar = 0;  // the bar shown: chosen with the arrows, or taken from play by the tick
     bool follow = false;
 
     static constexpr int arrowZone = 24;
@@ -59,7 +60,8 @@ private:
     };
     Shown shownNow() const;
     Texts textsFor (const EngineParams& p, const LaneCurves& lanes) const;
-    int shownBar (const EngineParams& p) const;
+    // The bar to show now: the play position's while following play, else the one chosen.
+    int barNow (const EngineParams& p) const;
     void paintGrid (juce::Graphics& g, int pw, int bottom) const;
     void paintCurve (juce::Graphics& g, const EngineParams& p, const LaneCurves& lanes, int pw, int ph) const;
 

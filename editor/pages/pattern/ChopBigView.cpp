@@ -187,7 +187,7 @@ void ChopBigView::refresh()
     const bool midiMode = seqEditor.isMelodyMode();
     stepsButton.setToggleState (! midiMode, juce::dontSendNotification);
     midiButton.setToggleState (midiMode, juce::dontSendNotification);
-    roll.repaint();
+    roll.refresh();
     seqEditor.repaint();
 }
 
@@ -198,11 +198,12 @@ void ChopBigView::timerCallback()
     if (seenNow() != seen)
         refresh();
 
+    // The roll's head repaints nothing while it stays in its column.
+    roll.repaintPlayhead();
     const double b = processor.buildBeat.load();
     if (std::abs (b - lastBeat) > 1.0e-4)
     {
         lastBeat = b;
-        roll.repaintPlayhead();
         seqEditor.repaint();
     }
 }

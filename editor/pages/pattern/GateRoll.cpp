@@ -295,20 +295,24 @@ void GateRoll::repaintColumn (int x, float width)
     repaint (x - 1, 0, (int) std::ceil (width) + 2, getHeight());
 }
 
-void GateRoll::repaintPlayhead()
+ui::MovingHead::Place GateRoll::playheadNow() const
 {
+    // The play head stays where the build last played while the transport stands.
     const auto f = frame();
     double beat = processor.buildBeat.load();
     beat = std::isfinite (beat) ? std::fmod (std::max (beat, 0.0), f.length) : 0.0;
-    const int x = (int) f.xOf (beat);
-    if (x == playheadX)
-        return;
-    const int top = (int) gridTop, height = (int) std::ceil (f.areaHeight());
-    if (playheadX >= 0)
-        repaint (playheadX, top, 1, height);
-    repaint (x, top, 1, height);
-    playheadX = x;
+    return { { (float) (int) f.xOf (beat), gridTop, 1.0f, (float) (int) f.areaHeight() }, beat };
 }
+
+void GateRoll::repaintPlayhead() { head.moveIn (*this, playheadNow()); }
+
+void GateRoll::refresh()
+{
+    head.retake (playheadNow());
+    repaint();
+}
+
+void GateRoll::resized() { head.retake (playheadNow()); }
 
 void GateRoll::paint (juce::Graphics& g)
 {
@@ -378,9 +382,5 @@ void GateRoll::paint (juce::Graphics& g)
         }
     }
 
-    // The play head stays where the build last played while the transport stands.
-    double beat = processor.buildBeat.load();
-    beat = std::isfinite (beat) ? std::fmod (std::max (beat, 0.0), f.length) : 0.0;
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
-    g.fillRect ((int) f.xOf (beat), (int) gridTop, 1, (int) areaHeight);
+    head.paint (g, juce::Colours::white.withAlpha ((juce::uint8) 0xcc));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Fonts.h"
+#include "editor/MovingHead.h"
 #include "engine/PatternRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +30,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     // The beat under x (0..build length); unless raw, floor-snapped to the grid and kept at
     // least one grid step before the end. Needs a positive width.
@@ -40,8 +42,12 @@ public:
     // Removes the hit under a point, if any.
     void eraseAt (juce::Point<float> position);
 
-    // The play head moved: repaints its old and new columns only, which is all that changes.
+    // The tick: the play head moves to where the build stands now, and its old and new columns
+    // are repainted, which is all that changes.
     void repaintPlayhead();
+    // Takes the play head's place again and repaints the whole roll: after a change of the
+    // build's length or of what the roll shows.
+    void refresh();
 
     // Snap grid in beats; the big editor's grid choice writes it.
     double grid = 0.25;
@@ -61,6 +67,8 @@ private:
     Frame frame() const;
     void changed();
     void repaintColumn (int x, float width);
+    // Where the play head stands now; the paint draws the place the last tick took instead.
+    ui::MovingHead::Place playheadNow() const;
 
     LofterisAudioProcessor& processor;
     int mode = none;
@@ -68,7 +76,7 @@ private:
     double grabOffset = 0.0;
     double hoverBeat = -1.0;
     std::vector<lft::Hit> snapshot;
-    int playheadX = -1;
+    ui::MovingHead head;
     // Keeps the embedded faces alive between paints, so a font call never loads one again.
     ui::TypefaceHold typefaces;
 

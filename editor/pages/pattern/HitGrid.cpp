@@ -24,6 +24,15 @@ bool HitGrid::isHeld (const lft::Hit& hit) { return hit.hold > holdThreshold; }
 
 HitGrid::HitGrid (LofterisAudioProcessor& p) : processor (p) {}
 
+void HitGrid::resized() { retakePlayhead(); }
+
+void HitGrid::showPage (int p)
+{
+    page = p;
+    retakePlayhead();
+    repaint();
+}
+
 HitGrid::BuildSpan HitGrid::buildSpan() const
 {
     EngineParams params;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "editor/MovingHead.h"
 #include "engine/PatternRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 class LofterisAudioProcessor;
@@ -27,6 +27,7 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     juce::Rectangle<float> gridArea() const;
     // The beat under a point: its row clamped to the bars of the page, its x to the bar.
@@ -42,8 +43,16 @@ public:
     int page = 0;        // page p shows bars 8p+1 .. 8p+8
     std::function<void()> onMenu;
 
-    // The play head's bounds while the host plays (empty otherwise, or off this page).
-    juce::Rectangle<int> playheadBounds() const;
+    // Shows bar page p, play head included.
+    void showPage (int p);
+
+    // The tick's move of the play head to where the build stands now: in its row while the host
+    // plays a bar of this page, nowhere otherwise. Gives the areas to repaint and leaves the
+    // repainting to the caller.
+    ui::MovingHead::Areas movePlayhead();
+    // Takes the play head's place again for a paint of the whole grid that follows (a new size,
+    // page or length, the page shown again).
+    void retakePlayhead();
     // Repaints the whole grid when the hits or the build's end differ from what the last check
     // saw. The check keeps its own record: a paint of the play head's strip shows too little to
     // stand for the picture.
@@ -72,8 +81,8 @@ private:
     void paintRow (juce::Graphics& g, int row, int rowsInBuild, const BuildSpan& span, const std::vector<lft::Hit>& hits) const;
     void paintHitsOfBar (juce::Graphics& g, int bar, float rowY, float cellH, const BuildSpan& span,
                          const std::vector<lft::Hit>& hits) const;
-    void paintPlayhead (juce::Graphics& g) const;
-    std::optional<juce::Rectangle<float>> playheadArea() const;
+    // Where the play head stands now; the paint draws the place the last tick took instead.
+    ui::MovingHead::Place playheadNow() const;
     static std::uint64_t shownHitsKey (const std::vector<lft::Hit>& hits, const BuildSpan& span);
 
     LofterisAudioProcessor& processor;
@@ -87,6 +96,7 @@ private:
     int resizeIndex = -1;
     std::vector<lft::Hit> resizeSnapshot;
     std::uint64_t checkedHitsKey = 0;
+    ui::MovingHead head;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HitGrid)
 };

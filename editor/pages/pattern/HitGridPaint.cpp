@@ -9,6 +9,7 @@
 namespace
 {
 constexpr double gridBarBeats = 4.0;
+constexpr float playheadWidth = 2.0f;
 
 juce::Colour withAlphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
 } // namespace
@@ -41,7 +42,7 @@ void HitGrid::paint (juce::Graphics& g)
         if (clip.intersects (rowBand))
             paintRow (g, row, rowsInBuild, span, hits);
     }
-    paintPlayhead (g);
+    head.paint (g, withAlphaByte (juce::Colours::white, 0xd9));
 }
 
 void HitGrid::paintRow (juce::Graphics& g, int row, int rowsInBuild, const BuildSpan& span,
@@ -134,38 +135,30 @@ void HitGrid::paintHitsOfBar (juce::Graphics& g, int bar, float rowY, float cell
     }
 }
 
-std::optional<juce::Rectangle<float>> HitGrid::playheadArea() const
+ui::MovingHead::Place HitGrid::playheadNow() const
 {
     if (! processor.isPlaying.load())
-        return std::nullopt;
+        return {};
     const auto span = buildSpan();
     const double buildBeats = span.bars * gridBarBeats;
     double o = std::fmod (processor.buildBeat.load(), buildBeats);
     if (o < 0.0)
         o += buildBeats;
+    if (! std::isfinite (o))
+        return {};
     const int row = (int) std::floor (o / gridBarBeats) - barsPerPage * page;
     if (row < 0 || row >= std::min (span.bars - barsPerPage * page, barsPerPage))
-        return std::nullopt;
+        return {};
     const auto area = gridArea();
     const float rowH = area.getHeight() / (float) barsPerPage;
-    return juce::Rectangle<float> (left + (float) (std::fmod (o, gridBarBeats) / gridBarBeats) * area.getWidth(),
-                                   top + (float) row * rowH, 2.0f, rowH);
+    return { { left + (float) (std::fmod (o, gridBarBeats) / gridBarBeats) * area.getWidth(), top + (float) row * rowH,
+               playheadWidth, rowH },
+             o };
 }
 
-void HitGrid::paintPlayhead (juce::Graphics& g) const
-{
-    if (const auto head = playheadArea())
-    {
-        g.setColour (withAlphaByte (juce::Colours::white, 0xd9));
-        g.fillRect (*head);
-    }
-}
+ui::MovingHead::Areas HitGrid::movePlayhead() { return head.moveTo (playheadNow()); }
 
-juce::Rectangle<int> HitGrid::playheadBounds() const
-{
-    const auto head = playheadArea();
-    return head ? head->getSmallestIntegerContainer() : juce::Rectangle<int>();
-}
+void HitGrid::retakePlayhead() { head.retake (playheadNow()); }
 
 std::uint64_t HitGrid::shownHitsKey (const std::vector<lft::Hit>& hits, const BuildSpan& span)
 {

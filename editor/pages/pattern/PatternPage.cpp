@@ -230,11 +230,7 @@ void PatternPage::setUpLocksAndPages()
         b.setButtonText ("BARS " + juce::String (8 * j + 1) + "-" + juce::String (8 * j + 8));
         b.setClickingTogglesState (true);
         b.setRadioGroupId (pageButtonRadioGroup);
-        b.onClick = [this, j]
-        {
-            hitGrid.page = j;
-            hitGrid.repaint();
-        };
+        b.onClick = [this, j] { hitGrid.showPage (j); };
         addAndMakeVisible (b);
     }
     pageButtons[0].setToggleState (true, juce::dontSendNotification);
@@ -279,6 +275,7 @@ void PatternPage::refresh()
     useRateButton.setToggleState (params.pattern == choices::ratePatternIndex, juce::dontSendNotification);
     refreshSeqMode();
     refreshRateKnobTexts();
+    retakePlayheads();  // the length may have changed
     hitGrid.repaint();
     rateLane.repaint();
     seqEditor.repaint();
@@ -319,24 +316,13 @@ void PatternPage::openBig()
 std::vector<juce::Rectangle<int>> PatternPage::playheadRepaintAreas()
 {
     std::vector<juce::Rectangle<int>> areas;
-    const auto strips = [&areas] (juce::Rectangle<int>& shown, juce::Rectangle<int> now)
+    const auto addInPage = [&areas] (const juce::Component& view, ui::MovingHead::Areas moved)
     {
-        // One strip when the head moved a little, two when it jumped (a new row, a loop).
-        constexpr int mergeWithinPx = 24;
-        if (shown == now)
-            return;  // a head that stays in its pixels needs no repaint
-        if (! shown.isEmpty() && ! now.isEmpty() && shown.expanded (mergeWithinPx, 0).intersects (now))
-            areas.push_back (shown.getUnion (now).expanded (1));
-        else
-            for (auto r : { shown, now })
-                if (! r.isEmpty())
-                    areas.push_back (r.expanded (1));
-        shown = now;
+        moved.offsetAll (view.getPosition());
+        areas.insert (areas.end(), moved.begin(), moved.end());
     };
-    const auto inPage = [] (const juce::Component& child, juce::Rectangle<int> r)
-    { return r.isEmpty() ? r : r + child.getPosition(); };
-    strips (gridHeadShown, inPage (hitGrid, hitGrid.playheadBounds()));
-    strips (laneHeadShown, inPage (rateLane, rateLane.playheadBounds()));
+    addInPage (hitGrid, hitGrid.movePlayhead());
+    addInPage (rateLane, rateLane.movePlayhead());
     return areas;
 }
 
@@ -345,4 +331,18 @@ void PatternPage::repaintPlayheads()
     for (const auto& r : playheadRepaintAreas())
         repaint (r);
     rateLane.repaintIfInputsChanged();
+}
+
+void PatternPage::visibilityChanged()
+{
+    // The heads a hidden page last drew may stand anywhere now, or nowhere: the page shown again
+    // is painted whole, with the heads where the build stands.
+    if (isVisible())
+        retakePlayheads();
+}
+
+void PatternPage::retakePlayheads()
+{
+    hitGrid.retakePlayhead();
+    rateLane.retakePlayhead();
 }

@@ -31,6 +31,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
 
     // Brings the page in line with the processor after a change made elsewhere.
     void refresh();
@@ -51,11 +52,13 @@ public:
     // The capture timer's tick: shows the recording and takes a finished capture as the melody.
     void pollCapture();
 
-    // While the host plays (and once when it stops) the editor's timer repaints the strips the
-    // play heads left and reached, and the hit-rate lane when what it draws from changed: the
-    // picture of a whole-page repaint at a fraction of its cost.
+    // While the host plays (and once when it stops) the editor's timer moves the play heads of
+    // the grid and the lane, repaints where each was drawn and where it stands now, and repaints
+    // the hit-rate lane when what it draws from changed: the picture of a whole-page repaint at a
+    // fraction of its cost.
     void repaintPlayheads();
-    // The strips of one such tick, in page coordinates; the play heads count as painted there.
+    // The heads' moves of one such tick, and the strips they ask for in page coordinates, for a
+    // caller that repaints them itself.
     std::vector<juce::Rectangle<int>> playheadRepaintAreas();
 
     // The paint grid choices ("1/4" .. "1/16 triplet") and their length in beats.
@@ -135,11 +138,6 @@ public:
 
     juce::Rectangle<int> patternPanel, hitsPanel, ratePanel, seqPanel;
 
-private:
-    juce::Rectangle<int> gridHeadShown, laneHeadShown;  // page coordinates, empty when none
-
-public:
-
     static constexpr int pageButtonRadioGroup = 31;
     static constexpr int envelopeMinRoom = 120;
 
@@ -156,6 +154,7 @@ private:
     void layOutHitsPanel();
     void layOutRatePanel();
     void refreshOpenBigWindow();
+    void retakePlayheads();
 
     void setUpSeqRollAndDrag();
     void setUpSeqSection();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/MovingHead.h"
 #include "editor/pages/common/CurvePointEditor.h"
 #include "engine/LaneCurves.h"
 
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
 
 class LofterisAudioProcessor;
@@ -28,6 +28,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     // The DRAW and STEP tools' write into the lane at a mouse position.
     void drawSamples (juce::Point<float> position);
@@ -36,8 +37,12 @@ public:
     juce::Rectangle<float> laneArea() const;
     bool isInExpandBox (juce::Point<float> position) const;
 
-    // The play head's bounds while the host plays, empty otherwise.
-    juce::Rectangle<int> playheadBounds() const;
+    // The tick's move of the play head to where the build stands now (nowhere while the host is
+    // stopped). Gives the areas to repaint and leaves the repainting to the caller.
+    ui::MovingHead::Areas movePlayhead();
+    // Takes the play head's place again for a paint of the whole strip that follows (a new size
+    // or length, the page shown again).
+    void retakePlayhead();
     // Repaints the whole strip when what it draws from differs from what the last check saw.
     // The check keeps its own record: a paint of the play head's column shows too little to
     // stand for the picture.
@@ -67,7 +72,8 @@ private:
     void paintTitle (juce::Graphics& g, bool drawn) const;
     void paintExpandBox (juce::Graphics& g) const;
     void paintNotInUse (juce::Graphics& g) const;
-    std::optional<juce::Rectangle<float>> playheadArea() const;
+    // Where the play head stands now; the paint draws the place the last tick took instead.
+    ui::MovingHead::Place playheadNow() const;
     std::uint64_t shownInputsKey() const;
 
     LofterisAudioProcessor& processor;
@@ -82,6 +88,7 @@ private:
     // The lane copy each paint reads, made once: a paint allocates no 60 kB block.
     std::unique_ptr<LaneCurves> laneCopy = std::make_unique<LaneCurves>();
     std::uint64_t checkedInputsKey = 0;
+    ui::MovingHead head;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RateLane)
 };

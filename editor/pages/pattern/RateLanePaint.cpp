@@ -141,11 +141,7 @@ void RateLane::paint (juce::Graphics& g)
             rate.lineTo (p);
     }
 
-    if (const auto head = playheadArea())
-    {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
-        g.fillRect (*head);
-    }
+    head.paint (g, juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
 
     g.setColour (laneBlue (0x40));
     g.strokePath (rate, juce::PathStrokeType (6.0f));
@@ -164,26 +160,29 @@ void RateLane::paint (juce::Graphics& g)
         paintNotInUse (g);
 }
 
-std::optional<juce::Rectangle<float>> RateLane::playheadArea() const
+ui::MovingHead::Place RateLane::playheadNow() const
 {
     if (! processor.isPlaying.load())
-        return std::nullopt;
+        return {};
     EngineParams params;
     processor.snapshotParams (params);
     const double buildBeats = std::max ((int) params.bars, 1) * 4.0;
     double o = std::fmod (processor.buildBeat.load(), buildBeats);
     if (o < 0.0)
         o += buildBeats;
+    if (! std::isfinite (o))
+        return {};
     const auto area = laneArea();
-    return juce::Rectangle<float> ((float) (int) ((float) (o / buildBeats) * area.getWidth() + laneLeftEdge), 10.0f, 1.0f,
-                                   area.getBottom() - 10.0f);
+    return { { (float) (int) ((float) (o / buildBeats) * area.getWidth() + laneLeftEdge), 10.0f, 1.0f,
+               area.getBottom() - 10.0f },
+             o };
 }
 
-juce::Rectangle<int> RateLane::playheadBounds() const
-{
-    const auto head = playheadArea();
-    return head ? head->getSmallestIntegerContainer() : juce::Rectangle<int>();
-}
+ui::MovingHead::Areas RateLane::movePlayhead() { return head.moveTo (playheadNow()); }
+
+void RateLane::retakePlayhead() { head.retake (playheadNow()); }
+
+void RateLane::resized() { retakePlayhead(); }
 
 // What the strip draws besides the play head and the tool: the parameters the rate in force and
 // its hits follow, the two lanes behind it (by their edit counts), the tempo.

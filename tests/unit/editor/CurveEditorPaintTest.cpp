@@ -121,6 +121,7 @@ TEST_F (PaintFixture, PlayheadWithTheCurrentLaneValue)
     processor.setLanePoints (laneIndex::hp, { { 0.0f, 0.2f, 0.0f }, { 1.0f, 0.8f, 0.0f } });
     processor.isPlaying = true;
     processor.buildBeat = 16.0 + 64.0;  // wraps to the middle of the build
+    editor.repaintPlayhead();           // the editor's tick
     const auto image = paintAll ("playhead");
 
     EXPECT_GT (image.getPixelAt (661, 60).getBrightness(), 0.8f);
@@ -172,8 +173,8 @@ TEST_F (PaintFixture, StripRepaintMatchesTheFullPaint)
     }
 }
 
-// On screen, the play head's tick repaints only the strip it moved through, and the whole
-// width it spans when it wraps to the start.
+// On screen, the play head's tick repaints only the strip it moved through, also when it wraps
+// to the start.
 namespace
 {
 // A curve editor that notes the area of every paint instead of painting.
@@ -229,10 +230,13 @@ TEST_F (ShownRecorder, PlayheadRepaintsTheStripItMovedThrough)
     };
     // From the current lane's dot at the plot's top (28 - 10) to the line's end under the hit
     // row (222 + 89 + 1): the control bar above is left alone.
-    tick (16.0);                           // x = 661
+    processor.isPlaying = true;
+    EXPECT_EQ (tick (16.0), juce::Rectangle<int> (649, 18, 24, 294));   // x = 661
     EXPECT_EQ (tick (16.5), juce::Rectangle<int> (649, 18, 42, 294));   // 661 - 12 .. 679 + 12
-    EXPECT_EQ (tick (16.5 + 32.0), juce::Rectangle<int> (667, 18, 24, 294));
-    EXPECT_EQ (tick (1.0), juce::Rectangle<int> (76, 18, 1170, 294));   // wrapped: the whole plot
+    EXPECT_TRUE (tick (16.5 + 32.0).isEmpty()) << "a head that stays in its column repaints nothing";
+    EXPECT_EQ (tick (1.0), juce::Rectangle<int> (112, 18, 579, 294));   // wrapped: from the new x = 124 to the old
+    processor.isPlaying = false;
+    EXPECT_EQ (tick (1.0), juce::Rectangle<int> (112, 18, 24, 294)) << "the stop takes the head away";
 }
 
 // The window hands the layout over on every tick while the rate pattern plays: only a change

@@ -84,6 +84,7 @@ TEST (LfoScope, HeaderFollowsTheArrowsAndThePlayPosition)
         LfoScope scope (p);
         scope.setSize (640, 108);
         scope.follow = c.follow;
+        scope.repaintIfChanged();  // the editor's tick takes the bar to show
         for (float x : c.clicks)
             editortest::click (scope, { x, 50.0f });
         EXPECT_EQ (scope.texts().header, c.header);
@@ -202,4 +203,46 @@ TEST (LfoScope, AsksForARepaintOnlyWhenThePictureChanges)
         c.change();
         EXPECT_EQ (scope.repaintIfChanged(), c.repaints) << c.what;
     }
+}
+
+// While the scope follows play, its picture is the bar its tick took. The build moves into the
+// next bar before the window paints, and a window laid over part of the scope goes away: the
+// part painted again matches the rest, until the next tick shows the new bar whole.
+TEST (LfoScope, PaintsTheBarItsTickTook)
+{
+    LofterisAudioProcessor p;
+    plainMainLfo (p);
+    p.setParam ("lfoShape", 8.0f);  // a pump, different in each bar of a rising rate
+    p.setParam ("lfoTo", 1.0f);
+    p.setParam ("length", (float) lengthOf4Bars);
+    p.isPlaying = true;
+    p.buildBeat = 3.9;
+    juce::Component window;
+    LfoScope scope (p);
+    scope.follow = true;
+    window.addAndMakeVisible (scope);
+    window.setSize (640, 108);
+    scope.setSize (640, 108);
+    scope.setBufferedToImage (true);  // the window keeps its picture and paints what is asked for
+    const auto shown = [&] { return window.createComponentSnapshot (window.getLocalBounds()); };
+    const auto whole = [&] { return scope.createComponentSnapshot (scope.getLocalBounds()); };
+    const auto pixelsApart = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += editortest::near (a.getPixelAt (x, y), b.getPixelAt (x, y), 4) ? 0 : 1;
+        return n;
+    };
+
+    scope.repaintIfChanged();
+    shown();
+    p.buildBeat = 4.1;
+    scope.repaint ({ 0, 0, 320, 108 });  // the left half exposed again
+    EXPECT_EQ (scope.texts().header, "BAR 1 / 4  (follows play)");
+    EXPECT_EQ (pixelsApart (shown(), whole()), 0) << "one bar's picture";
+
+    EXPECT_TRUE (scope.repaintIfChanged());
+    EXPECT_EQ (scope.texts().header, "BAR 2 / 4  (follows play)");
+    EXPECT_EQ (pixelsApart (shown(), whole()), 0) << "the next bar's, whole";
 }

@@ -48,6 +48,7 @@ TEST_F (GateRollPaint, TripletGridsDrawAndNumberEveryBarAndBeat)
         processor.buildBeat = 2.9;  // the play head off every probed line
         roll.grid = c.grid;
         roll.setSize (c.width, 200);
+        roll.repaintPlayhead();  // the tick moves it there
         const auto image = render (roll);
 
         const double pxPerBeat = (double) c.width / (c.bars * 4.0);
@@ -96,12 +97,14 @@ TEST_F (GateRollPaint, PlayheadColumnsGiveTheSamePictureAsAFullPaint)
     for (const auto& [from, to] : { std::pair { 40.0, 40.3 }, std::pair { 127.9, 0.2 }, std::pair { 3.0, 90.0 } })
     {
         processor.buildBeat = from;
+        roll.repaintPlayhead();
         auto image = render (roll);
         const auto column = [&] (double beat) { return juce::Rectangle<int> ((int) (beat / 128.0 * 1412.0), 22, 1, 712 - 26); };
         juce::RectangleList<int> columns (column (from));
         columns.add (column (to));
 
         processor.buildBeat = to;
+        roll.repaintPlayhead();
         image = render (roll, image, &columns);
         const auto fresh = render (roll);
         int differing = 0;

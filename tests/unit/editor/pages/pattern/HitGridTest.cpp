@@ -284,6 +284,7 @@ TEST_F (HitGridFixture, SnapshotShowsEndGapCellsHeldHitsAndThePlayhead)
     processor.setHitEvents ({ { 0.0, 0.0, 1.0f, 2.5 }, { 3.0, 0.0, 1.0f, 0.0 } });
     processor.buildBeat = 5.0;
     processor.isPlaying = true;
+    grid.movePlayhead();  // the editor's tick
 
     const auto& theme = ui::currentTheme();
     const auto image = bigeditortest::render (grid);

@@ -353,8 +353,8 @@ TEST_F (PatternPageFixture, PlayheadStripsRepaintTheSamePictureAsAWholePage)
                            { "the loop", 0.1, true },    { "stopped", 0.1, false } };
     processor.isPlaying = true;
     processor.buildBeat = 5.0;
+    page.playheadRepaintAreas();  // the tick takes the heads' places
     auto shown = wholePage();
-    page.playheadRepaintAreas();  // the heads as painted
     for (const auto& s : steps)
     {
         processor.buildBeat = s.beat;
@@ -402,11 +402,15 @@ TEST_F (PatternPageFixture, HostChangesBetweenTicksRepaintTheWholePicturePastASt
     due.setSize (page.getWidth(), page.getHeight());
     due.refresh();
 
-    // What the editor's tick does on this page while the rate pattern plays.
-    const auto tick = [this]
+    // What the editor's tick does on this page while the rate pattern plays (the page painted
+    // whole takes the same ticks: its heads stand where the tick put them).
+    const auto tick = [this, &due]
     {
-        page.hitGrid.repaintIfHitsChanged();
-        page.repaintPlayheads();
+        for (auto* p : { &page, &due })
+        {
+            p->hitGrid.repaintIfHitsChanged();
+            p->repaintPlayheads();
+        }
     };
     const auto rateLfo = [] (const char* field) { return "lfo_" + choices::laneKey (hitRateLaneIndex) + "_" + field; };
 
