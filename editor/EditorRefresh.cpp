@@ -3,6 +3,7 @@
 #include "editor/LofterisAudioProcessorEditor.h"
 
 #include "editor/Look.h"
+#include "editor/Painters.h"
 #include "editor/Theme.h"
 #include "engine/LaneEvaluation.h"
 #include "processor/LofterisAudioProcessor.h"
@@ -196,11 +197,7 @@ void LofterisAudioProcessorEditor::feedMeters()
     limitHold.feed (processor.limiterReductionDb.exchange (0.0f));
     compHold.feed (processor.compReductionDb.exchange (0.0f));
     if (fxPage.isVisible())
-    {
-        fxPage.compDisplayDb = compHold.held;
-        fxPage.limitDisplayDb = limitHold.held;
-        fxPage.repaintMeterStrip();
-    }
+        fxPage.showReductions (compHold.held, limitHold.held);
 }
 
 void LofterisAudioProcessorEditor::repaintMovingParts (const ui::TickActions& a)
@@ -249,7 +246,7 @@ ui::TitleStripShown LofterisAudioProcessorEditor::titleStripNow() const
     using ui::TitleStripShown;
     return { juce::roundToInt (processor.hostBpm.load()), processor.isPlaying.load(),
              TitleStripShown::tenths (compKnob.getValue()), TitleStripShown::tenths (ceilingKnob.getValue()),
-             TitleStripShown::tenths (compHold.held), TitleStripShown::tenths (limitHold.held) };
+             ui::reductionTenths (compHold.held), ui::reductionTenths (limitHold.held) };
 }
 
 //==============================================================================

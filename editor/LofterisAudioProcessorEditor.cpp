@@ -474,8 +474,10 @@ juce::Rectangle<int> LofterisAudioProcessorEditor::meterBounds (juce::Rectangle<
 }
 
 void LofterisAudioProcessorEditor::paintMeter (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& text,
-                                               float level, float warnDb) const
+                                               float heldDb, float warnDb) const
 {
+    // The bar, its colour and the reading below it show one value, the one the timer repaints on.
+    const float level = ui::shownReductionDb (heldDb);
     const auto& theme = ui::currentTheme();
     const auto m = metersArea;
     const int x = knob.getRight() + 4;

@@ -139,7 +139,7 @@ private:
     void applyThemeChange();
     // Where paintMeter draws the meter beside a knob: its text, bar and reading.
     juce::Rectangle<int> meterBounds (juce::Rectangle<int> knob) const;
-    void paintMeter (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& text, float level, float warnDb) const;
+    void paintMeter (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& text, float heldDb, float warnDb) const;
     void paintBomberPanel (juce::Graphics& g) const;
     void paintCurrentKnobBox (juce::Graphics& g) const;
 

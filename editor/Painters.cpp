@@ -3,6 +3,8 @@
 #include "editor/Fonts.h"
 #include "editor/Theme.h"
 
+#include <cmath>
+
 namespace ui
 {
 namespace
@@ -46,6 +48,20 @@ void drawPanelHeader (juce::Graphics& g, juce::Rectangle<int> area, const juce::
     g.drawFittedText (subtitle, subtitleBox, juce::Justification::centredRight, 1, 0.8f);
 }
 
+int reductionTenths (float dB) noexcept
+{
+    // Far beyond any reduction a meter can show; keeps the rounding within an int.
+    constexpr float shownLimitDb = 1000.0f;
+    if (! std::isfinite (dB))
+        return 0;
+    return juce::roundToInt (juce::jlimit (-shownLimitDb, shownLimitDb, dB) * 10.0f);
+}
+
+float shownReductionDb (float dB) noexcept
+{
+    return (float) reductionTenths (dB) / 10.0f;
+}
+
 int reductionMeterWidth (int areaWidth)
 {
     return juce::jmax (0, juce::jmin (areaWidth / 3, meterMaxWidth, areaWidth));
@@ -60,8 +76,9 @@ juce::Colour reductionMeterColour (float dB, float warnDb)
     return juce::Colour (meterRed);
 }
 
-void drawReductionMeter (juce::Graphics& g, juce::Rectangle<int>& area, const juce::String& label, float dB, float warnDb)
+void drawReductionMeter (juce::Graphics& g, juce::Rectangle<int>& area, const juce::String& label, float level, float warnDb)
 {
+    const float dB = shownReductionDb (level);
     const auto whole = area;
     const int m = reductionMeterWidth (whole.getWidth());
     area.removeFromRight (m);

@@ -11,9 +11,17 @@ void drawPanelHeader (juce::Graphics& g, juce::Rectangle<int> area, const juce::
 // The title's box inside a panel.
 juce::Rectangle<int> panelTitleBox (juce::Rectangle<int> area);
 
+// A gain reduction as a meter shows it, in whole tenths of a decibel: the step of its reading.
+// A meter draws its reading, its bar and the bar's colour from this one value, and is repainted
+// whenever it changes, so what a meter shows never lags its last repaint: at rest it reads
+// "0.0 dB" and draws no bar.
+int reductionTenths (float dB) noexcept;
+float shownReductionDb (float dB) noexcept;
+
 // A gain-reduction meter (dB of reduction, positive) in the right of area with its readout
-// in what is left, a gap away from the bar; area shrinks by the meter's width.
-void drawReductionMeter (juce::Graphics& g, juce::Rectangle<int>& area, const juce::String& label, float dB, float warnDb);
+// in what is left, a gap away from the bar; area shrinks by the meter's width. The level is
+// shown as shownReductionDb gives it.
+void drawReductionMeter (juce::Graphics& g, juce::Rectangle<int>& area, const juce::String& label, float level, float warnDb);
 
 // The meter's width for an area of the given width, and the colour of its level.
 int reductionMeterWidth (int areaWidth);

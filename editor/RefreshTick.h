@@ -105,7 +105,8 @@ struct TitleStripShown
 {
     int bpm = 0;
     bool playing = false;
-    int compTenthsDb = 0, ceilingTenthsDb = 0, compHeldTenths = 0, limitHeldTenths = 0;
+    int compTenthsDb = 0, ceilingTenthsDb = 0;    // the knobs' values
+    int compHeldTenths = 0, limitHeldTenths = 0;  // the held reductions, as ui::reductionTenths shows them
 
     static int tenths (double v) noexcept { return juce::roundToInt (v * 10.0); }
     bool operator== (const TitleStripShown&) const = default;

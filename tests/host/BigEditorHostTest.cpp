@@ -16,9 +16,15 @@ constexpr int bigEditorTestBlock = 256;
 constexpr int patternTabIndex = 1;
 
 // The big window as it opens on a 2560 x 1600 screen without a window manager: 1500 x 900,
-// centred, its content filling it. Points of its top row of buttons, in the window.
+// centred, its content filling it. Places in its top row of buttons, in the window.
 const juce::Rectangle<int> bigWindowArea { 530, 350, 1500, 900 };
-const juce::Point<int> clearButtonCentre { 425, 56 }, zoomInCentre { 1462, 56 }, zoomOutCentre { 1430, 56 };
+const juce::Point<int> clearButtonCentre { 425, 56 };
+const juce::Rectangle<int> zoomInButton { 1446, 42, 32, 28 }, zoomOutButton { 1414, 42, 32, 28 };
+// The upper part of the hit roll under that row, in the window: clear of the buttons and of the
+// scroll bar that a zoomed roll shows under it; and a point of the panel's header, where the
+// pointer rests on nothing that reacts to it.
+const juce::Rectangle<int> rollTop { 22, 76, 1456, 400 };
+const juce::Point<int> panelHeaderPoint { 300, 20 };
 
 bool screenSizeIsTheTestDisplays()
 {
@@ -33,11 +39,51 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     return chunk;
 }
 
-// A click on the big window that only changes what it shows: true once it has painted since.
-bool clickAndSeePaint (juce::Point<int> p)
+juce::Rectangle<int> rollOnScreen()
 {
-    hostkit::PaintWatch watch (p);
-    return hostkit::xtest::click (p.x, p.y) && hostkit::pumpUntil ([&] { return watch.painted(); });
+    return rollTop + bigWindowArea.getPosition();
+}
+
+// Whether two readings of the roll differ in at least a hundredth of its pixels: a zoom moves
+// the grid lines and hits all along it. (Painting the roll again over itself may shift an
+// antialiased pixel or two by a step.)
+bool differWidely (const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return false;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return differing * 100 >= a.size();
+}
+
+// Lets the big window paint everything it has been asked to paint so far (its first pictures as
+// it opens, a zoom's new layout). The pointer leaves a button and comes back: the window takes
+// its input in order, and paints what is pending all at once, so once the button's repaint
+// comes alone, nothing asked before it is left to paint. False when it never came.
+bool settledAt (juce::Rectangle<int> buttonInWindow)
+{
+    const auto origin = bigWindowArea.getPosition();
+    const auto button = buttonInWindow + origin;
+    const auto aside = panelHeaderPoint + origin;
+    hostkit::PaintWatch watch (button.getCentre());
+    return hostkit::xtest::movePointer (aside.x, aside.y) && hostkit::xtest::movePointer (button.getCentreX(), button.getCentreY())
+           && hostkit::pumpUntil ([&] { return watch.paintedExactly (button); });
+}
+
+// A click on a zoom button of the big window, from a settled window: true once the window has
+// painted the whole roll again and it shows something else than before the click. The
+// button's own press paints only the button.
+bool clickAndSeeTheRollChange (juce::Rectangle<int> buttonInWindow)
+{
+    if (! settledAt (buttonInWindow))
+        return false;
+    const auto roll = rollOnScreen();
+    const auto before = hostkit::shownPixels (roll);
+    const auto button = (buttonInWindow + bigWindowArea.getPosition()).getCentre();
+    hostkit::PaintWatch watch (button);
+    return hostkit::xtest::click (button.x, button.y)
+           && hostkit::pumpUntil ([&] { return watch.paintedOver (roll) && differWidely (hostkit::shownPixels (roll), before); });
 }
 } // namespace
 
@@ -88,21 +134,22 @@ TEST (BigEditorHost, ExpandBoxOpensOneWindowThatClosesWithTheEditor)
             ASSERT_TRUE (screenSizeIsTheTestDisplays()) << "the window's place assumes a 2560 x 1600 screen";
             // It shows and paints (its timer ticking) at its place right of the editor.
             const auto bigOrigin = bigWindowArea.getPosition();
-            const auto zoomIn = bigOrigin + zoomInCentre;
+            const auto zoomIn = bigOrigin + zoomInButton.getCentre();
             ASSERT_TRUE (hostkit::pumpUntil ([&] { return hostkit::windowShownAt (zoomIn); }))
                 << "the big window never showed at " << bigWindowArea.toString();
             {
                 hostkit::PaintWatch watch (zoomIn);
-                EXPECT_TRUE (hostkit::pumpUntil ([&] { return watch.painted(); })) << "the big window never painted";
+                ASSERT_TRUE (hostkit::pumpUntil ([&] { return watch.paintedOver (rollOnScreen()); }))
+                    << "the big window never painted its roll";
             }
 
             // Used as a user would, on the host's loop: zoom in and out, drag the corner to
             // make it smaller, clear the hits. The window takes the input in the order it is
             // sent, so CLEAR's edit comes after the drag.
             const auto before = stateOf (*plugin);
-            EXPECT_TRUE (clickAndSeePaint (zoomIn)) << "zooming in painted nothing";
-            EXPECT_TRUE (clickAndSeePaint (zoomIn)) << "zooming in painted nothing";
-            EXPECT_TRUE (clickAndSeePaint (bigOrigin + zoomOutCentre)) << "zooming out painted nothing";
+            EXPECT_TRUE (clickAndSeeTheRollChange (zoomInButton)) << "zooming in left the roll as it was";
+            EXPECT_TRUE (clickAndSeeTheRollChange (zoomInButton)) << "zooming in left the roll as it was";
+            EXPECT_TRUE (clickAndSeeTheRollChange (zoomOutButton)) << "zooming out left the roll as it was";
             EXPECT_EQ (stateOf (*plugin), before) << "zooming edits nothing";
             const auto corner = bigWindowArea.getBottomRight() - juce::Point<int> (4, 4);
             EXPECT_TRUE (hostkit::xtest::movePointer (corner.x, corner.y));

@@ -125,6 +125,11 @@ bool keyboardFocusAt (juce::Point<int> screenPoint)
     return x11::focusIsWithin (x11::windowAt (screenPoint.x, screenPoint.y));
 }
 
+std::vector<std::uint32_t> shownPixels (juce::Rectangle<int> screenArea)
+{
+    return x11::shownPixels (screenArea.getX(), screenArea.getY(), screenArea.getWidth(), screenArea.getHeight());
+}
+
 PaintWatch::PaintWatch (juce::Point<int> screenPoint)
     : watch (std::make_unique<x11::DamageWatch> (x11::windowAt (screenPoint.x, screenPoint.y)))
 {
@@ -135,6 +140,28 @@ PaintWatch::~PaintWatch() = default;
 bool PaintWatch::painted()
 {
     return watch->drawn();
+}
+
+bool PaintWatch::paintedExactly (juce::Rectangle<int> screenArea)
+{
+    collect();
+    return paintedAreas.contains (screenArea);
+}
+
+void PaintWatch::collect()
+{
+    for (const auto& r : watch->takeDrawn())
+    {
+        const juce::Rectangle<int> area { r.x, r.y, r.width, r.height };
+        paintedAreas.addIfNotAlreadyThere (area);
+        covered.add (area);
+    }
+}
+
+bool PaintWatch::paintedOver (juce::Rectangle<int> screenArea)
+{
+    collect();
+    return covered.containsRectangle (screenArea);
 }
 
 int countTopLevelWindows()

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace hostkit
 {
@@ -54,6 +55,10 @@ bool windowShownAt (juce::Point<int> screenPoint);
 // plug-in's view gives it).
 bool keyboardFocusAt (juce::Point<int> screenPoint);
 
+// What the screen shows in an area, read from the window shown at the area's top-left corner:
+// 0xRRGGBB, row by row; empty when it cannot be read.
+std::vector<std::uint32_t> shownPixels (juce::Rectangle<int> screenArea);
+
 // Notes drawing into the window shown at a point of the screen from construction on: the
 // editor's own painting, which the host cannot see otherwise.
 class PaintWatch
@@ -65,8 +70,20 @@ public:
     // True once the window has painted since construction.
     bool painted();
 
+    // True once what the window painted since construction covers the whole of an area of the
+    // screen.
+    bool paintedOver (juce::Rectangle<int> screenArea);
+
+    // True once the window has painted exactly this area of the screen in one piece (as it
+    // paints a component repainted alone).
+    bool paintedExactly (juce::Rectangle<int> screenArea);
+
 private:
+    void collect();
+
     std::unique_ptr<x11::DamageWatch> watch;
+    juce::RectangleList<int> covered;
+    juce::Array<juce::Rectangle<int>> paintedAreas;
 };
 
 // Windows of this process that are direct children of the display's root window (other

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
@@ -211,14 +212,14 @@ Bool isDamageOf (Display*, XEvent* event, XPointer watched)
            && reinterpret_cast<const XDamageNotifyEvent*> (event)->damage == *reinterpret_cast<const Damage*> (watched);
 }
 
-// Takes the queued events of one damage object; true when there was one.
-bool takeEventsOf (Display* d, Damage damage)
+// Takes the queued events of one damage object, each a rectangle drawn in its window.
+std::vector<XRectangle> takeEventsOf (Display* d, Damage damage)
 {
-    bool any = false;
+    std::vector<XRectangle> areas;
     XEvent event;
     while (XCheckIfEvent (d, &event, isDamageOf, reinterpret_cast<XPointer> (&damage)))
-        any = true;
-    return any;
+        areas.push_back (reinterpret_cast<const XDamageNotifyEvent*> (&event)->area);
+    return areas;
 }
 
 XID clientBitsOf (Display* d, Window w)
@@ -267,6 +268,33 @@ unsigned long embeddedWindowAt (int screenX, int screenY)
     return 0;
 }
 
+std::vector<std::uint32_t> shownPixels (int screenX, int screenY, int width, int height)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    if (d == nullptr || width <= 0 || height <= 0)
+        return {};
+    const auto chain = windowsAt (d, screenX, screenY);
+    if (chain.empty())
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates (d, DefaultRootWindow (d), chain.back(), screenX, screenY, &x, &y, &child) == 0)
+        return {};
+
+    const std::unique_ptr<XImage, int (*) (XImage*)> image (
+        XGetImage (d, chain.back(), x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap),
+        [] (XImage* i) { return XDestroyImage (i); });
+    if (image == nullptr)
+        return {};
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve ((size_t) width * (size_t) height);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back ((std::uint32_t) XGetPixel (image.get(), column, row) & 0xffffffu);
+    return pixels;
+}
+
 bool focusIsWithin (unsigned long window)
 {
     installErrorHandler();
@@ -299,7 +327,10 @@ DamageWatch::DamageWatch (unsigned long window)
     Display* d = damageConnection();
     if (d == nullptr || window == 0)
         return;
-    damage = XDamageCreate (d, window, XDamageReportNonEmpty);
+    Window child = 0;
+    XTranslateCoordinates (d, (Window) window, DefaultRootWindow (d), 0, 0, &originX, &originY, &child);
+    // Every drawing reports its rectangle, so that a test can tell which part was drawn.
+    damage = XDamageCreate (d, window, XDamageReportRawRectangles);
     XSync (d, False);
 }
 
@@ -314,13 +345,29 @@ DamageWatch::~DamageWatch()
     }
 }
 
-bool DamageWatch::drawn()
+void DamageWatch::collect()
 {
     Display* d = damageConnection();
-    if (d == nullptr || damage == 0 || seen)
-        return seen;
+    if (d == nullptr || damage == 0)
+        return;
     XSync (d, False);
-    seen = takeEventsOf (d, damage);
+    for (const auto& area : takeEventsOf (d, damage))
+    {
+        seen = true;
+        pending.push_back ({ originX + area.x, originY + area.y, (int) area.width, (int) area.height });
+    }
+}
+
+bool DamageWatch::drawn()
+{
+    if (! seen)
+        collect();
     return seen;
+}
+
+std::vector<ScreenRect> DamageWatch::takeDrawn()
+{
+    collect();
+    return std::exchange (pending, {});
 }
 } // namespace hostkit::x11

@@ -2,6 +2,7 @@
 
 // The few Xlib queries the host kit makes on a connection of its own, kept apart from JUCE's
 // headers (Xlib's macros clash with JUCE's names).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,23 @@ unsigned long windowAt (int screenX, int screenY);
 // frame); 0 when no such window is shown there.
 unsigned long embeddedWindowAt (int screenX, int screenY);
 
+// What the screen shows in an area (width x height from screenX, screenY), read from the window
+// shown at its top-left corner: 0xRRGGBB, row by row. Empty when it cannot be read (no display,
+// no window there, or an area beyond that window).
+std::vector<std::uint32_t> shownPixels (int screenX, int screenY, int width, int height);
+
 // Whether the keyboard focus is on `window` or on a window inside it.
 bool focusIsWithin (unsigned long window);
 
+// A rectangle of the screen, in the display's pixels.
+struct ScreenRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 // Watches one window for drawing through the DAMAGE extension, on a connection the kit keeps
-// for it: any drawing into it after construction counts. The kit's queries and watches are
-// made from one thread (the host's message thread).
+// for it: any drawing into it after construction counts, and each drawn rectangle is kept. The
+// kit's queries and watches are made from one thread (the host's message thread).
 class DamageWatch
 {
 public:
@@ -57,8 +69,16 @@ public:
     // the extension).
     bool drawn();
 
+    // The rectangles drawn into since construction or the last call, on the screen (the window
+    // as it lay at construction).
+    std::vector<ScreenRect> takeDrawn();
+
 private:
+    void collect();
+
     unsigned long damage = 0;
+    int originX = 0, originY = 0;
     bool seen = false;
+    std::vector<ScreenRect> pending;
 };
 } // namespace hostkit::x11

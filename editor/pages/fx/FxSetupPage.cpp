@@ -207,6 +207,18 @@ void FxSetupPage::paint (juce::Graphics& g)
     ui::drawReductionMeter (g, limit, "LIMIT", limitDisplayDb, 3.0f);
 }
 
+void FxSetupPage::showReductions (float compDb, float limitDb)
+{
+    const bool compMoves = ui::reductionTenths (compDb) != ui::reductionTenths (compDisplayDb);
+    const bool limitMoves = ui::reductionTenths (limitDb) != ui::reductionTenths (limitDisplayDb);
+    compDisplayDb = compDb;
+    limitDisplayDb = limitDb;
+    if (compMoves)
+        repaint (compMeter);
+    if (limitMoves)
+        repaint (limitMeter);
+}
+
 void FxSetupPage::paintBandCaption (juce::Graphics& g, const juce::ToggleButton& first, const juce::String& caption) const
 {
     g.setColour (ui::currentTheme()[4]);

@@ -14,8 +14,8 @@ class LofterisAudioProcessor;
 // The FX tab: the effect settings that have no lane of their own (reverb, echo, band split and
 // width, tape stop and bend range, dynamics with two gain-reduction meters) and the editor's
 // colour theme. Every control is bound to its parameter, except Colour, which writes the
-// processor's theme. The editor's timer writes the two meter readings and repaints the meter
-// strip only. Message thread only.
+// processor's theme. The editor's timer hands it the two meter readings, and a meter repaints
+// only when what it shows changes. Message thread only.
 class FxSetupPage : public juce::Component
 {
 public:
@@ -39,7 +39,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    void repaintMeterStrip() { repaint (meterStrip); }
+    // The held gain reductions of the compressor and the limiter, dB; a meter whose shown value
+    // (ui::shownReductionDb) changes is repainted, so a meter that comes to rest draws no bar.
+    void showReductions (float compDb, float limitDb);
 
     // Called after the Colour combo changed the theme; the editor re-applies it and repaints.
     std::function<void()> onThemeChanged;

@@ -599,6 +599,8 @@ TEST (EditorWindow, OpenDialogsGoWithTheEditor)
         editor.reset();
         EXPECT_EQ (dialog.getComponent(), nullptr) << "the window outlived the editor";
         testpump::closeAlerts();
+        // A deleted dialog's callback comes later, from the queue: it has run once that drained.
+        ASSERT_TRUE (testpump::untilQueueDrained()) << "the message queue never drained";
         EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("\n");
     }
 }

@@ -1,4 +1,5 @@
 #include "EditorMouse.h"
+#include "ImageCompare.h"
 #include "pages/pattern/BigEditorTestKit.h"
 #include "editor/KnobKit.h"
 #include "editor/Look.h"
@@ -59,6 +60,20 @@ TEST (ReductionMeter, LevelColourAndFill)
     EXPECT_EQ (pixel (full, 296, 15), juce::Colour (0xffff4d4d));
     const auto [none, rest] = meter (300, 0.0f, 6.0f);
     EXPECT_EQ (pixel (none, 240, 15), track);
+}
+
+// The bar and its colour show the level the readout prints, to the tenth: a meter that reads
+// "GR 0.0 dB" draws no bar, one that reads "GR 1.0 dB" is no longer green.
+TEST (ReductionMeter, BarAndReadoutShowOneValue)
+{
+    struct Case { float level, printed; };
+    constexpr Case cases[] = { { 0.04f, 0.0f }, { 0.96f, 1.0f }, { 5.96f, 6.0f }, { 3.04f, 3.0f } };
+    for (const auto& c : cases)
+    {
+        const auto [level, unused] = meter (300, c.level, 6.0f);
+        const auto [printed, rest] = meter (300, c.printed, 6.0f);
+        EXPECT_EQ (editortest::largestChannelDifference (level, printed), 0) << c.level;
+    }
 }
 
 // The readout ends a clear gap before its bar, also when it is squeezed to fit.

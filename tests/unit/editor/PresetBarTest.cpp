@@ -84,11 +84,13 @@ struct BarFixture : ::testing::Test
 
     static juce::AlertWindow* dialog() { return testpump::openedAlert(); }
 
-    // No dialog is open, nor about to open from a message already queued.
+    // No dialog is open, nor about to open from a message already queued; false also when the
+    // queue never drained, as then a dialog may still be on its way.
     static bool noDialog()
     {
-        testpump::untilQueueDrained();
-        return testpump::topAlert() == nullptr;
+        const bool drained = testpump::untilQueueDrained();
+        EXPECT_TRUE (drained) << "the message queue never drained";
+        return drained && testpump::topAlert() == nullptr;
     }
 
     static void typeInNameDialog (const juce::String& name, const juce::String& category)

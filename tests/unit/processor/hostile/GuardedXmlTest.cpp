@@ -1,9 +1,8 @@
 #include "processor/GuardedXml.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace
 {
@@ -83,10 +82,9 @@ TEST (GuardedXml, HostileClassesAreRefusedInLinearTime)
 {
     for (const auto& fixture : hostile_xml::textFixtures ("Lofteris", "<?xml version=\"1.0\"?><Lofteris a=\"1\"/>"))
     {
-        const auto start = std::chrono::steady_clock::now();
+        const ThreadCpuStopwatch cpu;
         EXPECT_EQ (parseGuardedXml (fixture.text, xml_limits::state), nullptr) << fixture.what;
-        const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT (ms, 500.0) << fixture.what;
+        EXPECT_LT (cpu.elapsedMs(), 500.0) << fixture.what;
     }
 
     const char notUtf8[] = "<R a=\"\xff\xfe\"/>";

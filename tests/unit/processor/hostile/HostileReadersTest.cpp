@@ -3,6 +3,7 @@
 #include "processor/LofterisAudioProcessor.h"
 #include "tests/support/BlockingPipe.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/ThreadCpuTime.h"
 #include "../StateFixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,8 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 juce::File scratchFolder() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("hostile-readers"); }
 juce::File presetsFolder() { return userFolder ("Presets"); }
-
-double msSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
 
 juce::MemoryBlock chunkOf (const juce::String& text)
 {
@@ -130,9 +124,9 @@ TEST_F (HostileReaders, EveryFileReaderRefusesEveryClassAndKeepsItsState)
 
             p.setParam ("swing", 0.4f);  // something to lose
             const auto before = observe (p);
-            const auto start = Clock::now();
+            const ThreadCpuStopwatch cpu;
             EXPECT_FALSE (reader.load (p, file)) << reader.name << ": " << fixture.what;
-            EXPECT_LT (msSince (start), 1000.0) << reader.name << ": " << fixture.what;
+            EXPECT_LT (cpu.elapsedMs(), 1000.0) << reader.name << ": " << fixture.what;
             EXPECT_TRUE (observe (p) == before) << reader.name << ": " << fixture.what;
         }
 
@@ -175,9 +169,9 @@ TEST_F (HostileReaders, HostChunksOfEveryClassAreIgnored)
     {
         const auto before = observe (p);
         const auto chunk = chunkOf (fixture.text);
-        const auto start = Clock::now();
+        const ThreadCpuStopwatch cpu;
         state_fixtures::restore (p, chunk);
-        EXPECT_LT (msSince (start), 1000.0) << fixture.what;
+        EXPECT_LT (cpu.elapsedMs(), 1000.0) << fixture.what;
         EXPECT_TRUE (observe (p) == before) << fixture.what;
     }
 

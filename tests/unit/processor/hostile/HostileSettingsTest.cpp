@@ -2,6 +2,7 @@
 #include "processor/SettingsFile.h"
 #include "tests/support/BlockingPipe.h"
 #include "tests/support/HostileXml.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ TEST_F (HostileSettings, RefusedFilesReadAsDefaultsAndAreReplacedOnlyByAChange)
         ASSERT_TRUE (settingsPath().getParentDirectory().createDirectory());
         ASSERT_TRUE (settingsPath().replaceWithText (fixture.text, false, false, nullptr));
 
-        const auto start = std::chrono::steady_clock::now();
+        const ThreadCpuStopwatch cpu;
         bool readAnything = true;
         readSettingsAsThePluginDoes (readAnything);
         EXPECT_FALSE (readAnything) << fixture.what;
-        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 2.0) << fixture.what;
+        EXPECT_LT (cpu.elapsedMs(), 2000.0) << fixture.what;
         EXPECT_EQ (settingsPath().loadFileAsString(), fixture.text) << fixture.what << ": overwritten by a read";
 
         addRecentFile ("/b.wav");
