@@ -78,4 +78,16 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
+
+// The pixels of two pictures of one size that differ by more than `tolerance` levels: a clipped
+// paint may round the edge column of its clip a level or two apart from a whole paint, while a
+// play head or bar left behind or missing differs by far more.
+inline int pixelsApart (const juce::Image& a, const juce::Image& b, int tolerance = 4)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += near (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance) ? 0 : 1;
+    return n;
+}
 } // namespace editortest

@@ -226,23 +226,15 @@ TEST (LfoScope, PaintsTheBarItsTickTook)
     scope.setBufferedToImage (true);  // the window keeps its picture and paints what is asked for
     const auto shown = [&] { return window.createComponentSnapshot (window.getLocalBounds()); };
     const auto whole = [&] { return scope.createComponentSnapshot (scope.getLocalBounds()); };
-    const auto pixelsApart = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int n = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                n += editortest::near (a.getPixelAt (x, y), b.getPixelAt (x, y), 4) ? 0 : 1;
-        return n;
-    };
 
     scope.repaintIfChanged();
     shown();
     p.buildBeat = 4.1;
     scope.repaint ({ 0, 0, 320, 108 });  // the left half exposed again
     EXPECT_EQ (scope.texts().header, "BAR 1 / 4  (follows play)");
-    EXPECT_EQ (pixelsApart (shown(), whole()), 0) << "one bar's picture";
+    EXPECT_EQ (editortest::pixelsApart (shown(), whole()), 0) << "one bar's picture";
 
     EXPECT_TRUE (scope.repaintIfChanged());
     EXPECT_EQ (scope.texts().header, "BAR 2 / 4  (follows play)");
-    EXPECT_EQ (pixelsApart (shown(), whole()), 0) << "the next bar's, whole";
+    EXPECT_EQ (editortest::pixelsApart (shown(), whole()), 0) << "the next bar's, whole";
 }

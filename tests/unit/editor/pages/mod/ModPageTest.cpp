@@ -258,14 +258,6 @@ TEST (ModPreview, AHostTempoChangeRepaintsTheFreeRunningPreviewOnTheNextTick)
     editor.timerCallback();
 
     const auto shownPage = [&] { return pagekit::paintOf (editor).getClippedImage (page.getBounds()).createCopy(); };
-    const auto pixelsApart = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int n = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                n += editortest::near (a.getPixelAt (x, y), b.getPixelAt (x, y), 4) ? 0 : 1;
-        return n;
-    };
     const auto before = shownPage();
 
     processor.hostBpm = 100.0;
@@ -273,8 +265,8 @@ TEST (ModPreview, AHostTempoChangeRepaintsTheFreeRunningPreviewOnTheNextTick)
     const auto shown = shownPage();
     page.repaint();
     const auto due = shownPage();
-    ASSERT_GT (pixelsApart (before, due), 0) << "the tempo changes the preview";
-    EXPECT_EQ (pixelsApart (shown, due), 0);
+    ASSERT_GT (editortest::pixelsApart (before, due), 0) << "the tempo changes the preview";
+    EXPECT_EQ (editortest::pixelsApart (shown, due), 0);
 }
 
 // An idle window paints nothing: a tempo check asks for a repaint only when the tempo moved and

@@ -331,16 +331,6 @@ TEST_F (PatternPageFixture, PlayheadStripsRepaintTheSamePictureAsAWholePage)
         paintInto (image, { page.getLocalBounds() });
         return image;
     };
-    // A clipped paint may round the edge column of its clip a level or two apart from a whole
-    // paint; a play head left behind or missing differs by far more.
-    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int n = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                n += near (a.getPixelAt (x, y), b.getPixelAt (x, y), 4) ? 0 : 1;
-        return n;
-    };
 
     // Small steps, a step into the next row, a jump back (a loop) and the stop.
     struct Step
@@ -365,22 +355,9 @@ TEST_F (PatternPageFixture, PlayheadStripsRepaintTheSamePictureAsAWholePage)
             covered += r.getWidth() * r.getHeight();
         EXPECT_LT (covered, page.getWidth() * page.getHeight() / 20) << s.what << ": strips, not the page";
         paintInto (shown, areas);
-        EXPECT_EQ (differingPixels (shown, wholePage()), 0) << s.what;
+        EXPECT_EQ (pixelsApart (shown, wholePage()), 0) << s.what;
     }
 }
-
-namespace
-{
-// Pixels that differ by more than a rounding step.
-int pixelsApart (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += near (a.getPixelAt (x, y), b.getPixelAt (x, y), 4) ? 0 : 1;
-    return n;
-}
-} // namespace
 
 // A host change that lands between two ticks, with a play-head strip painted in between, still
 // reaches the whole grid and lane at the next tick. The page keeps its picture as a window does:
