@@ -50,22 +50,29 @@ for size in 1280x800 1920x1300; do
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$log"
 
-# One row per run: the RESULT fields by name.
+# One row per run: the RESULT fields by name. "alone": grabs showing the moving head and no other
+# line; "shown": grabs showing the moving head; "left stale": events followed by a new stale line,
+# with the stale lines standing after the last in brackets; "stopped": grabs with 0 / 1 / more
+# lines while the transport stands; "restarted": grabs showing the moving head alone after it
+# plays again.
 printf '%s\n' "${results[@]}" | awk '
     function field(name,   i, kv) { for (i = 2; i <= NF; ++i) { split($i, kv, "="); if (kv[1] == name) return kv[2] } return "?" }
+    function row(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q) {
+        printf "%-9s %-9s %4s | %6s %6s %5s %4s %6s %6s | %6s %6s %-9s | %6s %6s %-9s | %-8s %s\n", a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q
+    }
     BEGIN {
-        printf "%-9s %-9s %4s | %-13s %5s %5s %6s %6s | %-15s %-15s | %-15s %-15s | %-14s %-9s\n",
-            "view", "size", "bars", "head alone", "none", ">1", "stale", "faint",
-            "tempo: alone", "left stale", "remap: alone", "left stale", "stopped 0/1/>1", "restarted"
+        printf "%-24s | %-38s | %-23s | %-23s |\n", "", "while playing", "after 10 tempo changes", "after 6 hides and shows"
+        row("view", "size", "bars", "alone", "shown", "none", ">1", "stale", "faint",
+            "alone", "shown", "left st.", "alone", "shown", "left st.", "stopped", "restarted")
     }
     /^RESULT view=/ {
-        printf "%-9s %-9s %4s | %-13s %5s %5s %6s %6s | %-15s %-15s | %-15s %-15s | %-14s %-9s\n",
-            field("view"), field("size"), field("bars"),
-            field("headAlone") "/" field("grabs"), field("none"), field("more"), field("stale"), field("faint"),
-            field("tempoHeadAlone") "/" field("tempoChanges"), field("tempoLeavingStale") "/" field("tempoChanges") " (" field("staleAfterTempo") ")",
-            field("remapHeadAlone") "/" field("remaps"), field("remapLeavingStale") "/" field("remaps") " (" field("staleAfterRemaps") ")",
-            field("stoppedNone") "/" field("stoppedOne") "/" field("stoppedMore"), field("restartedHeadAlone")
+        row(field("view"), field("size"), field("bars"),
+            field("headAlone") "/" field("grabs"), field("withHead"), field("none"), field("more"), field("stale"), field("faint"),
+            field("tempoHeadAlone") "/" field("tempoChanges"), field("tempoWithHead"),
+            field("tempoLeavingStale") " (" field("staleAfterTempo") ")",
+            field("remapHeadAlone") "/" field("remaps"), field("remapWithHead"),
+            field("remapLeavingStale") " (" field("staleAfterRemaps") ")",
+            field("stoppedNone") "/" field("stoppedOne") "/" field("stoppedMore"), field("restartedHeadAlone"))
     }'
-echo "(left stale: events followed by a new stale line, with the stale lines standing after the last in brackets)"
 printf '%s\n' "${meters[@]}"
 echo "whole output: $log"

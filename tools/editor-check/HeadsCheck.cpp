@@ -312,7 +312,7 @@ public:
         }
         printTally ("while playing", playing);
         result << " grabs=" << playing.grabs << " one=" << playing.one << " headAlone=" << playing.headAlone
-               << " none=" << playing.none << " more=" << playing.more << " stale=" << playing.staleLines
+               << " withHead=" << playing.withHead << " none=" << playing.none << " more=" << playing.more << " stale=" << playing.staleLines
                << " faint=" << playing.faintLines;
     }
 
@@ -325,7 +325,7 @@ public:
         printRun (juce::String (count) + " tempo changes (between " + juce::String (tempoOfChange (options.bpm, 2)) + " and "
                       + juce::String (tempoOfChange (options.bpm, 0)) + " BPM)",
                   run);
-        result << " tempoChanges=" << count << " tempoHeadAlone=" << run.tally.headAlone
+        result << " tempoChanges=" << count << " tempoHeadAlone=" << run.tally.headAlone << " tempoWithHead=" << run.tally.withHead
                << " tempoLeavingStale=" << run.leavingStale << " staleAfterTempo=" << run.staleAfterLast;
     }
 
@@ -345,7 +345,7 @@ public:
             hostkit::pumpUntil ([&] { return screen::isShown (topLevel); });
         });
         printRun (juce::String (count) + " times the view's window hidden and shown", run);
-        result << " remaps=" << count << " remapHeadAlone=" << run.tally.headAlone << " remapLeavingStale=" << run.leavingStale
+        result << " remaps=" << count << " remapHeadAlone=" << run.tally.headAlone << " remapWithHead=" << run.tally.withHead << " remapLeavingStale=" << run.leavingStale
                << " staleAfterRemaps=" << run.staleAfterLast;
     }
 
