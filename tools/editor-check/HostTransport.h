@@ -38,7 +38,7 @@ public:
             ppq.store (ppq.load() + samples / sampleRate * bpm.load() / 60.0);
     }
 
-    // The position in quarter notes at the start of the block last rendered.
+    // The position in quarter notes where the next block starts (any thread).
     double position() const { return ppq.load(); }
 
 private:

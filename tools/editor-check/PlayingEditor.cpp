@@ -5,6 +5,8 @@
 #include "tools/hostkit/PluginLoader.h"
 #include "tools/hostkit/XTestInput.h"
 
+#include <algorithm>
+
 namespace editorcheck
 {
 namespace
@@ -13,8 +15,6 @@ namespace
 constexpr int lengthChoices[] = { 1, 2, 4, 8, 16, 32 };
 // Windows show, paint and go within this on a busy machine; only a fault takes longer.
 constexpr int windowDeadlineMs = 20000;
-// Long enough for a hover's repaint to reach the screen.
-constexpr int hoverSettleMs = 300;
 
 bool setLength (juce::AudioPluginInstance& plugin, int bars)
 {
@@ -81,25 +81,59 @@ bool PlayingEditor::open (const juce::File& bundle, int bars, juce::Rectangle<in
     return true;
 }
 
+namespace
+{
+// Whether a grab holds a drawn picture rather than one colour (a window not drawn yet).
+bool drawn (const screen::Grab& g)
+{
+    return ! g.empty() && std::any_of (g.pixels.begin(), g.pixels.end(), [&] (std::uint32_t p) { return p != g.pixels.front(); });
+}
+
+// The share of pixels that differ between two grabs of one area (1 when they cannot be compared).
+double differingShare (const screen::Grab& a, const screen::Grab& b)
+{
+    if (a.empty() || a.pixels.size() != b.pixels.size())
+        return 1.0;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        differing += a.pixels[i] != b.pixels[i];
+    return (double) differing / (double) a.pixels.size();
+}
+
+// A page drawn whole changes more than this share of its area at once; a moving play head, the
+// energy animation or a hover mark change far less.
+constexpr double newPictureShare = 0.2;
+constexpr int settlePollMs = 100, clickTries = 3, clickDeadlineMs = 3000;
+} // namespace
+
 bool PlayingEditor::showPage (int page)
 {
     const auto size = editor->hostSize();
     const auto layout = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {});
     const auto origin = editor->viewScreenPosition();
-    const auto tabArea = layout.tabs[(size_t) page] + origin;
-    const screen::Area tabOnScreen { tabArea.getX(), tabArea.getY(), tabArea.getWidth(), tabArea.getHeight() };
-    const auto tab = tabArea.getCentre();
+    const auto pageArea = layout.fullPage + origin;
+    const screen::Area pageOnScreen { pageArea.getX(), pageArea.getY(), pageArea.getWidth(), pageArea.getHeight() };
 
-    // The tab lights up under the pointer first; once that has been drawn, a look that changes
-    // again is the click's (the tab drawn as the page shown).
-    hostkit::xtest::movePointer (tab.x, tab.y);
-    runMessagesFor (hoverSettleMs);
-    const auto hovered = screen::grab (tabOnScreen);
-    const bool shown = hostkit::xtest::pressButton (1) && hostkit::xtest::releaseButton (1)
-                       && hostkit::pumpUntil ([&] { return screen::grab (tabOnScreen).pixels != hovered.pixels; },
-                                              windowDeadlineMs);
+    // A window just resized lays itself out and draws anew on its message loop: the click waits
+    // until the page has been drawn and stands (the picture before it is the old page's), and is
+    // sent again when it came too early for the tab to be where it is now.
+    auto before = screen::grab (pageOnScreen);
+    hostkit::pollUntil (
+        [&] {
+            auto now = screen::grab (pageOnScreen);
+            const bool standing = drawn (now) && differingShare (now, before) < newPictureShare / 4.0;
+            before = std::move (now);
+            return standing;
+        },
+        [] { runMessagesFor (settlePollMs); }, windowDeadlineMs);
+
+    const auto tab = layout.tabs[(size_t) page].getCentre() + origin;
+    bool shown = false;
+    for (int attempt = 0; attempt < clickTries && ! shown; ++attempt)
+        shown = hostkit::xtest::click (tab.x, tab.y)
+                && hostkit::pumpUntil ([&] { return differingShare (screen::grab (pageOnScreen), before) > newPictureShare; },
+                                       clickDeadlineMs);
     parkPointer();
-    runMessagesFor (hoverSettleMs);
     return shown;
 }
 

@@ -25,7 +25,7 @@ public:
     // the audio thread and opens the editor at `size`; false, with the reason, when a step fails.
     bool open (const juce::File& bundle, int bars, juce::Rectangle<int> size, juce::String& error);
 
-    // Shows a page by a click on its tab; true once the tab has been drawn anew after the click.
+    // Shows another page by a click on its tab; true once the page's area shows another picture.
     bool showPage (int page);
 
     // Opens the big hit-pattern window by a click on the rate lane's expand box (the PATTERN page
