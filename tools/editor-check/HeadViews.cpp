@@ -26,7 +26,7 @@ namespace rate
 {
 // RateLane: the lane area is (8, 22, width - 16, height - 28); the head is 1 px wide at
 // 8 + share x lane width, from y = 10 to the area's bottom.
-constexpr int edge = 8, top = 22, bottomTrim = 6;
+constexpr int edge = 8, top = 22, bottomInset = 6;
 // The head is white at 0xd9 (>= 215), but under the "not in use" veil that covers the lane while
 // the rate pattern is not in force it shows at about 105; the bar lines show at most about 45.
 constexpr int minBrightness = 75;
@@ -89,7 +89,7 @@ ViewPlace rateLanePlace (juce::Rectangle<int> page, juce::Point<int> origin)
     const auto content = patternPanelContent (patternPanelsFor (page.getWidth(), page.getHeight()).rate);
     const auto component = patternRateLaneBounds (content) + page.getPosition();
     const int width = std::max (component.getWidth() - 2 * rate::edge, 0);
-    const int bottom = rate::top + std::max (std::max (component.getHeight() - 12, 0) + rate::bottomTrim - rate::top, 0);
+    const int bottom = std::max (component.getHeight() - rate::bottomInset, rate::top);
     HeadLane lane;
     lane.band = bandOf (rate::edge, rate::edge + width + 1, rate::top, bottom, rate::minBrightness);
     lane.spanPx = width;

@@ -34,11 +34,14 @@
 //       grabs with the transport stopped and eight after it plays again.
 //       Each group prints the grabs with exactly one head line (and of those, how many show the
 //       moving head alone), with none and with more than one; the grabs showing the moving head;
-//       the stale lines (head lines more than 0.25 s of play behind the host's position, or
-//       ahead of it: old heads left standing); for the grid, faint lines (a head's anti-aliased
-//       edge alone, left by a clipped or partly repainted head); after events, how many left a
-//       new stale line and how many stood after the last. The last line, "RESULT key=value ...",
-//       holds the figures for tables (tools/play-heads-check.sh gathers them).
+//       the stale lines (head lines more than 0.25 s of play behind the host's position, or more
+//       than 3 px ahead of it: old heads left standing); for the grid, faint lines (a head's
+//       anti-aliased edge alone, left by a clipped or partly repainted head); after events, how
+//       many left a new stale line and how many stood after the last. A stopped transport shows
+//       no head in the grid, the rate lane and the curve editor, and one in the gate roll (where
+//       the build stands). The grid is counted on its first page (bars 1 to 8). The last line,
+//       "RESULT key=value ...", holds the figures for tables (tools/play-heads-check.sh gathers
+//       them).
 //       A head line is a column of near-white, grey pixels standing out from the pixels 3 px to
 //       either side over 80 % of the view's head height (a row of the grid), at most 4 px wide
 //       (HeadLines.h; the levels per view in HeadViews.cpp, from the views' paint code).
@@ -49,11 +52,12 @@
 //
 //   hovrel-editor-check meter [--seconds S (4)] [--bpm BPM (128)] [--size WxH (1280x800)]
 //                      [--page N] [--save DIR] [--plugin BUNDLE]
-//       plays S seconds, stops the host, waits until the header's COMP and LIMIT meter strips
-//       have stood still for 1.5 s (their held values decayed), then tells the window that each
-//       strip was uncovered (an Expose, which makes the editor draw it whole) and prints the
-//       pixels that differ between the strip at rest and its whole repaint, in the bar's track and
-//       in its texts: a bar left standing while the reading shows 0.0 differs in the track.
+//       plays S seconds (on page N, when given), stops the host, waits until the header's COMP
+//       and LIMIT meter strips have stood still for 1.5 s (their held values decayed), then tells
+//       the window that each strip was uncovered (an Expose, which makes the editor draw it whole)
+//       and prints the pixels that differ between the strip at rest and its whole repaint, in the
+//       bar's track and in its texts: a bar left standing while the reading shows 0.0 differs in
+//       the track; --save writes both pictures of each strip into DIR.
 //       "bar pixels while playing" shows that the meter moved at all.
 //
 // Exit status: 0 measured, 1 a step failed (no XTest, a window that did not show), 2 bad
