@@ -3,7 +3,7 @@
 # (hovrel-editor-check heads and meter, each run on an Xvfb server of its own): every view with
 # a moving head at both editor sizes and at 1 and 8 bars, then the meters at both sizes; prints
 # a table of the figures and keeps the whole output in BUILD_DIR/play-heads-check.log. Not part
-# of CI: a run takes about ten minutes, and the figures move a little with the machine's load.
+# of CI: a run takes about eleven minutes, and the figures move with the machine's load.
 #   tools/play-heads-check.sh [BUILD_DIR (build/test)] [GRABS (24)] [-- options for every run]
 # e.g. tools/play-heads-check.sh build/test 24 -- --plugin ../wt-heads/build/test/Hovrel_artefacts/Release/VST3/Hovrel.vst3
 set -euo pipefail
@@ -44,9 +44,12 @@ for view in grid ratelane gateroll curve; do
         done
     done
 done
+# The meters after a few seconds of play, then after a whole build with the limiter's ceiling
+# low enough for its meter to move, with the FX page (and its own meters) shown.
 meters=()
 for size in 1280x800 1920x1300; do
     meters+=("$(run meter --size "$size" "$@")")
+    meters+=("$(run meter --size "$size" --seconds 15 --ceiling -6 --page 4 "$@")")
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$log"
 

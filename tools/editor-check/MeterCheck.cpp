@@ -6,6 +6,7 @@
 #include "tools/editor-check/PlayingEditor.h"
 #include "tools/hostkit/PluginLoader.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace editorcheck
@@ -17,6 +18,7 @@ struct MeterOptions
     int seconds = 4;
     int page = 0;
     double bpm = 128.0;
+    std::optional<double> ceiling;  // dB; the module's own when not given
     juce::Rectangle<int> size { 1280, 800 };
     juce::File saveFolder;
     juce::File bundle = hostkit::builtBundle();
@@ -37,6 +39,9 @@ std::optional<MeterOptions> parse (const juce::StringArray& args)
             o.saveFolder = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         else if (args[i] == "--page" && (n = wholeNumber (next, 0, 6)) && *n != ui::hiddenPage)
             o.page = *n, ++i;
+        else if (args[i] == "--ceiling" && next.containsOnly ("-0123456789.") && next.getDoubleValue() >= -6.0
+                 && next.getDoubleValue() <= 0.0)
+            o.ceiling = args[++i].getDoubleValue();
         else if (args[i] == "--bpm" && (n = wholeNumber (next, 20, 999)))
             o.bpm = *n, ++i;
         else if (args[i] == "--size" && sizeNamed (next))
@@ -88,13 +93,22 @@ int barPixels (const screen::Grab& g)
     return count;
 }
 
-// Pixels that differ between two grabs of one area, in the rows [top, bottom).
+// Pixels that differ between two grabs of one area, in the rows [top, bottom), by more than a
+// rounding: a strip drawn alone and drawn within a larger area may differ by a level or two
+// where a rounded corner's edge is anti-aliased.
 int differing (const screen::Grab& a, const screen::Grab& b, int top, int bottom)
 {
+    constexpr int roundingLevels = 4;
+    const auto apart = [] (std::uint32_t p, std::uint32_t q) {
+        for (int shift : { 16, 8, 0 })
+            if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)) > roundingLevels)
+                return true;
+        return false;
+    };
     int count = 0;
     for (int y = std::max (top, 0); y < std::min (bottom, a.area.height); ++y)
         for (int x = 0; x < a.area.width; ++x)
-            count += a.at (x, y) != b.at (x, y);
+            count += apart (a.at (x, y), b.at (x, y));
     return count;
 }
 
@@ -136,6 +150,35 @@ screen::Grab wholeRepaintOf (screen::Area area, const screen::Grab& shown)
     return screen::grab (area);
 }
 
+// The page shown (the FX page's own meters, say) at rest against its whole repaint; the pixels
+// that change by themselves meanwhile are counted first, as what the comparison cannot judge.
+bool comparePage (hostkit::EditorWindow& window, const MeterOptions& o, juce::String& result)
+{
+    const auto size = window.hostSize();
+    const auto page = ui::computeEditorLayout (size.getWidth(), size.getHeight(), {}).fullPage + window.viewScreenPosition();
+    const screen::Area area { page.getX(), page.getY(), page.getWidth(), page.getHeight() };
+    const auto earlier = screen::grab (area);
+    runMessagesFor (stillForMs);
+    const auto shown = screen::grab (area);
+    const auto whole = wholeRepaintOf (area, shown);
+    if (earlier.empty() || whole.empty())
+    {
+        std::cerr << "no whole repaint of the page\n";
+        return false;
+    }
+    const int moving = differing (earlier, shown, 0, area.height), stale = differing (shown, whole, 0, area.height);
+    std::cout << "  page " << o.page << " at rest: " << moving << " pixels changed by themselves over "
+              << stillForMs / 1000.0 << " s; " << stale << " differ from a whole repaint of the page\n";
+    result << " pageMoving=" << moving << " pageDiffering=" << stale;
+    if (o.saveFolder != juce::File() && o.saveFolder.createDirectory())
+    {
+        const auto stem = "page" + juce::String (o.page) + "-" + sizeText (o.size);
+        savePng (shown, o.saveFolder.getChildFile (stem + "-at-rest.png"));
+        savePng (whole, o.saveFolder.getChildFile (stem + "-whole-repaint.png"));
+    }
+    return true;
+}
+
 int measure (const MeterOptions& o)
 {
     PlayingEditor session (o.bpm, true);
@@ -143,6 +186,11 @@ int measure (const MeterOptions& o)
     if (! session.open (o.bundle, 8, o.size, error))
     {
         std::cerr << error << "\n";
+        return 1;
+    }
+    if (o.ceiling && ! session.setCeiling (*o.ceiling))
+    {
+        std::cerr << "no Limiter Ceiling parameter\n";
         return 1;
     }
     if (o.page != 0 && ! session.showPage (o.page))
@@ -165,7 +213,8 @@ int measure (const MeterOptions& o)
     session.transport.playing = false;
     const auto stoppedAt = juce::Time::getMillisecondCounter();
     const bool still = awaitStill (meters);
-    std::cout << "meters: editor " << sizeText (o.size) << ", played " << o.seconds << " s at " << o.bpm << " BPM, stopped; "
+    std::cout << "meters: editor " << sizeText (o.size)
+              << (o.ceiling ? ", limiter ceiling " + juce::String (*o.ceiling, 1) + " dB" : juce::String()) << ", played " << o.seconds << " s at " << o.bpm << " BPM, stopped; "
               << (still ? "the strips stood still after " + juce::String ((juce::Time::getMillisecondCounter() - stoppedAt) / 1000.0, 1) + " s"
                         : juce::String ("the strips kept changing"))
               << "\n";
@@ -194,7 +243,12 @@ int measure (const MeterOptions& o)
             savePng (whole, o.saveFolder.getChildFile (stem + "-whole-repaint.png"));
         }
     }
-    std::cout << result << " page=" << o.page << std::endl;
+    result << " page=" << o.page;
+    if (o.page != 0 && ! comparePage (session.window(), o, result))
+        return 1;
+    if (o.ceiling)
+        result << " ceiling=" << *o.ceiling;
+    std::cout << result << std::endl;
     return still ? 0 : 1;
 }
 } // namespace
@@ -204,7 +258,8 @@ int runMeter (const juce::StringArray& args)
     const auto options = parse (args);
     if (! options)
     {
-        std::cerr << "usage: hovrel-editor-check meter [--seconds S] [--bpm BPM] [--size WxH] [--page N] [--save DIR] [--plugin BUNDLE]\n";
+        std::cerr << "usage: hovrel-editor-check meter [--seconds S] [--bpm BPM] [--size WxH] [--ceiling DB] [--page N] [--save DIR]"
+                     " [--plugin BUNDLE]\n";
         return 2;
     }
     return measure (*options);

@@ -16,19 +16,25 @@ constexpr int lengthChoices[] = { 1, 2, 4, 8, 16, 32 };
 // Windows show, paint and go within this on a busy machine; only a fault takes longer.
 constexpr int windowDeadlineMs = 20000;
 
-bool setLength (juce::AudioPluginInstance& plugin, int bars)
+// Sets a parameter as a host's automation does, by the name the host lists; false when there is
+// no such parameter.
+bool setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, float normalised)
 {
-    const auto choice = std::find (std::begin (lengthChoices), std::end (lengthChoices), bars);
-    if (choice == std::end (lengthChoices))
-        return false;
     for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (64) == "Length")
+        if (parameter->getName (64) == name)
         {
-            const int steps = (int) std::size (lengthChoices) - 1;
-            parameter->setValueNotifyingHost ((float) (choice - std::begin (lengthChoices)) / (float) steps);
+            parameter->setValueNotifyingHost (normalised);
             return true;
         }
     return false;
+}
+
+bool setLength (juce::AudioPluginInstance& plugin, int bars)
+{
+    const auto choice = std::find (std::begin (lengthChoices), std::end (lengthChoices), bars);
+    const int steps = (int) std::size (lengthChoices) - 1;
+    return choice != std::end (lengthChoices)
+           && setParameter (plugin, "Length", (float) (choice - std::begin (lengthChoices)) / (float) steps);
 }
 } // namespace
 
@@ -148,6 +154,12 @@ std::optional<screen::Area> PlayingEditor::openBigWindow()
         hostkit::pumpUntil ([&] { return (area = screen::windowWithTitle (bigWindowTitle)).has_value(); }, windowDeadlineMs);
     parkPointer();
     return area;
+}
+
+bool PlayingEditor::setCeiling (double db)
+{
+    // The ceiling runs linearly from -6 to 0 dB.
+    return plugin != nullptr && setParameter (*plugin, "Limiter Ceiling", (float) juce::jlimit (0.0, 1.0, (db + 6.0) / 6.0));
 }
 
 void PlayingEditor::parkPointer()

@@ -32,6 +32,10 @@ public:
     // shown); its area on the screen once it shows.
     std::optional<screen::Area> openBigWindow();
 
+    // Sets the limiter's ceiling (-6 to 0 dB) as the host's automation would; false when the
+    // module has no such parameter.
+    bool setCeiling (double db);
+
     // Takes the pointer off the windows, so that no hover mark shows in a grab.
     static void parkPointer();
 

@@ -51,14 +51,19 @@
 //       runs the head detector on synthetic pictures with known lines; fails when one is misread.
 //
 //   hovrel-editor-check meter [--seconds S (4)] [--bpm BPM (128)] [--size WxH (1280x800)]
-//                      [--page N] [--save DIR] [--plugin BUNDLE]
-//       plays S seconds (on page N, when given), stops the host, waits until the header's COMP
-//       and LIMIT meter strips have stood still for 1.5 s (their held values decayed), then tells
-//       the window that each strip was uncovered (an Expose, which makes the editor draw it whole)
-//       and prints the pixels that differ between the strip at rest and its whole repaint, in the
-//       bar's track and in its texts: a bar left standing while the reading shows 0.0 differs in
-//       the track; --save writes both pictures of each strip into DIR.
-//       "bar pixels while playing" shows that the meter moved at all.
+//                      [--ceiling DB] [--page N] [--save DIR] [--plugin BUNDLE]
+//       plays S seconds (on page N when given, with the limiter's ceiling set to DB (-6 to 0)
+//       when given: the default build reaches the limiter only now and then), stops the host,
+//       waits until the header's COMP and LIMIT meter strips have stood still for 1.5 s (their
+//       held values decayed), then tells the window that each strip was uncovered (an Expose,
+//       which makes the editor draw it whole) and prints the pixels that differ between the strip
+//       at rest and its whole repaint (by more than 4 levels of a channel: anti-aliased edges
+//       drawn under another clip differ by one or two), in the bar's track and in its texts: a
+//       bar left standing while the reading shows 0.0 differs in the track. "Bar pixels while
+//       playing" shows that the meter moved at all. With --page N (not 0) the page's area is
+//       compared the same way (the FX page, 4, has meters of its own), after counting the pixels
+//       that change by themselves over 1.5 s at rest. --save writes both pictures of each strip
+//       (and of the page) into DIR.
 //
 // Exit status: 0 measured, 1 a step failed (no XTest, a window that did not show), 2 bad
 // arguments. The heads and meter checks need an X server with XTest (xvfb-run -a -s "-screen 0
