@@ -17,20 +17,71 @@
 // --render keeps an audio thread calling the plug-in's process (transport stopped for idle
 // unless --playing, playing for cycles and big, where it always runs), as a host does while its
 // window is open. --page N shows page N (its tab clicked through XTest) before measuring.
+//
+//   hovrel-editor-check heads VIEW [--grabs N (24)] [--bpm BPM (128)] [--bars 1|2|4|8|16|32 (8)]
+//                      [--size WxH (1280x800)] [--tempo-changes K] [--remaps K] [--stop-start]
+//                      [--verbose] [--save DIR] [--plugin BUNDLE]
+//       counts the play-head lines of one view in grabs of the screen (XGetImage of the real
+//       window, what a user sees) while the host plays at BPM. The module's Length is set to
+//       --bars, the editor opened at --size (the host resizes the view) and the view shown by real
+//       clicks. VIEW is grid (the PATTERN page's hit grid), ratelane (its hit-rate lane), gateroll
+//       (the big hit-pattern window, opened by the rate lane's expand box) or curve (the BUILD
+//       page's curve editor with its chop and hit rows). After a second to settle, N grabs about
+//       a quarter of a second apart (at varying phases of the editor's 33 ms tick); then, when
+//       asked, K tempo changes (the host's tempo goes BPM+12, BPM, BPM-12, BPM, ...) and K times
+//       the view's window hidden and shown again (unmapped and mapped, as when minimised and
+//       restored), each followed by a grab about 0.4 s later; then, with --stop-start, four
+//       grabs with the transport stopped and eight after it plays again.
+//       Each group prints the grabs with exactly one head line (and of those, how many show the
+//       moving head alone), with none and with more than one; the grabs showing the moving head;
+//       the stale lines (head lines more than 0.25 s of play behind the host's position, or more
+//       than 3 px ahead of it: old heads left standing); for the grid, faint lines (a head's
+//       anti-aliased edge alone, left by a clipped or partly repainted head); after events, how
+//       many left a new stale line and how many stood after the last. A stopped transport shows
+//       no head in the grid, the rate lane and the curve editor, and one in the gate roll (where
+//       the build stands). The grid is counted on its first page (bars 1 to 8). The last line,
+//       "RESULT key=value ...", holds the figures for tables (tools/play-heads-check.sh gathers
+//       them).
+//       A head line is a column of near-white, grey pixels standing out from the pixels 3 px to
+//       either side over 80 % of the view's head height (a row of the grid), at most 4 px wide
+//       (HeadLines.h; the levels per view in HeadViews.cpp, from the views' paint code).
+//       --verbose lists every grab's lines; --save writes every grab as a PNG into DIR;
+//       --plugin loads another build's Hovrel.vst3 (the geometry is this build's).
+//   hovrel-editor-check heads selftest
+//       runs the head detector on synthetic pictures with known lines; fails when one is misread.
+//
+//   hovrel-editor-check meter [--seconds S (4)] [--bpm BPM (128)] [--size WxH (1280x800)]
+//                      [--ceiling DB] [--page N] [--save DIR] [--plugin BUNDLE]
+//       plays S seconds (on page N when given, with the limiter's ceiling set to DB (-6 to 0)
+//       when given: the default build reaches the limiter only now and then), stops the host,
+//       waits until the header's COMP and LIMIT meter strips have stood still for 1.5 s (their
+//       held values decayed), then tells the window that each strip was uncovered (an Expose,
+//       which makes the editor draw it whole) and prints the pixels that differ between the strip
+//       at rest and its whole repaint (by more than 4 levels of a channel: anti-aliased edges
+//       drawn under another clip differ by one or two), in the bar's track and in its texts: a
+//       bar left standing while the reading shows 0.0 differs in the track. "Bar pixels while
+//       playing" shows that the meter moved at all. With --page N (not 0) the page's area is
+//       compared the same way (the FX page, 4, has meters of its own), after counting the pixels
+//       that change by themselves over 1.5 s at rest. --save writes both pictures of each strip
+//       (and of the page) into DIR.
+//
+// Exit status: 0 measured, 1 a step failed (no XTest, a window that did not show), 2 bad
+// arguments. The heads and meter checks need an X server with XTest (xvfb-run -a -s "-screen 0
+// 2560x1600x24", as the tests use) and nothing else on the screen over the windows.
 
 #include "editor/EditorLayout.h"
+#include "tools/editor-check/HeadsCheck.h"
+#include "tools/editor-check/HostTransport.h"
+#include "tools/editor-check/MeterCheck.h"
 #include "tools/hostkit/EditorHost.h"
 #include "tools/hostkit/PatternPageTargets.h"
 #include "tools/hostkit/PluginLoader.h"
 #include "tools/hostkit/XTestInput.h"
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <malloc.h>
 #include <time.h>
-#include <thread>
 #include <unistd.h>
 
 namespace juce
@@ -85,41 +136,6 @@ bool parse (const juce::StringArray& args, Options& options)
     }
     return true;
 }
-
-// An audio thread of the host's: renders blocks at about real time until destroyed.
-class AudioThread
-{
-public:
-    AudioThread (juce::AudioPluginInstance& p, bool playing) : plugin (p)
-    {
-        head.playing = playing;
-        plugin.setPlayHead (&head);
-        thread = std::thread ([this] {
-            juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
-                                             blockSize);
-            juce::MidiBuffer midi;
-            while (running)
-            {
-                buffer.clear();
-                plugin.processBlock (buffer, midi);
-                head.advance (blockSize, sampleRate);
-                std::this_thread::sleep_for (std::chrono::microseconds ((int) (1.0e6 * blockSize / sampleRate)));
-            }
-        });
-    }
-
-    ~AudioThread()
-    {
-        running = false;
-        thread.join();
-    }
-
-private:
-    juce::AudioPluginInstance& plugin;
-    hostkit::TestPlayHead head;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
 
 void cycles (juce::AudioPluginInstance& plugin, const Options& options)
 {
@@ -307,9 +323,10 @@ int run (const Options& options)
     plugin->prepareToPlay (sampleRate, blockSize);
     bool ok = true;
     {
-        std::unique_ptr<AudioThread> audio;
+        editorcheck::HostTransport transport (120.0, options.mode != "idle" || options.playing);
+        std::unique_ptr<editorcheck::AudioThread> audio;
         if (options.render || options.mode == "big")
-            audio = std::make_unique<AudioThread> (*plugin, options.mode != "idle" || options.playing);
+            audio = std::make_unique<editorcheck::AudioThread> (*plugin, transport, sampleRate, blockSize);
 
         if (options.mode == "cycles")
             cycles (*plugin, options);
@@ -330,12 +347,18 @@ int main (int argc, char** argv)
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+    if (args[0] == "heads" && args.size() >= 2)
+        return editorcheck::runHeads (juce::StringArray (args.begin() + 1, args.size() - 1));
+    if (args[0] == "meter")
+        return editorcheck::runMeter (juce::StringArray (args.begin() + 1, args.size() - 1));
 
     Options options;
     if (! parse (args, options))
     {
         std::cerr << "usage: hovrel-editor-check cycles N | idle SECONDS | big SECONDS [--scale S] [--render [--playing]] [--page N]"
-                     " [--watch PID]\n";
+                     " [--watch PID]\n"
+                     "       hovrel-editor-check heads grid|ratelane|gateroll|curve [options] | heads selftest\n"
+                     "       hovrel-editor-check meter [options]\n";
         return 2;
     }
     return run (options);
