@@ -58,17 +58,22 @@ bool differWidely (const std::vector<std::uint32_t>& a, const std::vector<std::u
 }
 
 // Lets the big window paint everything it has been asked to paint so far (its first pictures as
-// it opens, a zoom's new layout). The pointer leaves a button and comes back: the window takes
-// its input in order, and paints what is pending all at once, so once the button's repaint
-// comes alone, nothing asked before it is left to paint. False when it never came.
+// it opens, a zoom's new layout). The pointer leaves a button and comes back, and the window
+// paints the button again: it paints whatever is pending in one pass, so a repaint of the button
+// alone shows that nothing asked before it is left to paint. A pass that took the button with an
+// earlier, larger repaint shows nothing of the kind: the pointer goes round again. False when
+// the button's repaint never came alone.
 bool settledAt (juce::Rectangle<int> buttonInWindow)
 {
     const auto origin = bigWindowArea.getPosition();
     const auto button = buttonInWindow + origin;
     const auto aside = panelHeaderPoint + origin;
-    hostkit::PaintWatch watch (button.getCentre());
-    return hostkit::xtest::movePointer (aside.x, aside.y) && hostkit::xtest::movePointer (button.getCentreX(), button.getCentreY())
-           && hostkit::pumpUntil ([&] { return watch.paintedExactly (button); });
+    return hostkit::pumpUntil ([&]
+    {
+        hostkit::PaintWatch watch (button.getCentre());
+        return hostkit::xtest::movePointer (aside.x, aside.y) && hostkit::xtest::movePointer (button.getCentreX(), button.getCentreY())
+               && hostkit::pumpUntil ([&] { return watch.paintedOver (button); }) && watch.paintedExactly (button);
+    });
 }
 
 // A click on a zoom button of the big window, from a settled window: true once the window has
@@ -137,11 +142,7 @@ TEST (BigEditorHost, ExpandBoxOpensOneWindowThatClosesWithTheEditor)
             const auto zoomIn = bigOrigin + zoomInButton.getCentre();
             ASSERT_TRUE (hostkit::pumpUntil ([&] { return hostkit::windowShownAt (zoomIn); }))
                 << "the big window never showed at " << bigWindowArea.toString();
-            {
-                hostkit::PaintWatch watch (zoomIn);
-                ASSERT_TRUE (hostkit::pumpUntil ([&] { return watch.paintedOver (rollOnScreen()); }))
-                    << "the big window never painted its roll";
-            }
+            ASSERT_TRUE (settledAt (zoomInButton)) << "the big window never painted";
 
             // Used as a user would, on the host's loop: zoom in and out, drag the corner to
             // make it smaller, clear the hits. The window takes the input in the order it is

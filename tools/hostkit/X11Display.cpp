@@ -331,7 +331,10 @@ DamageWatch::DamageWatch (unsigned long window)
     XTranslateCoordinates (d, (Window) window, DefaultRootWindow (d), 0, 0, &originX, &originY, &child);
     // Every drawing reports its rectangle, so that a test can tell which part was drawn.
     damage = XDamageCreate (d, window, XDamageReportRawRectangles);
+    // The server reports the whole window as drawn when the watch begins; that report is no
+    // drawing, and would pass any wait for one at once. The sync brings it in to be dropped.
     XSync (d, False);
+    takeEventsOf (d, damage);
 }
 
 DamageWatch::~DamageWatch()
