@@ -1,15 +1,15 @@
 #include "tools/editor-check/ScreenPixels.h"
 
+#include "tools/hostkit/X11Display.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <memory>
 
 namespace editorcheck::screen
 {
 namespace
 {
-// One connection for the whole run, opened at the first call (a connection opened per grab
+// One connection for the whole run, opened at the first call (a connection opened per query
 // would cost a round trip to the server each time and keep memory the process never returns).
 Display* connection()
 {
@@ -47,45 +47,11 @@ std::string titleOf (Display* d, Window w)
     return title;
 }
 
-// The window at a screen point that a click there would reach.
-Window deepestAt (Display* d, int screenX, int screenY)
-{
-    const Window root = DefaultRootWindow (d);
-    Window from = root, found = 0;
-    for (;;)
-    {
-        int x = 0, y = 0;
-        Window child = 0;
-        if (XTranslateCoordinates (d, root, from, screenX, screenY, &x, &y, &child) == 0 || child == 0)
-            return found;
-        found = from = child;
-    }
-}
 } // namespace
 
 Grab grab (Area area)
 {
-    Display* d = connection();
-    Grab result { area, {} };
-    if (d == nullptr || area.width <= 0 || area.height <= 0)
-        return result;
-    const int screen = DefaultScreen (d);
-    if (area.x < 0 || area.y < 0 || area.x + area.width > DisplayWidth (d, screen)
-        || area.y + area.height > DisplayHeight (d, screen))
-        return result;
-
-    const std::unique_ptr<XImage, int (*) (XImage*)> image (
-        XGetImage (d, DefaultRootWindow (d), area.x, area.y, (unsigned) area.width, (unsigned) area.height, AllPlanes,
-                   ZPixmap),
-        [] (XImage* i) { return XDestroyImage (i); });
-    if (image == nullptr)
-        return result;
-
-    result.pixels.resize ((size_t) area.width * (size_t) area.height);
-    for (int row = 0; row < area.height; ++row)
-        for (int column = 0; column < area.width; ++column)
-            result.pixels[(size_t) (row * area.width + column)] = (std::uint32_t) XGetPixel (image.get(), column, row) & 0xffffffu;
-    return result;
+    return { area, hostkit::x11::shownPixels (area.x, area.y, area.width, area.height) };
 }
 
 std::optional<Area> windowWithTitle (const std::string& titlePart)
@@ -122,7 +88,7 @@ std::optional<Area> windowAreaAt (int screenX, int screenY)
     if (d == nullptr)
         return std::nullopt;
     return tolerant (d, [&]() -> std::optional<Area> {
-        const Window w = deepestAt (d, screenX, screenY);
+        const auto w = (Window) hostkit::x11::windowAt (screenX, screenY);
         XWindowAttributes attributes {};
         if (w == 0 || XGetWindowAttributes (d, w, &attributes) == 0)
             return std::nullopt;
@@ -139,7 +105,7 @@ bool exposeAt (int screenX, int screenY, Area area)
     if (d == nullptr)
         return false;
     return tolerant (d, [&] {
-        const Window w = deepestAt (d, screenX, screenY);
+        const auto w = (Window) hostkit::x11::windowAt (screenX, screenY);
         if (w == 0)
             return false;
         int x = 0, y = 0;

@@ -55,8 +55,8 @@ bool windowShownAt (juce::Point<int> screenPoint);
 // plug-in's view gives it).
 bool keyboardFocusAt (juce::Point<int> screenPoint);
 
-// What the screen shows in an area, read from the window shown at the area's top-left corner:
-// 0xRRGGBB, row by row; empty when it cannot be read.
+// What the screen shows in an area, as a screenshot sees it: 0xRRGGBB, row by row; empty when it
+// cannot be read.
 std::vector<std::uint32_t> shownPixels (juce::Rectangle<int> screenArea);
 
 // Notes drawing into the window shown at a point of the screen from construction on: the

@@ -274,16 +274,12 @@ std::vector<std::uint32_t> shownPixels (int screenX, int screenY, int width, int
     Display* d = queryConnection();
     if (d == nullptr || width <= 0 || height <= 0)
         return {};
-    const auto chain = windowsAt (d, screenX, screenY);
-    if (chain.empty())
-        return {};
-    int x = 0, y = 0;
-    Window child = 0;
-    if (XTranslateCoordinates (d, DefaultRootWindow (d), chain.back(), screenX, screenY, &x, &y, &child) == 0)
+    const int screen = DefaultScreen (d);
+    if (screenX < 0 || screenY < 0 || screenX + width > DisplayWidth (d, screen) || screenY + height > DisplayHeight (d, screen))
         return {};
 
     const std::unique_ptr<XImage, int (*) (XImage*)> image (
-        XGetImage (d, chain.back(), x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap),
+        XGetImage (d, DefaultRootWindow (d), screenX, screenY, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap),
         [] (XImage* i) { return XDestroyImage (i); });
     if (image == nullptr)
         return {};

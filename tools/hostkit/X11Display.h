@@ -40,9 +40,9 @@ unsigned long windowAt (int screenX, int screenY);
 // frame); 0 when no such window is shown there.
 unsigned long embeddedWindowAt (int screenX, int screenY);
 
-// What the screen shows in an area (width x height from screenX, screenY), read from the window
-// shown at its top-left corner: 0xRRGGBB, row by row. Empty when it cannot be read (no display,
-// no window there, or an area beyond that window).
+// What the screen shows in an area (width x height from screenX, screenY), as a screenshot sees
+// it (every window's last drawing where it is shown): 0xRRGGBB, row by row. Empty when it cannot
+// be read (no display, or an area beyond the screen).
 std::vector<std::uint32_t> shownPixels (int screenX, int screenY, int width, int height);
 
 // Whether the keyboard focus is on `window` or on a window inside it.
