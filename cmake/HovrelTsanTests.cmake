@@ -42,5 +42,6 @@ set_target_properties(hovrel_tsan_tests PROPERTIES
     CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/support/run-without-aslr.sh)
 gtest_discover_tests(hovrel_tsan_tests
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${HOVREL_TEST_DISCOVERY_TIMEOUT}
     TEST_PREFIX "tsan."
     PROPERTIES LABELS tsan ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")

@@ -5,6 +5,14 @@
 # itself (-displayfd), so processes started side by side never race for one.
 set -euo pipefail
 
+# Listing the tests opens no window: it needs no server, and on a busy machine starting one and
+# waiting for it to end can take longer than the listing itself.
+for argument in "$@"; do
+    if [[ $argument == --gtest_list_tests ]]; then
+        exec "$@"
+    fi
+done
+
 fifo_dir=$(mktemp -d)
 fifo="$fifo_dir/display"
 mkfifo "$fifo"
