@@ -47,10 +47,32 @@ void storeLane (LofterisAudioProcessor& processor, const LaneCurves& block, int 
     processor.laneValuesChanged (lane);
 }
 
-void scaleParameter (LofterisAudioProcessor& processor, const juce::String& id, float factor)
+// Whether the state gives a parameter its value, as the reader takes them: a child of any tag
+// with that id. A step that converts a value from older units converts only those; a parameter
+// the state leaves out kept its current value, which is in today's units already, and loading
+// the same state again must not convert it again.
+bool namesParameter (const juce::XmlElement& state, const juce::String& id)
 {
-    if (const auto value = parameterValue (processor.parameters, id))
-        processor.setParam (id, *value * factor);
+    for (const auto* child : state.getChildIterator())
+        if (child->getStringAttribute ("id") == id)
+            return true;
+    return false;
+}
+
+void scaleNamedParameter (const MigrationInput& in, const juce::String& id, float factor)
+{
+    if (! namesParameter (in.state, id))
+        return;
+    if (const auto value = parameterValue (in.processor.parameters, id))
+        in.processor.setParam (id, *value * factor);
+}
+
+// The pitch lane LFO comes from its parameters, or from "laneLfos" in layouts without them.
+bool namesPitchLfo (const MigrationInput& in)
+{
+    return namesParameter (in.state, "lfo_" + choices::laneKey (laneIndex::pitch) + "_depth")
+        || (! in.layout.hasLfoBuildOnParam
+            && laneLfoEntriesName (in.state.getStringAttribute ("laneLfos"), laneIndex::pitch));
 }
 
 //==============================================================================
@@ -109,8 +131,10 @@ void finaliseOldLanes (const MigrationInput& in)
     }
     p.masterOn.set (block->masterOn ? 1.0f : 0.0f);
     p.setParam ("pitch", params.bendRange);
-    p.setParam ("volStart", params.volStart);
-    p.setLaneLfo (laneIndex::pitch, params.laneLfo[laneIndex::pitch]);
+    if (namesParameter (in.state, "volStart"))
+        p.setParam ("volStart", params.volStart);
+    if (namesPitchLfo (in))
+        p.setLaneLfo (laneIndex::pitch, params.laneLfo[laneIndex::pitch]);
 }
 
 // Lane model 2: the volume lane reached silence at 0.
@@ -122,7 +146,8 @@ void rescaleVolumeLane (const MigrationInput& in)
     const auto block = laneSnapshot (p);
     params.migrateVolumeLane (*block);
     storeLane (p, *block, laneIndex::vol);
-    p.setParam ("volStart", params.volStart);
+    if (namesParameter (in.state, "volStart"))
+        p.setParam ("volStart", params.volStart);
 }
 
 // Lane models below 4: the width lane rested at 0.
@@ -171,7 +196,7 @@ void softenFilterLanes (const MigrationInput& in)
     p.lanePointsValid[laneIndex::lp] = false;
 
     for (const auto* id : { "tk_lo_hp", "tk_hi_hp", "tk_lo_lp", "tk_hi_lp" })
-        scaleParameter (p, id, filterSoftening);
+        scaleNamedParameter (in, id, filterSoftening);
 
     constexpr int hpSweepTarget = 0, lpTarget = 1;
     for (int n = 1; n <= 3; ++n)
@@ -180,7 +205,7 @@ void softenFilterLanes (const MigrationInput& in)
         const auto target = parameterValue (p.parameters, prefix + "Target");
         const auto rounded = target.has_value() ? std::lround (*target) : -1L;
         if (rounded == hpSweepTarget || rounded == lpTarget)
-            scaleParameter (p, prefix + "Depth", filterSoftening);
+            scaleNamedParameter (in, prefix + "Depth", filterSoftening);
     }
 }
 

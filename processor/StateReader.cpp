@@ -171,6 +171,49 @@ void readNotes (LofterisAudioProcessor& p, const juce::String& text)
     p.setNotes (std::move (melody));
 }
 
+namespace
+{
+struct LaneLfoEntry
+{
+    int lane = -1;
+    LaneLfo lfo;
+};
+
+// One "laneLfos" entry; absent unless it has six or eight fields and names a lane.
+std::optional<LaneLfoEntry> parseLaneLfoEntry (const juce::String& entry)
+{
+    const auto fields = juce::StringArray::fromTokens (entry, ":", "");
+    if (fields.size() != 6 && fields.size() != 8)
+        return {};
+
+    LaneLfoEntry parsed;
+    for (int l = 0; l < LaneCurves::numLanes && parsed.lane < 0; ++l)
+        if (fields[0] == choices::laneKey (l))
+            parsed.lane = l;
+    if (parsed.lane < 0)
+        return {};
+
+    auto& lfo = parsed.lfo;
+    lfo.on = readStateInt (fields[1]) != 0;
+    lfo.sync = readStateInt (fields[2]) != 0;
+    lfo.shape = readStateInt (fields[3]);
+    lfo.rate = (float) readStateNumber (fields[4]);
+    lfo.depth = (float) readStateNumber (fields[5]);
+    lfo.ramp = fields.size() == 8 && readStateInt (fields[6]) != 0;
+    lfo.rateTo = fields.size() == 8 ? (float) readStateNumber (fields[7]) : 5.0f / 9.0f;
+    lfo.curve = 0.0f;
+    return parsed;
+}
+} // namespace
+
+bool laneLfoEntriesName (const juce::String& text, int lane)
+{
+    for (const auto& entry : juce::StringArray::fromTokens (text, ",", ""))
+        if (const auto parsed = parseLaneLfoEntry (entry); parsed.has_value() && parsed->lane == lane)
+            return true;
+    return false;
+}
+
 void readLaneLfoEntries (LofterisAudioProcessor& p, const juce::String& text, bool unboundOnly)
 {
     const auto takes = [&] (int lane) { return ! unboundOnly || p.laneLfoRefs[lane][0].param == nullptr; };
@@ -178,28 +221,12 @@ void readLaneLfoEntries (LofterisAudioProcessor& p, const juce::String& text, bo
     bool read[LaneCurves::numLanes] {};
     for (const auto& entry : juce::StringArray::fromTokens (text, ",", ""))
     {
-        const auto fields = juce::StringArray::fromTokens (entry, ":", "");
-        if (fields.size() != 6 && fields.size() != 8)
+        const auto parsed = parseLaneLfoEntry (entry);
+        if (! parsed.has_value() || ! takes (parsed->lane))
             continue;
 
-        int lane = -1;
-        for (int l = 0; l < LaneCurves::numLanes && lane < 0; ++l)
-            if (fields[0] == choices::laneKey (l))
-                lane = l;
-        if (lane < 0 || ! takes (lane))
-            continue;
-
-        LaneLfo lfo;
-        lfo.on = readStateInt (fields[1]) != 0;
-        lfo.sync = readStateInt (fields[2]) != 0;
-        lfo.shape = readStateInt (fields[3]);
-        lfo.rate = (float) readStateNumber (fields[4]);
-        lfo.depth = (float) readStateNumber (fields[5]);
-        lfo.ramp = fields.size() == 8 && readStateInt (fields[6]) != 0;
-        lfo.rateTo = fields.size() == 8 ? (float) readStateNumber (fields[7]) : 5.0f / 9.0f;
-        lfo.curve = 0.0f;
-        p.setLaneLfo (lane, lfo);
-        read[lane] = true;
+        p.setLaneLfo (parsed->lane, parsed->lfo);
+        read[parsed->lane] = true;
     }
 
     if (! unboundOnly)

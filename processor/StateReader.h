@@ -45,6 +45,9 @@ void readLaneList (LofterisAudioProcessor& processor, int lane, const juce::Stri
 // entry goes back to the LFO a new instance starts with.
 void readLaneLfoEntries (LofterisAudioProcessor& processor, const juce::String& text, bool unboundOnly);
 
+// Whether that text holds an entry that the reader takes for a lane.
+bool laneLfoEntriesName (const juce::String& text, int lane);
+
 // The pattern attributes as the reader takes them, shared with the lock restore: hits
 // ("pattern;bars;hits", anything else clears the custom hits), chops and the melody.
 void readHits (LofterisAudioProcessor& processor, const juce::String& text);

@@ -307,3 +307,56 @@ TEST (StateMigrations, BuildLaneAndFirstSlotFromTheirOldAttributes)
     restore (p, *currentState (p, [] (juce::XmlElement& x) { x.removeAttribute ("slot0"); }));
     EXPECT_EQ (p.slotSamples[0], before);
 }
+
+// A parameter that an older state leaves out keeps its current value, which is already in
+// today's units: loading that state again and again must not convert it again.
+TEST (StateMigrations, AParameterTheStateLeavesOutIsNotConvertedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        int laneModel;
+        const char* id;
+        float value;
+        std::function<void (LofterisAudioProcessor&)> setUp;
+        std::function<void (juce::XmlElement&)> edit;
+    };
+    const auto none = [] (auto&) {};
+    const auto targets = [] (float mod1, float mod2) {
+        return [=] (LofterisAudioProcessor& p) { p.setParam ("mod1Target", mod1); p.setParam ("mod2Target", mod2); };
+    };
+    const Case cases[] = {
+        { "F: hp tracking low", 5, "tk_lo_hp", 0.6f, none, none },
+        { "F: hp tracking high", 5, "tk_hi_hp", 0.7f, none, none },
+        { "F: lp tracking low", 5, "tk_lo_lp", 0.4f, none, none },
+        { "F: lp tracking high", 5, "tk_hi_lp", 0.9f, none, none },
+        { "F: depth on the hp sweep", 5, "mod1Depth", 0.8f, targets (0, 1), none },
+        { "F: depth on the lp", 5, "mod2Depth", -0.6f, targets (0, 1), none },
+        { "B: volume start", 2, "volStart", -12.0f, none, none },
+        { "A: volume start", 1, "volStart", -12.0f, none, none },
+        { "A: pitch lane LFO, by parameter", 1, "lfo_pitch_depth", 0.6f, none, none },
+        { "A: pitch lane LFO, laneLfos without it", 1, "lfo_pitch_depth", 0.6f, none,
+          [] (juce::XmlElement& x) {
+              removeParam (x, "lfo_build_on");
+              x.setAttribute ("laneLfos", "gate:1:1:1:0.5:0.25");
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        LofterisAudioProcessor p;
+        c.setUp (p);
+        p.setParam (c.id, c.value);
+        const auto older = currentState (p, [&] (juce::XmlElement& x) {
+            x.setAttribute ("laneModel", c.laneModel);
+            removeParam (x, c.id);
+            c.edit (x);
+        });
+
+        for (int load = 1; load <= 3; ++load)
+        {
+            restore (p, *older);
+            EXPECT_NEAR (plain (p, c.id), c.value, 1e-5f) << c.name << ", load " << load;
+        }
+    }
+}
