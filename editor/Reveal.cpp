@@ -94,15 +94,19 @@ int descriptorNamed (const char* name) noexcept
 }
 
 // Closes each descriptor from 3 up that /proc/self/fd lists, read with a buffer on the stack.
-// False when the listing cannot be opened (no /proc, or no descriptor left to open it with).
+// False when the listing cannot be opened (no /proc, or no descriptor left to open it with) or
+// cannot be read to its end.
 bool closeListedDescriptors() noexcept
 {
     const int listing = ::open ("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
         return false;
 
+    // A listing that fails part way may have left descriptors open: the caller then closes
+    // them one by one.
     alignas (dirent64) char buffer[4096];
-    for (ssize_t bytes; (bytes = ::getdents64 (listing, buffer, sizeof (buffer))) > 0;)
+    ssize_t bytes = 0;
+    while ((bytes = ::getdents64 (listing, buffer, sizeof (buffer))) > 0)
         for (ssize_t offset = 0; offset < bytes;)
         {
             const auto* entry = reinterpret_cast<const dirent64*> (buffer + offset);
@@ -111,7 +115,7 @@ bool closeListedDescriptors() noexcept
                 ::close (fd);
         }
     ::close (listing);
-    return true;
+    return bytes == 0;
 }
 #else
 bool closeListedDescriptors() noexcept { return false; }

@@ -23,7 +23,7 @@ struct RecordingOpener
     {
         EXPECT_TRUE (bin.createDirectory());
         install ("xdg-open",
-                 "{ echo \"runner $PPID\"; echo descriptors $(ls /proc/$PPID/fd); grep -E '^Sig(Blk|Ign):' /proc/$PPID/status; } > " + quoted (state) + "\n"
+                 juce::String ("{ echo \"runner $PPID\"; echo descriptors ") + descriptorList + "; grep -E '^Sig(Blk|Ign):' /proc/$PPID/status; } > " + quoted (state) + "\n"
                  "printf '%s\\n' \"$@\" > " + quoted (arguments) + ".part\n"
                  "mv " + quoted (arguments) + ".part " + quoted (arguments) + "\n");
         for (const auto* browser : { "firefox", "mozilla", "google-chrome", "chromium-browser", "opera", "konqueror" })
@@ -59,6 +59,11 @@ struct RecordingOpener
         const auto value = stateField (field + ":");
         return value.isEmpty() ? ~juce::uint64 {} : (juce::uint64) value.getHexValue64();
     }
+
+    // The runner's descriptors below 1024, each looked up by its number: a directory listing may
+    // be what a test makes fail.
+    static constexpr const char* descriptorList =
+        "$(for fd in $(seq 0 1023); do [ -L /proc/$PPID/fd/$fd ] && printf '%s ' $fd; done)";
 
     const juce::File home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const juce::File bin = home.getChildFile ("opener-bin");
