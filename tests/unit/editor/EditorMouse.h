@@ -4,6 +4,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstring>
+
 // Synthetic mouse events for driving editor components without a window.
 namespace editortest
 {
@@ -84,10 +86,17 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
 // play head or bar left behind or missing differs by far more.
 inline int pixelsApart (const juce::Image& a, const juce::Image& b, int tolerance = 4)
 {
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    const bool sameLayout = a.getFormat() == b.getFormat();
+    const auto lineBytes = (size_t) (a.getWidth() * da.pixelStride);
     int n = 0;
     for (int y = 0; y < a.getHeight(); ++y)
+    {
+        if (sameLayout && std::memcmp (da.getLinePointer (y), db.getLinePointer (y), lineBytes) == 0)
+            continue;  // most lines: the same bytes
         for (int x = 0; x < a.getWidth(); ++x)
-            n += near (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance) ? 0 : 1;
+            n += near (da.getPixelColour (x, y), db.getPixelColour (x, y), tolerance) ? 0 : 1;
+    }
     return n;
 }
 } // namespace editortest

@@ -2,6 +2,7 @@
 // on between a tick and the paint that follows, as it does while the window waits for its next
 // frame. The window keeps its picture and paints only what was asked for since its last paint;
 // after every tick that picture is the one a whole paint gives, with one head line in it.
+#include "../EditorMouse.h"
 #include "editor/LofterisAudioProcessorEditor.h"
 #include "editor/pages/pattern/ChopBigView.h"
 #include "engine/ChoiceLists.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -155,30 +154,6 @@ int headLines (const juce::Image& picture, juce::Point<int> origin, const Head& 
     return lines;
 }
 
-// Pixels that differ by more than a rounding step: a clipped paint may blend the edge of its
-// clip a level or two apart from a whole paint, where a head left behind or missing differs by
-// far more.
-int pixelsApart (const juce::Image& a, const juce::Image& b)
-{
-    constexpr int roundingSteps = 4;
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) == 0)
-            continue;  // most lines: the same bytes
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto *p = pixelAt (da, x, y), *q = pixelAt (db, x, y);
-            bool apart = false;
-            for (int c = 0; c < 4; ++c)
-                apart = apart || std::abs (p[c] - q[c]) > roundingSteps;
-            n += apart ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 struct ViewCase
 {
     const char* name;
@@ -272,7 +247,7 @@ struct PlayHeads : ::testing::TestWithParam<ViewCase>
     {
         SCOPED_TRACE ((when + " at beat " + juce::String (beat, 3) + ", " + juce::String (bpm) + " BPM").toStdString());
         const auto picture = shown();
-        const auto apart = pixelsApart (picture, whole());
+        const auto apart = editortest::pixelsApart (picture, whole());
         EXPECT_EQ (apart, 0) << "the picture is not the whole paint's";
         bool sound = apart == 0;
         const bool playing = processor.isPlaying.load();
