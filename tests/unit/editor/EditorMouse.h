@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <cstring>
 
 // Synthetic mouse events for driving editor components without a window.
@@ -87,15 +88,32 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
 inline int pixelsApart (const juce::Image& a, const juce::Image& b, int tolerance = 4)
 {
     const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    const bool sameLayout = a.getFormat() == b.getFormat();
+    if (a.getFormat() != b.getFormat())
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += near (da.getPixelColour (x, y), db.getPixelColour (x, y), tolerance) ? 0 : 1;
+        return n;
+    }
+
+    // One layout: the bytes of each channel compare directly.
+    const auto channelsNear = [&] (const juce::uint8* p, const juce::uint8* q)
+    {
+        for (int c = 0; c < da.pixelStride; ++c)
+            if (std::abs (p[c] - q[c]) > tolerance)
+                return false;
+        return true;
+    };
     const auto lineBytes = (size_t) (a.getWidth() * da.pixelStride);
     int n = 0;
     for (int y = 0; y < a.getHeight(); ++y)
     {
-        if (sameLayout && std::memcmp (da.getLinePointer (y), db.getLinePointer (y), lineBytes) == 0)
+        const auto *p = da.getLinePointer (y), *q = db.getLinePointer (y);
+        if (std::memcmp (p, q, lineBytes) == 0)
             continue;  // most lines: the same bytes
         for (int x = 0; x < a.getWidth(); ++x)
-            n += near (da.getPixelColour (x, y), db.getPixelColour (x, y), tolerance) ? 0 : 1;
+            n += channelsNear (p + x * da.pixelStride, q + x * db.pixelStride) ? 0 : 1;
     }
     return n;
 }
