@@ -117,7 +117,7 @@ struct Tally
 class HeadCounter
 {
 public:
-    HeadCounter (const HeadsOptions& o, ViewPlace p, const HostTransport& t) : options (o), place (std::move (p)), transport (t)
+    HeadCounter (const HeadsOptions& o, ViewPlace p, const hostkit::TestPlayHead& t) : options (o), place (std::move (p)), transport (t)
     {
         if (options.saveFolder != juce::File())
             options.saveFolder.createDirectory();
@@ -128,7 +128,7 @@ public:
     Reading read (const juce::String& label)
     {
         const double buildBeats = options.bars * 4.0;
-        const double beat = std::fmod (transport.position(), buildBeats);
+        const double beat = std::fmod (transport.ppq.load(), buildBeats);
         const auto grab = screen::grab (place.area);
         Reading r;
         r.hostShare = beat / buildBeats;
@@ -180,7 +180,7 @@ private:
 
     HeadsOptions options;
     ViewPlace place;
-    const HostTransport& transport;
+    const hostkit::TestPlayHead& transport;
 };
 
 // A pause before the next grab that varies from grab to grab.
