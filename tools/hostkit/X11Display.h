@@ -55,8 +55,8 @@ struct ScreenRect
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The queries below name windows of any client, which may go while a query runs: the errors
-// that gives are the kit's own and are not counted.
+// The queries below may name windows of other clients that go while a query runs; the X errors
+// that follow are the kit's own and are not counted.
 
 // A window's title (WM_NAME); empty when it has none or has gone.
 std::string windowName (unsigned long window);
@@ -79,7 +79,8 @@ bool isShown (unsigned long window);
 void setMapped (unsigned long window, bool mapped);
 
 // Tells a window that an area of the screen over it was uncovered, as the X server does when a
-// window above it goes: the window draws the area again from scratch. False when it has gone.
+// window above it goes: the window draws the area again from scratch. False when the window has
+// gone (or there is no display).
 bool expose (unsigned long window, ScreenRect area);
 
 // Watches one window for drawing through the DAMAGE extension, on a connection the kit keeps
