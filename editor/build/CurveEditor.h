@@ -76,6 +76,10 @@ public:
     // Geometry: plot (88, 28, pw, ph) under the control bar, chop rows and hit row below it.
     float plotWidth() const noexcept;
     float plotHeight() const noexcept;
+    // The plot's size in an editor `width` x `height` px, never negative. Pure geometry, so that a
+    // tool that looks at the editor on the screen can share it.
+    static constexpr float plotWidthFor (int width) noexcept { return (float) juce::jmax (width - 102, 0); }
+    static constexpr float plotHeightFor (int height) noexcept { return (float) juce::jmax (height - 126, 0); }
     float plotBottom() const noexcept { return plotTop + plotHeight(); }
     double gridBeats() const;
     double beatAtX (float x) const noexcept;
@@ -118,6 +122,7 @@ public:
 
     static constexpr float plotLeft = 88.0f;
     static constexpr float plotTop = 28.0f;
+    static constexpr int hitRowsHeight = 89;  // the chop rows and the hit row under the plot, where the play head runs on
     static constexpr double insertGuardMs = 600.0;
 
     // What one paint reads at its start (CurveEditorPaintContext.h).
@@ -128,7 +133,6 @@ private:
     static constexpr int lastIndex = LaneCurves::laneSize - 1;
     static constexpr int numChopRows = LofterisAudioProcessor::numChopRows;
     static constexpr int shortDecay = 8;  // the chop kind that is always a segment of its own, one step long
-    static constexpr int hitRowsHeight = 89;  // the chop rows and the hit row under the plot, where the play head runs on
     static constexpr int playheadDotReach = 10;  // the current lane's dot on the play head, its radius and a pixel
     static constexpr int playheadStripReach = 12;  // the play head's strip, each side of its line
 

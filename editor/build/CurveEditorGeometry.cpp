@@ -29,8 +29,8 @@ LaneLfo defaultDrawingLfo()
 }
 } // namespace
 
-float CurveEditor::plotWidth() const noexcept { return (float) juce::jmax (getWidth() - 102, 0); }
-float CurveEditor::plotHeight() const noexcept { return (float) juce::jmax (getHeight() - 126, 0); }
+float CurveEditor::plotWidth() const noexcept { return plotWidthFor (getWidth()); }
+float CurveEditor::plotHeight() const noexcept { return plotHeightFor (getHeight()); }
 
 bool CurveEditor::plotIsEmpty() const noexcept
 {

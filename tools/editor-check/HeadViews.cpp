@@ -1,7 +1,12 @@
 #include "tools/editor-check/HeadViews.h"
 
 #include "editor/EditorLayout.h"
+#include "editor/build/CurveEditor.h"
+#include "editor/pages/pattern/ChopBigView.h"
+#include "editor/pages/pattern/GateRoll.h"
+#include "editor/pages/pattern/HitGrid.h"
 #include "editor/pages/pattern/PatternLayout.h"
+#include "editor/pages/pattern/RateLane.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,23 +15,18 @@ namespace editorcheck
 {
 namespace
 {
-// The views' own geometry, as their paint code lays it out (the editor's layout and the PATTERN
-// page's panels come from the shared layout functions; what lies inside a view is repeated here).
+// How bright each view's head shows at least, between the brightest line of the view that is not
+// a head and the dimmest head it draws. Where each view lies, and its plot or rows in it, come
+// from the editor's layout and from the views' own geometry.
 namespace grid
 {
-// HitGrid: the grid area is (left, top, width - left - rightInset, height - top - bottomInset),
-// eight rows of one bar each; the head is 2 px wide and as tall as its row.
-constexpr int left = 50, top = 20, rightInset = 6, bottomInset = 4, rows = 8;
-// The head: white at 0xd9 (>= 215), 2 px wide off the pixel grid, so that its edge columns show
-// it at about half that; the paint-grid lines: white at 0x38 (about 70 over the cells).
+// The head: white at 0xd9 (>= 215), drawn off the pixel grid, so that its edge columns show it
+// at about half that; the paint-grid lines: white at 0x38 (about 70 over the cells).
 constexpr int minBrightness = 140, faintBrightness = 85;
 } // namespace grid
 
 namespace rate
 {
-// RateLane: the lane area is (8, 22, width - 16, height - 28); the head is 1 px wide at
-// 8 + share x lane width, from y = 10 to the area's bottom.
-constexpr int edge = 8, top = 22, bottomInset = 6;
 // The head is white at 0xd9 (>= 215), but under the "not in use" veil that covers the lane while
 // the rate pattern is not in force it shows at about 105; the bar lines show at most about 45.
 constexpr int minBrightness = 75;
@@ -34,21 +34,16 @@ constexpr int minBrightness = 75;
 
 namespace roll
 {
-// ChopBigView: the roll in the window at (22, 42 + row 28 + gap 6), width - 44 wide and
-// height - 94 high (zoom 1). GateRoll: the head 1 px wide at share x width, from y = 22 over
-// height - 26 rows.
-constexpr int x = 22, y = 76, widthTrim = 44, heightTrim = 94;
-constexpr int top = 22, heightTrimOfHead = 26;
 constexpr int minBrightness = 150;  // the head: white at 0xcc (>= 205); bar lines: white at 0x59 (< 110)
 } // namespace roll
 
 namespace curve
 {
-// CurveEditor: the plot from (88, 28), width - 102 wide and height - 126 high; the head 1 px wide
-// at 88 + share x plot width, from the plot's top to 89 px under its bottom (the chop and hit rows).
-constexpr int plotLeft = 88, plotTop = 28, widthTrim = 102, heightTrim = 126, rowsUnderPlot = 89;
 constexpr int minBrightness = 150;  // the head: white at 0.8 (>= 205); bar and beat lines: far dimmer
 } // namespace curve
+
+// The rate lane's, the gate roll's and the curve editor's heads are 1 px wide.
+constexpr int thinHeadPx = 1;
 
 // A band's rows, kept a pixel inside the head's ends (an anti-aliased end is half lit).
 HeadBand bandOf (int left, int right, double top, double bottom, int minBrightness, int faintBrightness = 0)
@@ -61,21 +56,21 @@ screen::Area onScreen (juce::Rectangle<int> r, juce::Point<int> origin)
     return { r.getX() + origin.x, r.getY() + origin.y, r.getWidth(), r.getHeight() };
 }
 
-// The grid's lanes: one per row; a row past the build's end shows nothing of it.
+// The grid's lanes: one per row, one bar a row; a row past the build's end shows nothing of it.
+// The head is as tall as its row.
 ViewPlace gridPlace (juce::Rectangle<int> page, juce::Point<int> origin, int bars)
 {
     const auto content = patternPanelContent (patternPanelsFor (page.getWidth(), page.getHeight()).hits);
     const auto component = content + page.getPosition();
     ViewPlace place { onScreen (component, origin), {} };
-    const double width = std::max (component.getWidth() - grid::left - grid::rightInset, 0);
-    const double height = std::max (component.getHeight() - grid::top - grid::bottomInset, 0);
-    const double rowHeight = height / grid::rows;
-    for (int row = 0; row < grid::rows; ++row)
+    const auto area = HitGrid::gridAreaFor (component.getWidth(), component.getHeight());
+    const double rowHeight = (double) area.getHeight() / HitGrid::barsPerPage;
+    for (int row = 0; row < HitGrid::barsPerPage; ++row)
     {
         HeadLane lane;
-        lane.band = bandOf (grid::left, grid::left + (int) width + 2, grid::top + row * rowHeight,
-                            grid::top + (row + 1) * rowHeight, grid::minBrightness, grid::faintBrightness);
-        lane.spanPx = width;
+        lane.band = bandOf ((int) area.getX(), (int) (area.getRight() + HitGrid::playheadWidth), area.getY() + row * rowHeight,
+                            area.getY() + (row + 1) * rowHeight, grid::minBrightness, grid::faintBrightness);
+        lane.spanPx = area.getWidth();
         const double share = 1.0 / std::max (bars, 1);
         lane.fromShare = row < bars ? row * share : 1.0;
         lane.toShare = row < bars ? (row + 1) * share : 1.0;
@@ -84,34 +79,38 @@ ViewPlace gridPlace (juce::Rectangle<int> page, juce::Point<int> origin, int bar
     return place;
 }
 
+// The head runs over the lane area (and the hit marks above it).
 ViewPlace rateLanePlace (juce::Rectangle<int> page, juce::Point<int> origin)
 {
     const auto content = patternPanelContent (patternPanelsFor (page.getWidth(), page.getHeight()).rate);
     const auto component = patternRateLaneBounds (content) + page.getPosition();
-    const int width = std::max (component.getWidth() - 2 * rate::edge, 0);
-    const int bottom = std::max (component.getHeight() - rate::bottomInset, rate::top);
+    const auto area = RateLane::laneAreaFor (component.getWidth(), component.getHeight());
     HeadLane lane;
-    lane.band = bandOf (rate::edge, rate::edge + width + 1, rate::top, bottom, rate::minBrightness);
-    lane.spanPx = width;
+    lane.band = bandOf ((int) area.getX(), (int) area.getRight() + thinHeadPx, area.getY(), area.getBottom(), rate::minBrightness);
+    lane.spanPx = area.getWidth();
     return { onScreen (component, origin), { lane } };
 }
 
+// The big window's view fills the window; the roll fills its viewport (not zoomed), and the head
+// runs from the grid's top down its area.
 ViewPlace gateRollPlace (screen::Area window)
 {
-    const int width = std::max (window.width - roll::widthTrim, 0), height = std::max (window.height - roll::heightTrim, 0);
+    const auto viewport = ChopBigView::rollViewportFor (window.width, window.height);
     HeadLane lane;
-    lane.band = bandOf (0, width, roll::top, roll::top + std::max (height - roll::heightTrimOfHead, 0), roll::minBrightness);
-    lane.spanPx = width;
-    return { { window.x + roll::x, window.y + roll::y, width, height }, { lane } };
+    lane.band = bandOf (0, viewport.getWidth(), GateRoll::gridTop,
+                        GateRoll::gridTop + GateRoll::areaHeightFor ((float) viewport.getHeight()), roll::minBrightness);
+    lane.spanPx = viewport.getWidth();
+    return { onScreen (viewport, { window.x, window.y }), { lane } };
 }
 
+// The head runs from the plot's top down through the chop rows and the hit row under it.
 ViewPlace curvePlace (juce::Rectangle<int> component, juce::Point<int> origin)
 {
-    const int width = std::max (component.getWidth() - curve::widthTrim, 0);
-    const int plotBottom = curve::plotTop + std::max (component.getHeight() - curve::heightTrim, 0);
+    const auto width = CurveEditor::plotWidthFor (component.getWidth());
+    const auto plotBottom = CurveEditor::plotTop + CurveEditor::plotHeightFor (component.getHeight());
     HeadLane lane;
-    lane.band = bandOf (curve::plotLeft, curve::plotLeft + width + 1, curve::plotTop, plotBottom + curve::rowsUnderPlot,
-                        curve::minBrightness);
+    lane.band = bandOf ((int) CurveEditor::plotLeft, (int) (CurveEditor::plotLeft + width) + thinHeadPx, CurveEditor::plotTop,
+                        plotBottom + CurveEditor::hitRowsHeight, curve::minBrightness);
     lane.spanPx = width;
     return { onScreen (component, origin), { lane } };
 }

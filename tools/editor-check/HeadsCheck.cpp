@@ -6,6 +6,7 @@
 #include "tools/editor-check/HeadViews.h"
 #include "tools/editor-check/PlayingEditor.h"
 #include "tools/hostkit/PluginLoader.h"
+#include "tools/hostkit/X11Display.h"
 #include "tools/hostkit/XTestInput.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ struct Tally
 class HeadCounter
 {
 public:
-    HeadCounter (const HeadsOptions& o, ViewPlace p, const HostTransport& t) : options (o), place (std::move (p)), transport (t)
+    HeadCounter (const HeadsOptions& o, ViewPlace p, const hostkit::TestPlayHead& t) : options (o), place (std::move (p)), transport (t)
     {
         if (options.saveFolder != juce::File())
             options.saveFolder.createDirectory();
@@ -128,7 +129,7 @@ public:
     Reading read (const juce::String& label)
     {
         const double buildBeats = options.bars * 4.0;
-        const double beat = std::fmod (transport.position(), buildBeats);
+        const double beat = std::fmod (transport.ppq.load(), buildBeats);
         const auto grab = screen::grab (place.area);
         Reading r;
         r.hostShare = beat / buildBeats;
@@ -180,7 +181,7 @@ private:
 
     HeadsOptions options;
     ViewPlace place;
-    const HostTransport& transport;
+    const hostkit::TestPlayHead& transport;
 };
 
 // A pause before the next grab that varies from grab to grab.
@@ -336,13 +337,13 @@ public:
         auto& window = session.window();
         const auto inView = bigWindow ? juce::Point<int> (bigWindow->x + bigWindow->width / 2, bigWindow->y + bigWindow->height / 2)
                                       : window.viewScreenPosition() + window.hostSize().getCentre();
-        const auto topLevel = screen::topLevelAt (inView.x, inView.y);
+        const auto topLevel = hostkit::x11::topLevelWindowAt (inView.x, inView.y);
         const int count = options.remaps;
         const auto run = runEvents (counter, count, "hide and show", [topLevel] (int) {
-            screen::setShown (topLevel, false);
-            hostkit::pumpUntil ([&] { return ! screen::isShown (topLevel); });
-            screen::setShown (topLevel, true);
-            hostkit::pumpUntil ([&] { return screen::isShown (topLevel); });
+            hostkit::x11::setMapped (topLevel, false);
+            hostkit::pumpUntil ([&] { return ! hostkit::x11::isShown (topLevel); });
+            hostkit::x11::setMapped (topLevel, true);
+            hostkit::pumpUntil ([&] { return hostkit::x11::isShown (topLevel); });
         });
         printRun (juce::String (count) + " times the view's window hidden and shown", run);
         result << " remaps=" << count << " remapHeadAlone=" << run.tally.headAlone << " remapWithHead=" << run.tally.withHead << " remapLeavingStale=" << run.leavingStale

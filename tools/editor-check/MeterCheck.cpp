@@ -5,6 +5,7 @@
 #include "tools/editor-check/GrabImage.h"
 #include "tools/editor-check/PlayingEditor.h"
 #include "tools/hostkit/PluginLoader.h"
+#include "tools/hostkit/X11Display.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -143,7 +144,7 @@ screen::Grab wholeRepaintOf (screen::Area area, const screen::Grab& shown)
     constexpr int sameForMs = 1000;
     const juce::Point<int> centre (area.x + area.width / 2, area.y + area.height / 2);
     hostkit::PaintWatch watch (centre);
-    if (! screen::exposeAt (centre.x, centre.y, area) || ! hostkit::pumpUntil ([&] { return watch.painted(); }))
+    if (! hostkit::x11::expose (hostkit::x11::windowAt (centre.x, centre.y), area) || ! hostkit::pumpUntil ([&] { return watch.painted(); }))
         return {};
     hostkit::pumpUntil ([&] { return screen::grab (area).pixels != shown.pixels; }, sameForMs);
     runMessagesFor (pollMs);

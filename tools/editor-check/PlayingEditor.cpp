@@ -43,7 +43,11 @@ void runMessagesFor (int milliseconds)
     hostkit::pumpMessages (milliseconds);
 }
 
-PlayingEditor::PlayingEditor (double bpm, bool playing) : transport (bpm, playing) {}
+PlayingEditor::PlayingEditor (double bpm, bool playing)
+{
+    transport.bpm = bpm;
+    transport.playing = playing;
+}
 
 PlayingEditor::~PlayingEditor()
 {

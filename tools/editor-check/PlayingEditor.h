@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/editor-check/HostTransport.h"
+#include "tools/editor-check/AudioThread.h"
 #include "tools/editor-check/ScreenPixels.h"
 #include "tools/hostkit/EditorHost.h"
 
@@ -39,7 +39,9 @@ public:
     // Takes the pointer off the windows, so that no hover mark shows in a grab.
     static void parkPointer();
 
-    HostTransport transport;
+    // The host's transport: the message thread changes its tempo and run state while the audio
+    // thread plays from it.
+    hostkit::TestPlayHead transport;
     hostkit::EditorWindow& window() { return *editor; }
     juce::AudioPluginInstance& instance() { return *plugin; }
 

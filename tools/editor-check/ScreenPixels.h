@@ -1,7 +1,9 @@
 #pragma once
 
-// What the X server shows, read on an Xlib connection of the tool's own (kept apart from JUCE's
-// headers: Xlib's macros clash with JUCE's names). Positions are in the display's pixels.
+// What the X server shows, read through the host kit's queries. Positions are in the display's
+// pixels.
+#include "tools/hostkit/X11Display.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,10 +11,7 @@
 
 namespace editorcheck::screen
 {
-struct Area
-{
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using Area = hostkit::x11::ScreenRect;
 
 // What the screen shows in an area, as 0xRRGGBB row by row, the way a screenshot sees it (every
 // window's last drawing where it is shown); empty when no display can be opened or the area
@@ -35,18 +34,4 @@ std::optional<Area> windowWithTitle (const std::string& titlePart);
 // The area on the screen of the deepest window shown at a screen point (a plug-in's view, where
 // it is embedded); none when only the root window is there.
 std::optional<Area> windowAreaAt (int screenX, int screenY);
-
-// Tells the window shown at a screen point that an area of it (in screen pixels) was uncovered,
-// as the X server does when a window above it goes: the window draws the area again from
-// scratch. False when no window is shown there.
-bool exposeAt (int screenX, int screenY, Area area);
-// The top-level window (a child of the root window) shown at a screen point; 0 when none.
-unsigned long topLevelAt (int screenX, int screenY);
-
-// Hides a top-level window (unmaps it, as a window manager does when it is minimised) or shows it
-// again; the caller runs the message loop for the windows to follow.
-void setShown (unsigned long topLevel, bool shown);
-
-// Whether a window is shown (mapped with every ancestor).
-bool isShown (unsigned long window);
 } // namespace editorcheck::screen

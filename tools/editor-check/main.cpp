@@ -71,7 +71,7 @@
 
 #include "editor/EditorLayout.h"
 #include "tools/editor-check/HeadsCheck.h"
-#include "tools/editor-check/HostTransport.h"
+#include "tools/editor-check/AudioThread.h"
 #include "tools/editor-check/MeterCheck.h"
 #include "tools/hostkit/EditorHost.h"
 #include "tools/hostkit/PatternPageTargets.h"
@@ -323,7 +323,8 @@ int run (const Options& options)
     plugin->prepareToPlay (sampleRate, blockSize);
     bool ok = true;
     {
-        editorcheck::HostTransport transport (120.0, options.mode != "idle" || options.playing);
+        hostkit::TestPlayHead transport;
+        transport.playing = options.mode != "idle" || options.playing;
         std::unique_ptr<editorcheck::AudioThread> audio;
         if (options.render || options.mode == "big")
             audio = std::make_unique<editorcheck::AudioThread> (*plugin, transport, sampleRate, blockSize);

@@ -52,18 +52,18 @@ bool awaitReportedLatency (juce::AudioPluginInstance& instance, int timeoutMs)
 juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() const
 {
     PositionInfo info;
-    if (hasTempo)
-        info.setBpm (bpm);
-    if (hasPpq)
-        info.setPpqPosition (ppq);
-    info.setIsPlaying (playing);
+    if (hasTempo.load())
+        info.setBpm (bpm.load());
+    if (hasPpq.load())
+        info.setPpqPosition (ppq.load());
+    info.setIsPlaying (playing.load());
     info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
     return info;
 }
 
 void TestPlayHead::advance (int samples, double sampleRate)
 {
-    if (playing)
-        ppq += samples / sampleRate * bpm / 60.0;
+    if (playing.load())
+        ppq.fetch_add (samples / sampleRate * bpm.load() / 60.0);
 }
 } // namespace hostkit

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 
 namespace hostkit
@@ -37,19 +38,23 @@ bool pumpUntil (Condition done, int timeoutMs = patientMs)
 // within `timeoutMs`. Hovrel always reports its limiter's look-ahead once prepared.
 bool awaitReportedLatency (juce::AudioPluginInstance& instance, int timeoutMs = patientMs);
 
-// A play head of the host's own: tempo, position and transport state set by the caller.
+// A play head of the host's own: tempo, position and transport state set by the caller. Each is
+// atomic, so that a host's message thread may change the tempo or stop the transport while its
+// audio thread plays, and read where the build stands.
 class TestPlayHead : public juce::AudioPlayHead
 {
 public:
-    double bpm = 120.0;
-    double ppq = 0.0;
-    bool playing = true;
-    bool hasPpq = true;
-    bool hasTempo = true;
+    std::atomic<double> bpm { 120.0 };
+    std::atomic<double> ppq { 0.0 };
+    std::atomic<bool> playing { true };
+    std::atomic<bool> hasPpq { true };
+    std::atomic<bool> hasTempo { true };
 
+    // Audio thread (the plug-in asks during its process call).
     juce::Optional<PositionInfo> getPosition() const override;
 
-    // Moves the position on by a block of `samples` at `sampleRate`.
+    // Audio thread, after each block: moves the position on by a block of `samples` at
+    // `sampleRate`; a stopped transport stays where it stopped.
     void advance (int samples, double sampleRate);
 };
 } // namespace hostkit

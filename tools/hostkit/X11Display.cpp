@@ -88,6 +88,19 @@ bool carriesPid (Display* d, Window w, Atom pidAtom, unsigned long pid)
     return found;
 }
 
+// JUCE writes WM_NAME as UTF8_STRING, which XFetchName does not return.
+std::string nameOf (Display* d, Window w)
+{
+    XTextProperty name {};
+    std::string text;
+    if (XGetWMName (d, w, &name) != 0 && name.value != nullptr)
+    {
+        text.assign (reinterpret_cast<const char*> (name.value), (size_t) name.nitems);
+        XFree (name.value);
+    }
+    return text;
+}
+
 std::vector<Window> childrenOf (Display* d, Window w)
 {
     Window root = 0, parent = 0;
@@ -149,15 +162,8 @@ std::vector<std::string> ownTopLevelWindowNames()
 
     std::vector<std::string> names;
     for (const auto w : ownTopLevelWindows (display.get()))
-    {
-        // JUCE writes WM_NAME as UTF8_STRING, which XFetchName does not return.
-        XTextProperty name {};
-        if (XGetWMName (display.get(), w, &name) != 0 && name.value != nullptr)
-        {
-            names.emplace_back (reinterpret_cast<const char*> (name.value), (size_t) name.nitems);
-            XFree (name.value);
-        }
-    }
+        if (auto name = nameOf (display.get(), w); ! name.empty())
+            names.push_back (std::move (name));
     return names;
 }
 
@@ -315,6 +321,86 @@ bool focusIsWithin (unsigned long window)
         focus = parent;
     }
     return false;
+}
+
+std::string windowName (unsigned long window)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    return d != nullptr && window != 0 ? nameOf (d, (Window) window) : std::string();
+}
+
+std::vector<unsigned long> topLevelWindows()
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    if (d == nullptr)
+        return {};
+    const auto children = childrenOf (d, DefaultRootWindow (d));
+    return { children.begin(), children.end() };
+}
+
+unsigned long topLevelWindowAt (int screenX, int screenY)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    if (d == nullptr)
+        return 0;
+    const auto chain = windowsAt (d, screenX, screenY);
+    return chain.empty() ? 0 : chain.front();
+}
+
+std::optional<ScreenRect> windowArea (unsigned long window)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    XWindowAttributes attributes {};
+    if (d == nullptr || window == 0 || XGetWindowAttributes (d, (Window) window, &attributes) == 0)
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates (d, (Window) window, DefaultRootWindow (d), 0, 0, &x, &y, &child) == 0)
+        return std::nullopt;
+    return ScreenRect { x, y, attributes.width, attributes.height };
+}
+
+bool isShown (unsigned long window)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    XWindowAttributes attributes {};
+    return d != nullptr && window != 0 && XGetWindowAttributes (d, (Window) window, &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
+void setMapped (unsigned long window, bool mapped)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    if (d == nullptr || window == 0)
+        return;
+    if (mapped)
+        XMapWindow (d, (Window) window);
+    else
+        XUnmapWindow (d, (Window) window);
+    XSync (d, False);
+}
+
+bool expose (unsigned long window, ScreenRect area)
+{
+    installErrorHandler();
+    Display* d = queryConnection();
+    if (d == nullptr || window == 0)
+        return false;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates (d, DefaultRootWindow (d), (Window) window, area.x, area.y, &x, &y, &child) == 0)
+        return false;
+    // Clearing with exposures asks the server to send the window an Expose event for the area;
+    // the background the clear paints (none, for JUCE's windows) is drawn over at once.
+    XClearArea (d, (Window) window, x, y, (unsigned) area.width, (unsigned) area.height, True);
+    XSync (d, False);
+    return true;
 }
 
 DamageWatch::DamageWatch (unsigned long window)

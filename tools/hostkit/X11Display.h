@@ -3,6 +3,7 @@
 // The few Xlib queries the host kit makes on a connection of its own, kept apart from JUCE's
 // headers (Xlib's macros clash with JUCE's names).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,34 @@ struct ScreenRect
 {
     int x = 0, y = 0, width = 0, height = 0;
 };
+
+// The queries below may name windows of other clients that go while a query runs; the X errors
+// that follow are the kit's own and are not counted.
+
+// A window's title (WM_NAME); empty when it has none or has gone.
+std::string windowName (unsigned long window);
+
+// The direct children of the default screen's root window, bottom to top (of every client).
+std::vector<unsigned long> topLevelWindows();
+
+// The top-level window (a direct child of the root window) shown at a point of the screen; 0
+// when none is.
+unsigned long topLevelWindowAt (int screenX, int screenY);
+
+// Where a window lies on the screen; none when it has gone.
+std::optional<ScreenRect> windowArea (unsigned long window);
+
+// Whether a window is shown (mapped, with every ancestor mapped).
+bool isShown (unsigned long window);
+
+// Maps or unmaps a window, as a window manager does when a top-level window is restored or
+// minimised; the window's client follows on its own event loop.
+void setMapped (unsigned long window, bool mapped);
+
+// Tells a window that an area of the screen over it was uncovered, as the X server does when a
+// window above it goes: the window draws the area again from scratch. False when the window has
+// gone (or there is no display).
+bool expose (unsigned long window, ScreenRect area);
 
 // Watches one window for drawing through the DAMAGE extension, on a connection the kit keeps
 // for it: any drawing into it after construction counts, and each drawn rectangle is kept. The

@@ -14,7 +14,6 @@ namespace
 {
 constexpr int seqModeRadioGroup = 77;
 constexpr double fillEndTolerance = 1.0e-6;
-constexpr int rowHeight = 28;
 constexpr int scrollBarRoom = 10;  // the roll leaves this much under it for the horizontal scroll bar
 const juce::Colour bigViewTitleBlue { 0xff60a5fa };
 
@@ -213,9 +212,9 @@ void ChopBigView::resized()
     const int w = getWidth(), h = getHeight();
     panelArea = { 10, 10, std::max (w - 20, 0), std::max (h - 20, 0) };
 
-    // Controls inside the panel: 12 px in at the sides, under its 32 px header, 8 px off its foot.
-    const int x = 22, y = 42;
-    const int a = std::max (w - 44, 0), areaHeight = std::max (h - 60, 0);
+    const auto controls = controlsAreaFor (w, h);
+    const int x = controls.getX(), y = controls.getY();
+    const int a = controls.getWidth(), areaHeight = controls.getHeight();
     const int rh = std::min (rowHeight, areaHeight);
 
     BigViewRow fromLeft { x, a, y, rh };
@@ -233,8 +232,7 @@ void ChopBigView::resized()
     fromRight.gap (10);
     gridBox.setBounds (fromRight.take (90));
 
-    const int gap = std::min (6, areaHeight - rh);
-    viewport.setBounds (x, y + rh + gap, a, areaHeight - rh - gap);
+    viewport.setBounds (rollViewportFor (w, h));
     const int rollHeight = viewport.getHeight() - (zoom > 1.0f ? scrollBarRoom : 0);
     roll.setBounds (roll.getX(), roll.getY(), juce::roundToInt ((float) a * zoom), std::max (rollHeight, 0));
 

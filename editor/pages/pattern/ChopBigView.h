@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,25 @@ public:
     static constexpr int numGridChoices = 6;
     static constexpr double gridBeats[numGridChoices] = { 1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125 };
     static constexpr float maxZoom = 8.0f;
+
+    // The controls' area in a view `width` x `height` px: inside the panel (10 px in from the
+    // view's edges), 12 px in at its sides, under its 32 px header and 8 px off its foot; never of
+    // negative size. The row of pattern actions runs along its top; the roll's viewport takes the
+    // rest after a gap. Pure geometry, so that a tool that looks at the roll on the screen can
+    // share it.
+    static constexpr int controlsLeft = 22, controlsTop = 42, controlsBottomInset = 18;
+    static constexpr int rowHeight = 28, rowGap = 6;
+    static juce::Rectangle<int> controlsAreaFor (int width, int height)
+    {
+        return { controlsLeft, controlsTop, std::max (width - 2 * controlsLeft, 0),
+                 std::max (height - controlsTop - controlsBottomInset, 0) };
+    }
+    static juce::Rectangle<int> rollViewportFor (int width, int height)
+    {
+        const auto area = controlsAreaFor (width, height);
+        const int row = std::min (rowHeight, area.getHeight());
+        return area.withTrimmedTop (row + std::min (rowGap, area.getHeight() - row));
+    }
 
     std::function<void()> onChange;
     LofterisAudioProcessor& processor;

@@ -83,7 +83,7 @@ struct GateRoll::Frame
     double length = 4.0;
     float width = 0.0f, height = 0.0f;
 
-    float areaHeight() const noexcept { return std::max (std::max (height - 8.0f, 0.0f) + 4.0f - gridTop, 0.0f); }
+    float areaHeight() const noexcept { return areaHeightFor (height); }
     float barHeight() const noexcept { return areaHeight() - 12.0f; }
     float xOf (double beat) const noexcept { return (float) (beat / length * (double) std::max (width, 0.0f)); }
 };

@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -61,6 +62,13 @@ public:
     // Geometry: grid lines from y = gridTop, hit bars from y = barTop.
     static constexpr float gridTop = 22.0f;
     static constexpr float barTop = 28.0f;
+    // How far the grid lines and the play head run down from gridTop in a roll `height` px tall
+    // (to 4 px above its foot), never negative. Pure geometry, so that a tool that looks at the
+    // roll on the screen can share it.
+    static constexpr float areaHeightFor (float height) noexcept
+    {
+        return std::max (std::max (height - 8.0f, 0.0f) + 4.0f - gridTop, 0.0f);
+    }
 
 private:
     struct Frame;

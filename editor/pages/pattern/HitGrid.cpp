@@ -42,8 +42,7 @@ HitGrid::BuildSpan HitGrid::buildSpan() const
 
 juce::Rectangle<float> HitGrid::gridArea() const
 {
-    return { left, top, std::max ((float) getWidth() - (left + rightInset), 0.0f),
-             std::max ((float) getHeight() - (top + bottomInset), 0.0f) };
+    return gridAreaFor (getWidth(), getHeight());
 }
 
 int HitGrid::lastRowOfPage (int bars) const

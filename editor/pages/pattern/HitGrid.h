@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -30,6 +31,14 @@ public:
     void resized() override;
 
     juce::Rectangle<float> gridArea() const;
+    // The grid area of a grid `width` x `height` px: from (left, top) to rightInset and
+    // bottomInset off its far edges, never of negative size. Pure geometry, so that a tool that
+    // looks at the grid on the screen can share it.
+    static juce::Rectangle<float> gridAreaFor (int width, int height)
+    {
+        return { left, top, std::max ((float) width - (left + rightInset), 0.0f),
+                 std::max ((float) height - (top + bottomInset), 0.0f) };
+    }
     // The beat under a point: its row clamped to the bars of the page, its x to the bar.
     double beatAt (juce::Point<float> position, bool snap) const;
     // The index among the hits in force of the first hit whose right end lies under a point, or -1.
@@ -62,6 +71,7 @@ public:
     static constexpr int cellsPerBar = 16;
     static constexpr float left = 50.0f, top = 20.0f;
     static constexpr float rightInset = 6.0f, bottomInset = 4.0f;
+    static constexpr float playheadWidth = 2.0f;  // as tall as its row
     static constexpr float pressMargin = 2.0f;
     static constexpr float endGrabPx = 6.0f;
     static constexpr int clickTolerancePx = 4;

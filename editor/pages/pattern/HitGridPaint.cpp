@@ -9,7 +9,6 @@
 namespace
 {
 constexpr double gridBarBeats = 4.0;
-constexpr float playheadWidth = 2.0f;
 
 juce::Colour withAlphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
 } // namespace

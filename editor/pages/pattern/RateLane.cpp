@@ -29,9 +29,7 @@ RateLane::RateLane (LofterisAudioProcessor& p) : processor (p)
 
 juce::Rectangle<float> RateLane::laneArea() const
 {
-    const float w = std::max ((float) getWidth() - 2.0f * laneLeftEdge, 0.0f);
-    const float h = std::max (std::max ((float) getHeight() - 12.0f, 0.0f) + 6.0f - laneTopEdge, 0.0f);
-    return { laneLeftEdge, laneTopEdge, w, h };
+    return laneAreaFor (getWidth(), getHeight());
 }
 
 bool RateLane::isInExpandBox (juce::Point<float> position) const

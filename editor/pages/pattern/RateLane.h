@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,14 @@ public:
 
     // Lane area, in component coordinates: (8, 22, W - 16, H - 28), never negative.
     juce::Rectangle<float> laneArea() const;
+    // The lane area of a strip `width` x `height` px. Pure geometry, so that a tool that looks at
+    // the lane on the screen can share it.
+    static juce::Rectangle<float> laneAreaFor (int width, int height)
+    {
+        const float w = std::max ((float) width - 2.0f * laneLeftEdge, 0.0f);
+        const float h = std::max (std::max ((float) height - 12.0f, 0.0f) + 6.0f - laneTopEdge, 0.0f);
+        return { laneLeftEdge, laneTopEdge, w, h };
+    }
     bool isInExpandBox (juce::Point<float> position) const;
 
     // The tick's move of the play head to where the build stands now (nowhere while the host is

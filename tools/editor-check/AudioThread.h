@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/hostkit/PluginLoader.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -8,49 +10,12 @@
 
 namespace editorcheck
 {
-// The host's transport as the plug-in reads it: a tempo and a run state that the host's message
-// thread may change while the audio thread plays, as when the user types a new tempo or presses
-// stop. The position moves on only on the audio thread, block by block; the message thread reads
-// it to know where the build stands.
-class HostTransport : public juce::AudioPlayHead
-{
-public:
-    explicit HostTransport (double startBpm, bool startPlaying) : bpm (startBpm), playing (startPlaying) {}
-
-    std::atomic<double> bpm;
-    std::atomic<bool> playing;
-
-    // Audio thread (the plug-in asks during its process call).
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm.load());
-        info.setPpqPosition (ppq.load());
-        info.setIsPlaying (playing.load());
-        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
-        return info;
-    }
-
-    // Audio thread, after each block: a stopped transport stays where it stopped.
-    void advance (int samples, double sampleRate)
-    {
-        if (playing.load())
-            ppq.store (ppq.load() + samples / sampleRate * bpm.load() / 60.0);
-    }
-
-    // The position in quarter notes where the next block starts (any thread).
-    double position() const { return ppq.load(); }
-
-private:
-    std::atomic<double> ppq { 0.0 };
-};
-
 // An audio thread of the host's: renders blocks paced to the wall clock (a block is due every
-// block's length of real time) until destroyed.
+// block's length of real time), moving the transport on after each, until destroyed.
 class AudioThread
 {
 public:
-    AudioThread (juce::AudioPluginInstance& p, HostTransport& t, double rate, int samplesPerBlock)
+    AudioThread (juce::AudioPluginInstance& p, hostkit::TestPlayHead& t, double rate, int samplesPerBlock)
         : plugin (p), transport (t), sampleRate (rate), blockSize (samplesPerBlock)
     {
         plugin.setPlayHead (&transport);
@@ -92,7 +57,7 @@ private:
     }
 
     juce::AudioPluginInstance& plugin;
-    HostTransport& transport;
+    hostkit::TestPlayHead& transport;
     const double sampleRate;
     const int blockSize;
     std::atomic<bool> running { true };
