@@ -181,6 +181,8 @@ bool defaultScreenSize (int& width, int& height)
 
 namespace
 {
+// The connection the kit's queries go through, opened once, with the kit's error handler in
+// place (the windows a query names may go while it runs); nullptr without a display.
 Display* queryConnection()
 {
     static Display* const display = [] {
@@ -188,6 +190,7 @@ Display* queryConnection()
         kitQueries = d;
         return d;
     }();
+    installErrorHandler();
     return display;
 }
 
@@ -253,7 +256,6 @@ std::vector<Window> windowsAt (Display* d, int screenX, int screenY)
 
 unsigned long windowAt (int screenX, int screenY)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     if (d == nullptr)
         return 0;
@@ -263,7 +265,6 @@ unsigned long windowAt (int screenX, int screenY)
 
 unsigned long embeddedWindowAt (int screenX, int screenY)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     if (d == nullptr)
         return 0;
@@ -276,7 +277,6 @@ unsigned long embeddedWindowAt (int screenX, int screenY)
 
 std::vector<std::uint32_t> shownPixels (int screenX, int screenY, int width, int height)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     if (d == nullptr || width <= 0 || height <= 0)
         return {};
@@ -299,7 +299,6 @@ std::vector<std::uint32_t> shownPixels (int screenX, int screenY, int width, int
 
 bool focusIsWithin (unsigned long window)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     if (d == nullptr || window == 0)
         return false;
@@ -325,14 +324,12 @@ bool focusIsWithin (unsigned long window)
 
 std::string windowName (unsigned long window)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     return d != nullptr && window != 0 ? nameOf (d, (Window) window) : std::string();
 }
 
 std::vector<unsigned long> topLevelWindows()
 {
-    installErrorHandler();
     Display* d = queryConnection();
     if (d == nullptr)
         return {};
@@ -342,7 +339,6 @@ std::vector<unsigned long> topLevelWindows()
 
 unsigned long topLevelWindowAt (int screenX, int screenY)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     if (d == nullptr)
         return 0;
@@ -352,7 +348,6 @@ unsigned long topLevelWindowAt (int screenX, int screenY)
 
 std::optional<ScreenRect> windowArea (unsigned long window)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     XWindowAttributes attributes {};
     if (d == nullptr || window == 0 || XGetWindowAttributes (d, (Window) window, &attributes) == 0)
@@ -366,7 +361,6 @@ std::optional<ScreenRect> windowArea (unsigned long window)
 
 bool isShown (unsigned long window)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     XWindowAttributes attributes {};
     return d != nullptr && window != 0 && XGetWindowAttributes (d, (Window) window, &attributes) != 0
@@ -375,7 +369,6 @@ bool isShown (unsigned long window)
 
 void setMapped (unsigned long window, bool mapped)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     if (d == nullptr || window == 0)
         return;
@@ -388,7 +381,6 @@ void setMapped (unsigned long window, bool mapped)
 
 bool expose (unsigned long window, ScreenRect area)
 {
-    installErrorHandler();
     Display* d = queryConnection();
     if (d == nullptr || window == 0)
         return false;
